@@ -1,0 +1,944 @@
+// pm.h - the window and graphics services that the program is written against.
+//
+// A message-based window system: windows with procedures, one message queue for the one
+// thread, frames with their controls, menus, dialogs, presentation spaces and fonts. Everything
+// is drawn into a framebuffer that a display shows (a desktop window, or a headless screen).
+//
+// Coordinates have their origin at the lower-left corner and y grows upward; a window's
+// position is relative to its parent. Rectangles exclude their right and top edges.
+#ifndef PM_H
+#define PM_H
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------------------------
+// Basic types
+// ---------------------------------------------------------------------------------------------
+typedef uint32_t ULONG;
+typedef int32_t LONG;
+typedef uint16_t USHORT;
+typedef int16_t SHORT;
+typedef uint8_t UCHAR;
+typedef uint8_t BYTE;
+typedef char CHAR;
+typedef ULONG BOOL;
+typedef ULONG* PULONG;
+typedef LONG* PLONG;
+typedef char* PSZ;
+typedef const char* PCSZ;
+typedef char* PCH;
+typedef void* PVOID;
+typedef ULONG FIXED;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+#define NULLHANDLE ((ULONG)0)
+
+#define APIENTRY
+#define EXPENTRY
+
+typedef ULONG LHANDLE;
+typedef LHANDLE HAB;
+typedef LHANDLE HMQ;
+typedef LHANDLE HWND;
+typedef LHANDLE HPS;
+typedef LHANDLE HDC;
+typedef LHANDLE HMODULE;
+typedef LHANDLE HPOINTER;
+typedef LHANDLE HRGN;
+typedef HWND* PHWND;
+
+// Message parameters and results are pointer sized, so that a pointer (a dialog's creation
+// parameter, a control's data) travels in them unchanged.
+typedef void* MPARAM;
+typedef void* MRESULT;
+typedef MRESULT(EXPENTRY* PFNWP)(HWND, ULONG, MPARAM, MPARAM);
+
+#define MPVOID ((MPARAM)0)
+#define MPFROMP(p) ((MPARAM)(p))
+#define MPFROMHWND(h) ((MPARAM)(uintptr_t)(ULONG)(h))
+#define MPFROMCHAR(c) ((MPARAM)(uintptr_t)(USHORT)(c))
+#define MPFROMSHORT(s) ((MPARAM)(uintptr_t)(USHORT)(s))
+#define MPFROM2SHORT(s1, s2) ((MPARAM)(uintptr_t)((ULONG)(USHORT)(s1) | ((ULONG)(USHORT)(s2) << 16)))
+#define MPFROMSH2CH(s, c1, c2) \
+    ((MPARAM)(uintptr_t)((ULONG)(USHORT)(s) | ((ULONG)(UCHAR)(c1) << 16) | ((ULONG)(UCHAR)(c2) << 24)))
+#define MPFROMLONG(l) ((MPARAM)(uintptr_t)(ULONG)(l))
+
+#define PVOIDFROMMP(mp) ((void*)(mp))
+#define HWNDFROMMP(mp) ((HWND)(uintptr_t)(mp))
+#define CHAR1FROMMP(mp) ((UCHAR)((uintptr_t)(mp)))
+#define CHAR2FROMMP(mp) ((UCHAR)((uintptr_t)(mp) >> 8))
+#define CHAR3FROMMP(mp) ((UCHAR)((uintptr_t)(mp) >> 16))
+#define CHAR4FROMMP(mp) ((UCHAR)((uintptr_t)(mp) >> 24))
+#define SHORT1FROMMP(mp) ((USHORT)(uintptr_t)(mp))
+#define SHORT2FROMMP(mp) ((USHORT)((uintptr_t)(mp) >> 16))
+#define LONGFROMMP(mp) ((ULONG)(uintptr_t)(mp))
+
+#define MRFROMP(p) ((MRESULT)(p))
+#define MRFROMSHORT(s) ((MRESULT)(uintptr_t)(USHORT)(s))
+#define MRFROM2SHORT(s1, s2) ((MRESULT)(uintptr_t)((ULONG)(USHORT)(s1) | ((ULONG)(USHORT)(s2) << 16)))
+#define MRFROMLONG(l) ((MRESULT)(uintptr_t)(ULONG)(l))
+#define SHORT1FROMMR(mr) ((USHORT)(uintptr_t)(mr))
+#define SHORT2FROMMR(mr) ((USHORT)((uintptr_t)(mr) >> 16))
+#define LONGFROMMR(mr) ((ULONG)(uintptr_t)(mr))
+
+#define MAKEULONG(l, h) ((ULONG)(((USHORT)(l)) | ((ULONG)((USHORT)(h))) << 16))
+#define MAKELONG(l, h) ((LONG)MAKEULONG(l, h))
+#define LOUSHORT(l) ((USHORT)((ULONG)(l)))
+#define HIUSHORT(l) ((USHORT)(((ULONG)(l) >> 16) & 0xffff))
+
+typedef struct _POINTL {
+    LONG x;
+    LONG y;
+} POINTL, *PPOINTL;
+
+typedef struct _RECTL {
+    LONG xLeft;
+    LONG yBottom;
+    LONG xRight;
+    LONG yTop;
+} RECTL, *PRECTL;
+
+typedef struct _QMSG {
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1;
+    MPARAM mp2;
+    ULONG time;
+    POINTL ptl;
+    ULONG reserved;
+} QMSG, *PQMSG;
+
+typedef struct _SWP {
+    ULONG fl;
+    LONG cy;
+    LONG cx;
+    LONG y;
+    LONG x;
+    HWND hwndInsertBehind;
+    HWND hwnd;
+    ULONG ulReserved1;
+    ULONG ulReserved2;
+} SWP, *PSWP;
+
+typedef struct _CREATESTRUCT {
+    PVOID pPresParams;
+    PVOID pCtlData;
+    ULONG id;
+    HWND hwndInsertBehind;
+    HWND hwndOwner;
+    LONG cy;
+    LONG cx;
+    LONG y;
+    LONG x;
+    ULONG flStyle;
+    PSZ pszText;
+    PSZ pszClass;
+    HWND hwndParent;
+} CREATESTRUCT, *PCREATESTRUCT;
+
+// ---------------------------------------------------------------------------------------------
+// Session and message queue
+// ---------------------------------------------------------------------------------------------
+HAB APIENTRY WinInitialize(ULONG flOptions);
+BOOL APIENTRY WinTerminate(HAB hab);
+HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG cmsg);
+BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq);
+BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
+BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
+                         ULONG fl);
+MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg);
+BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+ULONG APIENTRY WinGetLastError(HAB hab);
+
+#define PM_REMOVE 0x0001
+#define PM_NOREMOVE 0x0000
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+// ---------------------------------------------------------------------------------------------
+#define WM_NULL 0x0000
+#define WM_CREATE 0x0001
+#define WM_DESTROY 0x0002
+#define WM_ENABLE 0x0004
+#define WM_SHOW 0x0005
+#define WM_MOVE 0x0006
+#define WM_SIZE 0x0007
+#define WM_ADJUSTWINDOWPOS 0x0008
+#define WM_FOCUSCHANGE 0x000E
+#define WM_SETFOCUS 0x000F
+#define WM_SETSELECTION 0x0010
+#define WM_ACTIVATE 0x000D
+#define WM_COMMAND 0x0020
+#define WM_SYSCOMMAND 0x0021
+#define WM_HELP 0x0022
+#define WM_PAINT 0x0023
+#define WM_CLOSE 0x0029
+#define WM_QUIT 0x002A
+#define WM_ERASEBACKGROUND 0x004F
+#define WM_CONTROL 0x0030
+#define WM_VSCROLL 0x0031
+#define WM_HSCROLL 0x0032
+#define WM_INITMENU 0x0033
+#define WM_MENUSELECT 0x0034
+#define WM_MENUEND 0x0035
+#define WM_DRAWITEM 0x0037
+#define WM_SETICON 0x0038
+#define WM_QUERYICON 0x0039
+#define WM_INITDLG 0x003B
+#define WM_QUERYDLGCODE 0x003A
+#define WM_SETWINDOWPARAMS 0x0042
+#define WM_QUERYWINDOWPARAMS 0x0043
+#define WM_PRESPARAMCHANGED 0x0051
+#define WM_SYSCOLORCHANGE 0x0052
+#define WM_TIMER 0x0024
+#define WM_MOUSEMOVE 0x0070
+#define WM_BUTTON1DOWN 0x0071
+#define WM_BUTTON1UP 0x0072
+#define WM_BUTTON1DBLCLK 0x0073
+#define WM_BUTTON2DOWN 0x0074
+#define WM_BUTTON2UP 0x0075
+#define WM_CHAR 0x007A
+#define WM_MINMAXFRAME 0x0046
+#define WM_FORMATFRAME 0x0041
+#define WM_QUERYFRAMECTLCOUNT 0x0059
+#define WM_USER 0x1000
+
+// Notification codes and sources.
+#define CMDSRC_PUSHBUTTON 1
+#define CMDSRC_MENU 2
+#define CMDSRC_ACCELERATOR 3
+#define CMDSRC_OTHER 0
+
+// WM_CHAR flags (low 16 bits of mp1); repeat count in bits 16-23, scan code in bits 24-31;
+// mp2 holds the character (low 16 bits) and the virtual key (high 16 bits).
+#define KC_NONE 0x0000
+#define KC_CHAR 0x0001
+#define KC_VIRTUALKEY 0x0002
+#define KC_SCANCODE 0x0004
+#define KC_SHIFT 0x0008
+#define KC_CTRL 0x0010
+#define KC_ALT 0x0020
+#define KC_KEYUP 0x0040
+#define KC_PREVDOWN 0x0080
+#define KC_LONEKEY 0x0100
+#define KC_DEADKEY 0x0200
+#define KC_COMPOSITE 0x0400
+#define KC_INVALIDCOMP 0x0800
+
+#define VK_BUTTON1 0x01
+#define VK_BUTTON2 0x02
+#define VK_BUTTON3 0x03
+#define VK_BREAK 0x04
+#define VK_BACKSPACE 0x05
+#define VK_TAB 0x06
+#define VK_BACKTAB 0x07
+#define VK_NEWLINE 0x08
+#define VK_SHIFT 0x09
+#define VK_CTRL 0x0A
+#define VK_ALT 0x0B
+#define VK_ALTGRAF 0x0C
+#define VK_PAUSE 0x0D
+#define VK_CAPSLOCK 0x0E
+#define VK_ESC 0x0F
+#define VK_SPACE 0x10
+#define VK_PAGEUP 0x11
+#define VK_PAGEDOWN 0x12
+#define VK_END 0x13
+#define VK_HOME 0x14
+#define VK_LEFT 0x15
+#define VK_UP 0x16
+#define VK_RIGHT 0x17
+#define VK_DOWN 0x18
+#define VK_PRINTSCRN 0x19
+#define VK_INSERT 0x1A
+#define VK_DELETE 0x1B
+#define VK_SCRLLOCK 0x1C
+#define VK_NUMLOCK 0x1D
+#define VK_ENTER 0x1E
+#define VK_SYSRQ 0x1F
+#define VK_F1 0x20
+#define VK_F2 0x21
+#define VK_F3 0x22
+#define VK_F4 0x23
+#define VK_F5 0x24
+#define VK_F6 0x25
+#define VK_F7 0x26
+#define VK_F8 0x27
+#define VK_F9 0x28
+#define VK_F10 0x29
+#define VK_F11 0x2A
+#define VK_F12 0x2B
+
+// Mouse messages: mp1 holds the pointer position in window coordinates (x low, y high, signed).
+
+// ---------------------------------------------------------------------------------------------
+// Window classes, creation and the window tree
+// ---------------------------------------------------------------------------------------------
+#define HWND_DESKTOP ((HWND)1)
+#define HWND_OBJECT ((HWND)2)
+#define HWND_TOP ((HWND)3)
+#define HWND_BOTTOM ((HWND)4)
+
+// Public window classes.
+#define WC_FRAME ((PSZ) "#1")
+#define WC_COMBOBOX ((PSZ) "#2")
+#define WC_BUTTON ((PSZ) "#3")
+#define WC_MENU ((PSZ) "#4")
+#define WC_STATIC ((PSZ) "#5")
+#define WC_ENTRYFIELD ((PSZ) "#6")
+#define WC_LISTBOX ((PSZ) "#7")
+#define WC_SCROLLBAR ((PSZ) "#8")
+#define WC_TITLEBAR ((PSZ) "#9")
+#define WC_SPINBUTTON ((PSZ) "#32")
+
+// Class styles.
+#define CS_MOVENOTIFY 0x00000001
+#define CS_SIZEREDRAW 0x00000004
+#define CS_HITTEST 0x00000008
+#define CS_PUBLIC 0x00000010
+#define CS_FRAME 0x00000020
+#define CS_CLIPCHILDREN 0x20000000
+#define CS_CLIPSIBLINGS 0x10000000
+#define CS_PARENTCLIP 0x08000000
+#define CS_SAVEBITS 0x04000000
+#define CS_SYNCPAINT 0x02000000
+
+// Window styles.
+#define WS_VISIBLE 0x80000000
+#define WS_DISABLED 0x40000000
+#define WS_CLIPCHILDREN 0x20000000
+#define WS_CLIPSIBLINGS 0x10000000
+#define WS_PARENTCLIP 0x08000000
+#define WS_SAVEBITS 0x04000000
+#define WS_SYNCPAINT 0x02000000
+#define WS_MINIMIZED 0x01000000
+#define WS_MAXIMIZED 0x00800000
+#define WS_ANIMATE 0x00400000
+#define WS_GROUP 0x00010000
+#define WS_TABSTOP 0x00020000
+#define WS_MULTISELECT 0x00040000
+
+BOOL APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
+HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
+                              LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+                              PVOID pPresParams);
+BOOL APIENTRY WinDestroyWindow(HWND hwnd);
+MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+BOOL APIENTRY WinIsWindow(HAB hab, HWND hwnd);
+
+#define QW_NEXT 0
+#define QW_PREV 1
+#define QW_TOP 2
+#define QW_BOTTOM 3
+#define QW_OWNER 4
+#define QW_PARENT 5
+#define QW_NEXTTOP 6
+#define QW_PREVTOP 7
+#define QW_FRAMEOWNER 8
+HWND APIENTRY WinQueryWindow(HWND hwnd, LONG cmd);
+HWND APIENTRY WinWindowFromID(HWND hwndParent, ULONG id);
+USHORT APIENTRY WinQueryWindowUShort(HWND hwnd, LONG index);
+ULONG APIENTRY WinQueryWindowULong(HWND hwnd, LONG index);
+BOOL APIENTRY WinSetWindowULong(HWND hwnd, LONG index, ULONG ul);
+PVOID APIENTRY WinQueryWindowPtr(HWND hwnd, LONG index);
+BOOL APIENTRY WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
+#define QWS_ID (-1)
+#define QWL_STYLE (-2)
+#define QWP_PFNWP (-3)
+#define QWL_USER 0
+
+PFNWP APIENTRY WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
+
+// Window parameters: how a control's text is set and queried (WM_SETWINDOWPARAMS,
+// WM_QUERYWINDOWPARAMS; mp1 points to the record).
+#define WPM_TEXT 0x0001
+#define WPM_CTLDATA 0x0002
+#define WPM_PRESPARAMS 0x0004
+#define WPM_CCHTEXT 0x0008
+#define WPM_CBCTLDATA 0x0010
+#define WPM_CBPRESPARAMS 0x0020
+typedef struct _WNDPARAMS {
+    ULONG fsStatus;
+    ULONG cchText;
+    PSZ pszText;
+    ULONG cbPresParams;
+    PVOID pPresParams;
+    ULONG cbCtlData;
+    PVOID pCtlData;
+} WNDPARAMS, *PWNDPARAMS;
+
+LONG APIENTRY WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer);
+LONG APIENTRY WinQueryWindowTextLength(HWND hwnd);
+BOOL APIENTRY WinSetWindowText(HWND hwnd, PCSZ pszText);
+LONG APIENTRY WinQueryClassName(HWND hwnd, LONG cchMax, PCH pch);
+
+// Positions and sizes.
+#define SWP_SIZE 0x0001
+#define SWP_MOVE 0x0002
+#define SWP_ZORDER 0x0004
+#define SWP_SHOW 0x0008
+#define SWP_HIDE 0x0010
+#define SWP_NOREDRAW 0x0020
+#define SWP_NOADJUST 0x0040
+#define SWP_ACTIVATE 0x0080
+#define SWP_DEACTIVATE 0x0100
+#define SWP_MINIMIZE 0x0400
+#define SWP_MAXIMIZE 0x0800
+#define SWP_RESTORE 0x1000
+#define SWP_FOCUSACTIVATE 0x2000
+#define SWP_FOCUSDEACTIVATE 0x4000
+BOOL APIENTRY WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+BOOL APIENTRY WinQueryWindowPos(HWND hwnd, PSWP pswp);
+BOOL APIENTRY WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
+BOOL APIENTRY WinShowWindow(HWND hwnd, BOOL fShow);
+BOOL APIENTRY WinIsWindowVisible(HWND hwnd);
+BOOL APIENTRY WinEnableWindow(HWND hwnd, BOOL fEnable);
+BOOL APIENTRY WinIsWindowEnabled(HWND hwnd);
+BOOL APIENTRY WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
+HWND APIENTRY WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren);
+
+// Focus, activation, capture.
+BOOL APIENTRY WinSetFocus(HWND hwndDesktop, HWND hwndNewFocus);
+HWND APIENTRY WinQueryFocus(HWND hwndDesktop);
+HWND APIENTRY WinQueryActiveWindow(HWND hwndDesktop);
+BOOL APIENTRY WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
+BOOL APIENTRY WinSetCapture(HWND hwndDesktop, HWND hwnd);
+HWND APIENTRY WinQueryCapture(HWND hwndDesktop);
+
+// Presentation parameters: colours and fonts that a window (and, unless it sets its own, its
+// children) is drawn with.
+#define PP_FOREGROUNDCOLOR 1L
+#define PP_FOREGROUNDCOLORINDEX 2L
+#define PP_BACKGROUNDCOLOR 3L
+#define PP_BACKGROUNDCOLORINDEX 4L
+#define PP_HILITEFOREGROUNDCOLOR 5L
+#define PP_HILITEFOREGROUNDCOLORINDEX 6L
+#define PP_HILITEBACKGROUNDCOLOR 7L
+#define PP_HILITEBACKGROUNDCOLORINDEX 8L
+#define PP_DISABLEDFOREGROUNDCOLOR 9L
+#define PP_DISABLEDFOREGROUNDCOLORINDEX 10L
+#define PP_DISABLEDBACKGROUNDCOLOR 11L
+#define PP_DISABLEDBACKGROUNDCOLORINDEX 12L
+#define PP_BORDERCOLOR 13L
+#define PP_BORDERCOLORINDEX 14L
+#define PP_FONTNAMESIZE 15L
+#define PP_FONTHANDLE 16L
+#define PP_RESERVED 17L
+#define PP_ACTIVECOLOR 18L
+#define PP_ACTIVECOLORINDEX 19L
+#define PP_INACTIVECOLOR 20L
+#define PP_INACTIVECOLORINDEX 21L
+#define PP_ACTIVETEXTFGNDCOLOR 22L
+#define PP_ACTIVETEXTBGNDCOLOR 24L
+#define PP_INACTIVETEXTFGNDCOLOR 26L
+#define PP_INACTIVETEXTBGNDCOLOR 28L
+#define PP_MENUFOREGROUNDCOLOR 38L
+#define PP_MENUBACKGROUNDCOLOR 40L
+#define PP_MENUHILITEFGNDCOLOR 42L
+#define PP_MENUHILITEBGNDCOLOR 44L
+#define PP_USER 0x8000L
+
+typedef struct _PARAM {
+    ULONG id;
+    ULONG cb;
+    BYTE ab[1];
+} PARAM, *PPARAM;
+typedef struct _PRESPARAMS {
+    ULONG cb;  // bytes of aparam that follow
+    PARAM aparam[1];
+} PRESPARAMS, *PPRESPARAMS;
+
+#define QPF_NOINHERIT 0x0001
+#define QPF_ID1COLORINDEX 0x0002
+#define QPF_ID2COLORINDEX 0x0004
+#define QPF_PURERGBCOLOR 0x0008
+ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,
+                                 ULONG fs);
+BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
+
+// ---------------------------------------------------------------------------------------------
+// Frame windows
+// ---------------------------------------------------------------------------------------------
+#define FCF_TITLEBAR 0x00000001
+#define FCF_SYSMENU 0x00000002
+#define FCF_MENU 0x00000004
+#define FCF_SIZEBORDER 0x00000008
+#define FCF_MINBUTTON 0x00000010
+#define FCF_MAXBUTTON 0x00000020
+#define FCF_MINMAX 0x00000030
+#define FCF_VERTSCROLL 0x00000040
+#define FCF_HORZSCROLL 0x00000080
+#define FCF_DLGBORDER 0x00000100
+#define FCF_BORDER 0x00000200
+#define FCF_SHELLPOSITION 0x00000400
+#define FCF_TASKLIST 0x00000800
+#define FCF_NOBYTEALIGN 0x00001000
+#define FCF_NOMOVEWITHOWNER 0x00002000
+#define FCF_ICON 0x00004000
+#define FCF_ACCELTABLE 0x00008000
+#define FCF_SYSMODAL 0x00010000
+#define FCF_AUTOICON 0x40000000
+#define FCF_STANDARD 0x0000CC3F
+
+#define FS_ICON 0x00000001
+#define FS_ACCELTABLE 0x00000002
+#define FS_SHELLPOSITION 0x00000004
+#define FS_TASKLIST 0x00000008
+#define FS_NOBYTEALIGN 0x00000010
+#define FS_NOMOVEWITHOWNER 0x00000020
+#define FS_SYSMODAL 0x00000040
+#define FS_DLGBORDER 0x00000080
+#define FS_BORDER 0x00000100
+#define FS_SCREENALIGN 0x00000200
+#define FS_MOUSEALIGN 0x00000400
+#define FS_SIZEBORDER 0x00000800
+#define FS_AUTOICON 0x00001000
+
+// Frame control ids.
+#define FID_SYSMENU 0x8002
+#define FID_TITLEBAR 0x8003
+#define FID_MINMAX 0x8004
+#define FID_MENU 0x8005
+#define FID_VERTSCROLL 0x8006
+#define FID_HORZSCROLL 0x8007
+#define FID_CLIENT 0x8008
+
+// System commands (WM_SYSCOMMAND, mp1 low 16 bits).
+#define SC_SIZE 0x8000
+#define SC_MOVE 0x8001
+#define SC_MINIMIZE 0x8002
+#define SC_MAXIMIZE 0x8003
+#define SC_CLOSE 0x8004
+#define SC_NEXT 0x8005
+#define SC_APPMENU 0x8006
+#define SC_SYSMENU 0x8007
+#define SC_RESTORE 0x8008
+
+// The control data of a frame window (WinCreateWindow with WC_FRAME).
+typedef struct _FRAMECDATA {
+    USHORT cb;
+    ULONG flCreateFlags;
+    USHORT hmodResources;
+    USHORT idResources;
+} FRAMECDATA, *PFRAMECDATA;
+
+// Title bars.
+#define TBM_SETHILITE 0x01E3
+#define TBM_QUERYHILITE 0x01E4
+
+HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
+                                 PCSZ pszTitle, ULONG styleClient, HMODULE hmod, ULONG idResources,
+                                 PHWND phwndClient);
+
+// ---------------------------------------------------------------------------------------------
+// Menus
+// ---------------------------------------------------------------------------------------------
+#define MIS_TEXT 0x0001
+#define MIS_BITMAP 0x0002
+#define MIS_SEPARATOR 0x0004
+#define MIS_OWNERDRAW 0x0008
+#define MIS_SUBMENU 0x0010
+#define MIS_SYSCOMMAND 0x0040
+#define MIS_HELP 0x0080
+#define MIS_BREAK 0x0400
+
+#define MIA_NODISMISS 0x0020
+#define MIA_FRAMED 0x1000
+#define MIA_CHECKED 0x2000
+#define MIA_DISABLED 0x4000
+#define MIA_HILITED 0x8000
+
+#define MS_ACTIONBAR 0x00000001
+#define MS_TITLEBUTTON 0x00000002
+#define MS_VERTICALFLIP 0x00000004
+
+#define MIT_END ((SHORT)-1)
+#define MIT_NONE ((SHORT)-1)
+#define MIT_ERROR ((SHORT)-1)
+
+#define MM_INSERTITEM 0x0180
+#define MM_DELETEITEM 0x0181
+#define MM_REMOVEITEM 0x0194
+#define MM_QUERYITEM 0x0182
+#define MM_SETITEM 0x0183
+#define MM_QUERYITEMCOUNT 0x0184
+#define MM_STARTMENUMODE 0x0185
+#define MM_ENDMENUMODE 0x0186
+#define MM_SETITEMTEXT 0x018A
+#define MM_QUERYITEMTEXT 0x018B
+#define MM_SELECTITEM 0x018E
+#define MM_QUERYSELITEMID 0x018F
+#define MM_QUERYITEMATTR 0x0192
+#define MM_SETITEMATTR 0x0193
+#define MM_ITEMIDFROMPOSITION 0x0195
+
+typedef struct _MENUITEM {
+    SHORT iPosition;
+    USHORT afStyle;
+    USHORT afAttribute;
+    USHORT id;
+    HWND hwndSubMenu;
+    ULONG hItem;
+} MENUITEM, *PMENUITEM;
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars
+// ---------------------------------------------------------------------------------------------
+#define SBS_HORZ 0x0000
+#define SBS_VERT 0x0001
+#define SBS_THUMBSIZE 0x0002
+#define SBS_AUTOTRACK 0x0004
+#define SBS_AUTOSIZE 0x2000
+
+#define SBM_SETSCROLLBAR 0x01A0  // mp1: position (low); mp2: first (low), last (high)
+#define SBM_SETPOS 0x01A1        // mp1: position (low)
+#define SBM_QUERYPOS 0x01A2      // result: position
+#define SBM_QUERYRANGE 0x01A3    // result: first (low), last (high)
+#define SBM_SETTHUMBSIZE 0x01A6  // mp1: visible (low), total (high)
+
+// Notifications (WM_VSCROLL, WM_HSCROLL to the owner): mp1 low = the scroll bar's id,
+// mp2 low = the slider position, mp2 high = the command.
+#define SB_LINEUP 1
+#define SB_LINEDOWN 2
+#define SB_LINELEFT 1
+#define SB_LINERIGHT 2
+#define SB_PAGEUP 3
+#define SB_PAGEDOWN 4
+#define SB_PAGELEFT 3
+#define SB_PAGERIGHT 4
+#define SB_SLIDERTRACK 5
+#define SB_SLIDERPOSITION 6
+#define SB_ENDSCROLL 7
+
+// ---------------------------------------------------------------------------------------------
+// Resources bound into the executable
+//
+// The program defines the table pmResourceTable (terminated by an entry of type 0); the
+// window system finds its menus, strings, icons and dialog templates there when a call names
+// the null module.
+// ---------------------------------------------------------------------------------------------
+#define RT_POINTER 1
+#define RT_MENU 3
+#define RT_DIALOG 4
+#define RT_STRING 5
+
+// Menu resource: an item list, each item possibly leading to a submenu.
+typedef struct _MENUTEMPLATE MENUTEMPLATE;
+typedef struct _MENUTEMPLATEITEM {
+    USHORT afStyle;
+    USHORT afAttribute;
+    USHORT id;
+    PCSZ pszText;
+    const MENUTEMPLATE* pSubmenu;
+} MENUTEMPLATEITEM;
+struct _MENUTEMPLATE {
+    ULONG cItems;
+    const MENUTEMPLATEITEM* pItems;
+};
+
+// String resource: one string of the string table.
+typedef struct _STRINGTEMPLATE {
+    PCSZ pszText;
+} STRINGTEMPLATE;
+
+// Pointer (icon) resource: cx * cy pixels, row by row from the top; each pixel is a hex digit
+// naming one of the sixteen palette entries (0xRRGGBB), or '.' for a transparent pixel.
+typedef struct _ICONTEMPLATE {
+    USHORT cx;
+    USHORT cy;
+    ULONG aulPalette[16];
+    PCSZ pszPixels;
+} ICONTEMPLATE;
+
+typedef struct _RESOURCE {
+    ULONG ulType;
+    ULONG ulId;
+    const void* pData;
+} RESOURCE;
+
+extern "C" const RESOURCE pmResourceTable[];
+
+LONG APIENTRY WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
+HWND APIENTRY WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);
+HPOINTER APIENTRY WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
+
+// ---------------------------------------------------------------------------------------------
+// System values
+// ---------------------------------------------------------------------------------------------
+#define SV_CXSCREEN 20
+#define SV_CYSCREEN 21
+#define SV_CXVSCROLL 22
+#define SV_CYHSCROLL 23
+#define SV_CYVSCROLLARROW 24
+#define SV_CXHSCROLLARROW 25
+#define SV_CXBORDER 26
+#define SV_CYBORDER 27
+#define SV_CXDLGFRAME 28
+#define SV_CYDLGFRAME 29
+#define SV_CYTITLEBAR 30
+#define SV_CYMENU 35
+#define SV_CXSIZEBORDER 36
+#define SV_CYSIZEBORDER 37
+#define SV_CXICON 38
+#define SV_CYICON 39
+#define SV_CXMINMAXBUTTON 40
+#define SV_CYMINMAXBUTTON 41
+LONG APIENTRY WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+
+// ---------------------------------------------------------------------------------------------
+// Painting
+// ---------------------------------------------------------------------------------------------
+HPS APIENTRY WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
+BOOL APIENTRY WinEndPaint(HPS hps);
+HPS APIENTRY WinGetPS(HWND hwnd);
+BOOL APIENTRY WinReleasePS(HPS hps);
+BOOL APIENTRY WinInvalidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+BOOL APIENTRY WinValidateRect(HWND hwnd, const RECTL* prcl, BOOL fIncludeChildren);
+BOOL APIENTRY WinUpdateWindow(HWND hwnd);
+BOOL APIENTRY WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
+
+#define SW_SCROLLCHILDREN 0x0001
+#define SW_INVALIDATERGN 0x0002
+LONG APIENTRY WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const RECTL* prclClip,
+                              HRGN hrgnUpdate, PRECTL prclUpdate, ULONG fsScroll);
+
+// Colours: indexes into the default colour table, or RGB values after GpiCreateLogColorTable.
+#define CLR_NOINDEX (-254)
+#define CLR_ERROR (-255)
+#define CLR_DEFAULT (-3)
+#define CLR_WHITE (-2)
+#define CLR_BLACK (-1)
+#define CLR_BACKGROUND 0
+#define CLR_BLUE 1
+#define CLR_RED 2
+#define CLR_PINK 3
+#define CLR_GREEN 4
+#define CLR_CYAN 5
+#define CLR_YELLOW 6
+#define CLR_NEUTRAL 7
+#define CLR_DARKGRAY 8
+#define CLR_DARKBLUE 9
+#define CLR_DARKRED 10
+#define CLR_DARKPINK 11
+#define CLR_DARKGREEN 12
+#define CLR_DARKCYAN 13
+#define CLR_BROWN 14
+#define CLR_PALEGRAY 15
+
+#define SYSCLR_WINDOW (-43)
+#define SYSCLR_WINDOWTEXT (-40)
+#define SYSCLR_DIALOGBACKGROUND (-9)
+
+#define LCOL_RESET 0x0001
+#define LCOL_PURECOLOR 0x0004
+#define LCOLF_CONSECRGB 1
+#define LCOLF_RGB 2
+BOOL APIENTRY GpiCreateLogColorTable(HPS hps, ULONG flOptions, LONG lFormat, LONG lStart, LONG lCount,
+                                     const LONG* alTable);
+
+BOOL APIENTRY WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
+
+#define DB_PATCOPY 0x0000
+#define DB_PATINVERT 0x0001
+#define DB_DESTINVERT 0x0002
+#define DB_AREAMIXMODE 0x0003
+#define DB_ROP 0x0007
+#define DB_INTERIOR 0x0008
+#define DB_AREAATTRS 0x0010
+#define DB_STANDARD 0x0100
+#define DB_DLGBORDER 0x0200
+#define DB_RAISED 0x0400
+#define DB_DEPRESSED 0x0800
+BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack,
+                            ULONG flCmd);
+
+#define DT_LEFT 0x00000000
+#define DT_QUERYEXTENT 0x00000002
+#define DT_UNDERSCORE 0x00000010
+#define DT_STRIKEOUT 0x00000020
+#define DT_TEXTATTRS 0x00000040
+#define DT_EXTERNALLEADING 0x00000080
+#define DT_CENTER 0x00000100
+#define DT_RIGHT 0x00000200
+#define DT_TOP 0x00000000
+#define DT_VCENTER 0x00000400
+#define DT_BOTTOM 0x00000800
+#define DT_HALFTONE 0x00001000
+#define DT_MNEMONIC 0x00002000
+#define DT_WORDBREAK 0x00004000
+#define DT_ERASERECT 0x00008000
+// Draws one line of text (cchText bytes of UTF-8, or all of it when -1) aligned in *prcl;
+// with DT_MNEMONIC a "~" underlines the character after it; returns the bytes drawn.
+LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCSZ pchText, PRECTL prcl, LONG clrFore, LONG clrBack,
+                          ULONG flCmd);
+
+// ---------------------------------------------------------------------------------------------
+// Graphics: presentation spaces, drawing, text and fonts
+// ---------------------------------------------------------------------------------------------
+#define GPI_ERROR 0L
+#define GPI_OK 1L
+#define GPI_ALTERROR (-1L)
+
+BOOL APIENTRY GpiErase(HPS hps);
+BOOL APIENTRY GpiSetColor(HPS hps, LONG lColor);
+LONG APIENTRY GpiQueryColor(HPS hps);
+BOOL APIENTRY GpiSetBackColor(HPS hps, LONG lColor);
+LONG APIENTRY GpiQueryBackColor(HPS hps);
+#define BM_DEFAULT 0
+#define BM_OR 1
+#define BM_OVERPAINT 2
+#define BM_LEAVEALONE 5
+BOOL APIENTRY GpiSetBackMix(HPS hps, LONG lMixMode);
+BOOL APIENTRY GpiMove(HPS hps, const POINTL* pptlPoint);
+BOOL APIENTRY GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint);
+LONG APIENTRY GpiLine(HPS hps, const POINTL* pptlEndPoint);
+#define DRO_FILL 1
+#define DRO_OUTLINE 2
+#define DRO_OUTLINEFILL 3
+LONG APIENTRY GpiBox(HPS hps, LONG lControl, const POINTL* pptlPoint, LONG lHRound, LONG lVRound);
+LONG APIENTRY GpiSetPel(HPS hps, const POINTL* pptlPoint);
+LONG APIENTRY GpiQueryPel(HPS hps, const POINTL* pptlPoint);
+
+// Text: UTF-8, drawn with its baseline starting at the point.
+LONG APIENTRY GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCSZ pchString);
+LONG APIENTRY GpiCharString(HPS hps, LONG lCount, PCSZ pchString);
+#define TXTBOX_TOPLEFT 0
+#define TXTBOX_BOTTOMLEFT 1
+#define TXTBOX_TOPRIGHT 2
+#define TXTBOX_BOTTOMRIGHT 3
+#define TXTBOX_CONCAT 4
+#define TXTBOX_COUNT 5
+BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints);
+
+#define FACESIZE 32
+#define FM_TYPE_FIXED 0x0001
+#define FM_TYPE_LICENSED 0x0002
+#define FM_TYPE_KERNING 0x0004
+#define FM_DEFN_OUTLINE 0x0001
+#define FM_DEFN_IFI 0x0002
+#define FM_DEFN_WIN 0x0004
+#define FM_DEFN_GENERIC 0x8000
+#define FM_SEL_ITALIC 0x0001
+#define FM_SEL_UNDERSCORE 0x0002
+#define FM_SEL_NEGATIVE 0x0004
+#define FM_SEL_OUTLINE 0x0008
+#define FM_SEL_STRIKEOUT 0x0010
+#define FM_SEL_BOLD 0x0020
+
+typedef struct _PANOSE {
+    BYTE bFamilyType, bSerifStyle, bWeight, bProportion, bContrast, bStrokeVariation, bArmStyle, bLetterform,
+        bMidline, bXHeight, fbPassedISO, fbFailedISO;
+} PANOSE;
+
+typedef struct _FONTMETRICS {
+    CHAR szFamilyname[FACESIZE];
+    CHAR szFacename[FACESIZE];
+    USHORT idRegistry;
+    USHORT usCodePage;
+    LONG lEmHeight;
+    LONG lXHeight;
+    LONG lMaxAscender;
+    LONG lMaxDescender;
+    LONG lLowerCaseAscent;
+    LONG lLowerCaseDescent;
+    LONG lInternalLeading;
+    LONG lExternalLeading;
+    LONG lAveCharWidth;
+    LONG lMaxCharInc;
+    LONG lEmInc;
+    LONG lMaxBaselineExt;
+    SHORT sCharSlope;
+    SHORT sInlineDir;
+    SHORT sCharRot;
+    USHORT usWeightClass;
+    USHORT usWidthClass;
+    SHORT sXDeviceRes;
+    SHORT sYDeviceRes;
+    SHORT sFirstChar;
+    SHORT sLastChar;
+    SHORT sDefaultChar;
+    SHORT sBreakChar;
+    SHORT sNominalPointSize;
+    SHORT sMinimumPointSize;
+    SHORT sMaximumPointSize;
+    USHORT fsType;
+    USHORT fsDefn;
+    USHORT fsSelection;
+    USHORT fsCapabilities;
+    LONG lSubscriptXSize;
+    LONG lSubscriptYSize;
+    LONG lSubscriptXOffset;
+    LONG lSubscriptYOffset;
+    LONG lSuperscriptXSize;
+    LONG lSuperscriptYSize;
+    LONG lSuperscriptXOffset;
+    LONG lSuperscriptYOffset;
+    LONG lUnderscoreSize;
+    LONG lUnderscorePosition;
+    LONG lStrikeoutSize;
+    LONG lStrikeoutPosition;
+    SHORT sKerningPairs;
+    SHORT sFamilyClass;
+    LONG lMatch;
+    LONG FamilyNameAtom;
+    LONG FaceNameAtom;
+    PANOSE panose;
+} FONTMETRICS, *PFONTMETRICS;
+
+#define FATTR_SEL_ITALIC 0x0001
+#define FATTR_SEL_UNDERSCORE 0x0002
+#define FATTR_SEL_OUTLINE 0x0008
+#define FATTR_SEL_STRIKEOUT 0x0010
+#define FATTR_SEL_BOLD 0x0020
+#define FATTR_TYPE_KERNING 0x0004
+#define FATTR_FONTUSE_NOMIX 0x0002
+#define FATTR_FONTUSE_OUTLINE 0x0004
+
+typedef struct _FATTRS {
+    USHORT usRecordLength;
+    USHORT fsSelection;
+    LONG lMatch;
+    CHAR szFacename[FACESIZE];
+    USHORT idRegistry;
+    USHORT usCodePage;
+    LONG lMaxBaselineExt;
+    LONG lAveCharWidth;
+    USHORT fsType;
+    USHORT fsFontUse;
+} FATTRS, *PFATTRS;
+
+typedef struct _STR8 {
+    CHAR str8[8];
+} STR8, *PSTR8;
+
+#define FONT_DEFAULT 1L
+#define FONT_MATCH 2L
+#define LCID_DEFAULT 0L
+#define QF_PUBLIC 0x0001L
+#define QF_PRIVATE 0x0002L
+
+BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics);
+LONG APIENTRY GpiCreateLogFont(HPS hps, PSTR8 pName, LONG lLcid, PFATTRS pfatAttrs);
+BOOL APIENTRY GpiDeleteSetId(HPS hps, LONG lLcid);
+BOOL APIENTRY GpiSetCharSet(HPS hps, LONG llcid);
+LONG APIENTRY GpiQueryCharSet(HPS hps);
+LONG APIENTRY GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts, LONG lMetricsLength,
+                            PFONTMETRICS afmMetrics);
+HDC APIENTRY GpiQueryDevice(HPS hps);
+
+#define CAPS_FAMILY 0L
+#define CAPS_WIDTH 3L
+#define CAPS_HEIGHT 4L
+#define CAPS_HORIZONTAL_RESOLUTION 8L
+#define CAPS_VERTICAL_RESOLUTION 9L
+#define CAPS_HORIZONTAL_FONT_RES 37L
+#define CAPS_VERTICAL_FONT_RES 38L
+BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
+
+#endif  // PM_H

@@ -1,0 +1,11 @@
+// controls.h - the registration of the window system's controls, one file each.
+#ifndef PM_CONTROLS_H
+#define PM_CONTROLS_H
+
+namespace pm {
+
+void registerScrollBarClass();
+
+}  // namespace pm
+
+#endif

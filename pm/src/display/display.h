@@ -1,0 +1,107 @@
+// display.h - the one interface between the window system and whatever shows its framebuffer.
+//
+// A display owns a framebuffer of 0x00RRGGBB pixels, row 0 at the top, and delivers raw input:
+// key presses with their modifiers, typed characters, mouse buttons and motion in framebuffer
+// pixels, a new size, a request to close. It knows nothing of windows.
+#ifndef PM_DISPLAY_H
+#define PM_DISPLAY_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace pm {
+
+// Keys that are not characters; a printable key is KeyChar with the character in InputEvent::ch.
+enum Key {
+    KeyNone = 0,
+    KeyChar,
+    KeyReturn,
+    KeyKpEnter,
+    KeyEscape,
+    KeyTab,
+    KeyBackSpace,
+    KeyDelete,
+    KeyInsert,
+    KeyHome,
+    KeyEnd,
+    KeyPageUp,
+    KeyPageDown,
+    KeyLeft,
+    KeyRight,
+    KeyUp,
+    KeyDown,
+    KeySpace,
+    KeyShift,
+    KeyCtrl,
+    KeyAlt,
+    KeyF1,
+    KeyF2,
+    KeyF3,
+    KeyF4,
+    KeyF5,
+    KeyF6,
+    KeyF7,
+    KeyF8,
+    KeyF9,
+    KeyF10,
+    KeyF11,
+    KeyF12,
+};
+
+enum : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
+
+struct InputEvent {
+    enum Type {
+        None,
+        KeyDown,      // key (and ch for KeyChar), mods
+        KeyUp,        // key (and ch for KeyChar), mods
+        ButtonDown,   // button, x, y
+        ButtonUp,     // button, x, y
+        MouseMove,    // x, y
+        Resize,       // width, height: the framebuffer has already been resized
+        CloseRequest  // the desktop window's close box
+    };
+    Type type = None;
+    Key key = KeyNone;
+    uint32_t ch = 0;      // Unicode code point of a KeyChar key, as it would be typed (shift applied)
+    unsigned mods = 0;    // ModShift | ModCtrl | ModAlt
+    int button = 0;       // 1 left, 2 right, 3 middle
+    int x = 0, y = 0;     // framebuffer pixels, origin top-left
+    int width = 0, height = 0;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    // width() * height() pixels, 0x00RRGGBB, row-major from the top row; valid until the next
+    // Resize event.
+    virtual uint32_t* pixels() = 0;
+
+    // Makes what was drawn since the last call visible.
+    virtual void present() = 0;
+
+    // Waits for the next input event. Returns false when no more input will ever come (a
+    // headless script that is used up); the caller decides what that means.
+    virtual bool waitEvent(InputEvent& ev) = 0;
+    // Returns an event that is already waiting, without blocking.
+    virtual bool pollEvent(InputEvent& ev) = 0;
+
+    // The title and icon that the desktop shows for the program (icon: 0xAARRGGBB, top row first).
+    virtual void setTitle(const std::string& utf8) = 0;
+    virtual void setIcon(const uint32_t* argb, int w, int h) = 0;
+
+    virtual std::string clipboardText() = 0;
+    virtual void setClipboardText(const std::string& utf8) = 0;
+};
+
+// Opens the display that the environment asks for (PM_DISPLAY, PM_SCREEN, PM_SCRIPT). On a bad
+// setting or when no display can be reached, returns null and puts one line saying why in *error.
+std::unique_ptr<Display> openDisplay(std::string* error);
+
+}  // namespace pm
+
+#endif

@@ -1,0 +1,21 @@
+// screen.h - the framebuffer that everything is drawn into, as the display hands it over.
+#ifndef PM_SCREEN_H
+#define PM_SCREEN_H
+
+#include <cstdint>
+
+namespace pm {
+
+// 0x00RRGGBB pixels, row 0 at the top. Screen coordinates have y = 0 at the bottom row, so a
+// point (x, y) is pixels[(height - 1 - y) * width + x]; only the drawing code converts.
+struct Screen {
+    uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+Screen& screen();
+
+}  // namespace pm
+
+#endif

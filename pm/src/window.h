@@ -1,0 +1,136 @@
+// window.h - the window tree as the window system's own modules see it.
+#ifndef PM_WINDOW_H
+#define PM_WINDOW_H
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "display/display.h"
+#include "gpi/font.h"
+#include "gpi/region.h"
+#include "pm.h"
+
+namespace pm {
+
+struct WindowClass {
+    std::string name;
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    ULONG cbWindowData = 0;
+};
+
+struct PresParam {
+    ULONG id;
+    std::vector<BYTE> value;
+};
+
+struct Window {
+    HWND hwnd = 0;
+    Window* parent = nullptr;
+    HWND owner = 0;
+    std::vector<Window*> children;  // z-order: front() is the bottom, back() the top
+    const WindowClass* cls = nullptr;
+    PFNWP proc = nullptr;
+    ULONG style = 0;
+    USHORT id = 0;
+    std::string text;
+    LONG x = 0, y = 0, cx = 0, cy = 0;  // relative to the parent
+    Region invalid;                     // window coordinates
+    std::vector<BYTE> windowWords;
+    std::vector<PresParam> presParams;
+    void* controlState = nullptr;       // a control's own record, owned by the control
+    bool destroying = false;
+};
+
+// Everything the window system keeps for the one thread of the program.
+struct System {
+    HAB hab = 0;
+    std::unique_ptr<Display> display;
+    Window* desktop = nullptr;
+    std::map<HWND, Window*> windows;
+    std::map<std::string, WindowClass> classes;
+    std::deque<QMSG> queue;
+    HWND focus = 0;
+    HWND active = 0;
+    HWND capture = 0;
+    HMQ hmq = 0;
+    ULONG nextHandle = 0x80000001;
+};
+
+System& sys();
+
+extern const int startupLinked;  // startup.cpp fixes the program's first argument
+
+// --- window tree (window.cpp) ---
+Window* windowFromHandle(HWND hwnd);  // null when there is no such window
+Window* frameOf(Window* w);           // the top-level window (child of the desktop) holding w
+bool isVisible(const Window* w);      // WS_VISIBLE on it and on every ancestor
+bool isEnabled(const Window* w);      // not WS_DISABLED, nor any ancestor up to its top level
+POINTL screenOrigin(const Window* w);  // the window's lower-left corner on the screen
+RECTL screenRect(const Window* w);
+bool isAncestor(const Window* ancestor, const Window* w);  // also true when equal
+void registerBuiltinClasses();
+void activateNextFrame();      // after the active window went away or was hidden
+void freeDestroyedWindows();   // when no window procedure can still be running
+Window* windowAtScreenPoint(LONG x, LONG y);  // the topmost, deepest visible window there
+
+// --- painting (paint.cpp) ---
+Region visibleRegion(const Window* w);  // screen coordinates
+void invalidateScreen(const RECTL& screenRc);  // every visible window that shows part of it
+Window* findInvalidWindow();                   // a window that has something to paint
+void markAllInvalid();
+
+// --- messages (message.cpp) ---
+MRESULT sendMsg(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2);
+void postQuit();
+void syncScreenToDisplay();  // after the display changed its framebuffer
+// Called when the display will never deliver input again while the program waits for some;
+// by default it says so on stderr and ends the process with status 1. Tests replace it.
+extern void (*inputExhaustedHandler)();
+
+// The class of the desktop window.
+constexpr const char* kDesktopClass = "#desktop";
+
+// --- keyboard and mouse (input.cpp) ---
+void deliverInput(const InputEvent& ev);
+
+// --- presentation parameters (window.cpp) ---
+const PresParam* findPresParam(const Window* w, ULONG id, bool inherit);
+const Font* windowFont(const Window* w);  // PP_FONTNAMESIZE, inherited, else the system font
+
+// --- frames (frame.cpp) ---
+void frameScreenResized();  // maximised frames follow the screen
+
+// Measures of the frame controls, in pixels.
+namespace metrics {
+constexpr LONG kScrollBar = 17;
+constexpr LONG kDlgFrame = 3;
+constexpr LONG kSizeBorder = 4;
+constexpr LONG kTitleBar = 22;
+constexpr LONG kMenuBar = 22;
+}  // namespace metrics
+
+// Look of the desktop, shared by the frame controls.
+namespace look {
+constexpr uint32_t kDesktop = 0x3A6EA5;
+constexpr uint32_t kFace = 0xCCCCCC;         // pale grey of frames, menus and dialogs
+constexpr uint32_t kLight = 0xFFFFFF;
+constexpr uint32_t kShadow = 0x808080;
+constexpr uint32_t kDark = 0x000000;
+constexpr uint32_t kTitleActive = 0x000080;
+constexpr uint32_t kTitleActiveText = 0xFFFFFF;
+constexpr uint32_t kTitleInactive = 0xCCCCCC;
+constexpr uint32_t kTitleInactiveText = 0x808080;
+constexpr uint32_t kMenuHilite = 0x000080;
+constexpr uint32_t kMenuHiliteText = 0xFFFFFF;
+constexpr uint32_t kWindow = 0xFFFFFF;
+constexpr uint32_t kWindowText = 0x000000;
+constexpr uint32_t kDisabledText = 0x808080;
+}  // namespace look
+
+}  // namespace pm
+
+#endif

@@ -1,0 +1,9 @@
+// table.cpp - the resources that the window system finds in the program.
+#include "resources/resources.h"
+
+extern "C" const RESOURCE pmResourceTable[] = {
+    {RT_STRING, ID_RESOURCE, &kivTitle},
+    {RT_MENU, ID_RESOURCE, &kivMenu},
+    {RT_POINTER, ID_RESOURCE, &kivIcon},
+    {0, 0, nullptr},
+};

@@ -1,0 +1,17 @@
+// Zarvopm.h - the globals of the start-up and the main window.
+#ifndef KIV_ZARVOPM_H
+#define KIV_ZARVOPM_H
+
+#include <cstdio>
+
+#include "pm.h"
+
+extern HAB hab;
+extern HWND hWndFrame;
+extern HWND hWndClient;
+extern CHAR szTitle[64];
+extern FILE* output;  // "debug.output", open while the message loop runs; never written
+
+MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+#endif

@@ -1,0 +1,257 @@
+// Saving must never cost the operator the file that was there before: every failure is reported,
+// leaves the directory as it was and keeps the program running.
+#include "scratch.h"
+#include "writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static const std::string FIXTURES = KIV_FIXTURES;
+
+static char PROGRAM[] = "/usr/local/bin/kivconfig";
+static char* ARGV[] = {PROGRAM, nullptr};
+
+class SaveTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = makescratch();
+        memset(&record, 0, sizeof record);
+    }
+    void TearDown() override { removetree(dir); }
+
+    std::string dir;
+    kiv_struct record;
+};
+
+static std::set<std::string> names(const char* directory)
+{
+    std::set<std::string> result;
+    if (DIR* listing = opendir(directory)) {
+        while (dirent* entry = readdir(listing))
+            result.insert(entry->d_name);
+        closedir(listing);
+    }
+    return result;
+}
+
+static std::string failure(const std::string& path, int error)
+{
+    return "Could not save \"" + path + "\": " + strerror(error);
+}
+
+TEST_F(SaveTest, EachFailureIsReportedAndLeavesEverythingAsItWas)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& dir)> prepare;
+        std::function<std::string(const std::string& dir)> path;
+        int error;
+        bool permissions;  // the case needs permission bits in force
+    };
+    auto none = [](const std::string&) {};
+    const Case cases[] = {
+        {"missing directory", none,
+         [](const std::string& d) { return d + "/missing/rez-configuration"; }, ENOENT, false},
+        {"empty path", none, [](const std::string&) { return std::string(); }, ENOENT, false},
+        {"directory as the path", [](const std::string& d) { mkdir((d + "/sub").c_str(), 0755); },
+         [](const std::string& d) { return d + "/sub"; }, EISDIR, false},
+        {"file used as a directory",
+         [](const std::string& d) { writefile(d + "/file", "earlier\r\n"); },
+         [](const std::string& d) { return d + "/file/rez-configuration"; }, ENOTDIR, false},
+        {"symbolic link loop",
+         [](const std::string& d) {
+             symlink("b", (d + "/a").c_str());
+             symlink("a", (d + "/b").c_str());
+         },
+         [](const std::string& d) { return d + "/a"; }, ELOOP, false},
+        {"read-only directory", [](const std::string& d) { mkdir((d + "/ro").c_str(), 0555); },
+         [](const std::string& d) { return d + "/ro/rez-configuration"; }, EACCES, true},
+        {"read-only directory holding a writable file",
+         [](const std::string& d) {
+             mkdir((d + "/ro").c_str(), 0755);
+             writefile(d + "/ro/rez-configuration", "earlier\r\n");
+             chmod((d + "/ro/rez-configuration").c_str(), 0666);
+             chmod((d + "/ro").c_str(), 0555);
+         },
+         [](const std::string& d) { return d + "/ro/rez-configuration"; }, EACCES, true},
+        {"read-only file",
+         [](const std::string& d) {
+             writefile(d + "/rez-configuration", "earlier\r\n");
+             chmod((d + "/rez-configuration").c_str(), 0444);
+         },
+         [](const std::string& d) { return d + "/rez-configuration"; }, EACCES, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string root = makescratch();
+        c.prepare(root);
+        std::string path = c.path(root);
+        auto before = snapshot(root);
+
+        char reason[CCHMAXREASON] = "";
+        BOOL saved = TRUE;
+        auto save = [&] { saved = ConfigOut(&record, path.c_str(), ARGV, reason); };
+        if (c.permissions)
+            unprivileged(save);
+        else
+            save();
+
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(failure(path, c.error), reason);
+        EXPECT_EQ(before, snapshot(root)) << "nothing changed, nothing left behind";
+        removetree(root);
+    }
+}
+
+TEST_F(SaveTest, AFailedWriteLeavesTheEarlierFileWhole)
+{
+    writefile(dir + "/rez-configuration", "earlier\r\n");
+    auto before = snapshot(dir);
+
+    // The file system refuses to let the file grow past 1 KB, as a full disk would.
+    struct rlimit limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+    struct rlimit small = limit;
+    small.rlim_cur = 1024;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    char reason[CCHMAXREASON] = "";
+    BOOL saved = ConfigOut(&record, (dir + "/rez-configuration").c_str(), ARGV, reason);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(failure(dir + "/rez-configuration", EFBIG), reason);
+    EXPECT_EQ(before, snapshot(dir));
+}
+
+// A device cannot be replaced by a file: the writer writes into it and reports what it refuses.
+TEST_F(SaveTest, WritesToAFullDeviceAreReported)
+{
+    struct stat info;
+    ASSERT_EQ(0, stat("/dev/full", &info));
+    auto before = names("/dev");
+
+    char reason[CCHMAXREASON] = "";
+    EXPECT_FALSE(ConfigOut(&record, "/dev/full", ARGV, reason));
+    EXPECT_EQ(failure("/dev/full", ENOSPC), reason);
+
+    ASSERT_EQ(0, stat("/dev/full", &info));
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    for (const std::string& name : names("/dev"))
+        EXPECT_TRUE(before.count(name)) << "left in /dev: " << name;
+}
+
+TEST_F(SaveTest, AFifoIsWrittenIntoNotReplaced)
+{
+    std::string fifo = dir + "/rez-configuration";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+    // The reader must be there first, or opening the FIFO for writing would wait for one.
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+
+    char reason[CCHMAXREASON] = "";
+    EXPECT_TRUE(saveinto(dir, &record, "rez-configuration", reason)) << reason;
+    std::string received;
+    char buffer[4096];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
+        received.append(buffer, static_cast<size_t>(n));
+    close(reader);
+
+    EXPECT_EQ(readfile(FIXTURES + "/startup.cfg"), received);
+    struct stat info;
+    ASSERT_EQ(0, lstat(fifo.c_str(), &info));
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(1u, snapshot(dir).size());
+}
+
+TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsFileGetsTheContent)
+{
+    // rez-configuration -> chain (relative) -> <dir>/configs/real.cfg (absolute)
+    ASSERT_EQ(0, mkdir((dir + "/configs").c_str(), 0755));
+    writefile(dir + "/configs/real.cfg", "earlier\r\n");
+    ASSERT_EQ(0, symlink((dir + "/configs/real.cfg").c_str(), (dir + "/chain").c_str()));
+    ASSERT_EQ(0, symlink("chain", (dir + "/rez-configuration").c_str()));
+
+    char reason[CCHMAXREASON] = "";
+    ASSERT_TRUE(saveinto(dir, &record, "rez-configuration", reason)) << reason;
+
+    auto entries = snapshot(dir);
+    EXPECT_EQ("link: chain", entries["rez-configuration"]);
+    EXPECT_EQ("link: " + dir + "/configs/real.cfg", entries["chain"]);
+    EXPECT_EQ(readfile(FIXTURES + "/startup.cfg"), readfile(dir + "/configs/real.cfg"));
+    EXPECT_EQ(4u, entries.size()) << "no temporary file left";
+}
+
+TEST_F(SaveTest, ADanglingLinkCreatesItsTarget)
+{
+    ASSERT_EQ(0, mkdir((dir + "/configs").c_str(), 0755));
+    ASSERT_EQ(0, symlink("configs/new.cfg", (dir + "/rez-configuration").c_str()));
+
+    char reason[CCHMAXREASON] = "";
+    ASSERT_TRUE(saveinto(dir, &record, "rez-configuration", reason)) << reason;
+
+    auto entries = snapshot(dir);
+    EXPECT_EQ("link: configs/new.cfg", entries["rez-configuration"]);
+    EXPECT_EQ(readfile(FIXTURES + "/startup.cfg"), readfile(dir + "/configs/new.cfg"));
+    EXPECT_EQ(3u, entries.size());
+}
+
+TEST_F(SaveTest, PermissionBitsAreKeptAndNewFilesFollowTheUmask)
+{
+    const struct {
+        bool existing;
+        mode_t mode;  // of the earlier file, or the umask for a new one
+        mode_t expected;
+    } cases[] = {
+        {true, 0640, 0640}, {true, 0600, 0600}, {true, 0664, 0664},
+        {false, 022, 0644}, {false, 027, 0640}, {false, 0, 0666},
+    };
+    std::string path = dir + "/rez-configuration";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.existing ? "earlier file " : "umask ") + std::to_string(c.mode));
+        unlink(path.c_str());
+        mode_t umasked = umask(c.existing ? 022 : c.mode);
+        if (c.existing) {
+            writefile(path, "earlier\r\n");
+            chmod(path.c_str(), c.mode);
+        }
+        char reason[CCHMAXREASON] = "";
+        BOOL saved = ConfigOut(&record, path.c_str(), ARGV, reason);
+        umask(umasked);
+
+        ASSERT_TRUE(saved) << reason;
+        struct stat info;
+        ASSERT_EQ(0, stat(path.c_str(), &info));
+        EXPECT_EQ(c.expected, info.st_mode & 07777);
+        EXPECT_EQ(1u, snapshot(dir).size());
+    }
+}
+
+TEST_F(SaveTest, RootSavingAnotherUsersFileKeepsItTheirs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    std::string path = dir + "/rez-configuration";
+    writefile(path, "earlier\r\n");
+    ASSERT_EQ(0, chown(path.c_str(), 65534, 65534));
+
+    char reason[CCHMAXREASON] = "";
+    ASSERT_TRUE(ConfigOut(&record, path.c_str(), ARGV, reason)) << reason;
+    struct stat info;
+    ASSERT_EQ(0, stat(path.c_str(), &info));
+    EXPECT_EQ(65534u, info.st_uid);
+    EXPECT_EQ(65534u, info.st_gid);
+}
