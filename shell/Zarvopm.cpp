@@ -3,6 +3,7 @@
 
 #include "model/kiv_struct.h"
 #include "model/path.h"
+#include "model/writer.h"
 #include "pm.h"
 #include "resources/resources.h"
 #include "shell/Zarvopm.h"
@@ -12,6 +13,14 @@ HWND hWndFrame;
 HWND hWndClient;
 CHAR szTitle[64];
 FILE* output;
+
+// File > Save: a file that cannot be written leaves the record, the path and any earlier file as
+// they were, and the operator is told why, so that another path can be chosen.
+static void SaveConfiguration(HWND hwnd) {
+    CHAR szReason[CCHMAXREASON];
+    if (!ConfigOut(&test, filename, argtest, szReason))
+        WinMessageBox(HWND_DESKTOP, hwnd, szReason, szTitle, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
 
 MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     BOOL bHandled = TRUE;
@@ -26,6 +35,9 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
+        case IDM_SAVE:
+            SaveConfiguration(hwnd);
+            break;
         default:
             break;
         }

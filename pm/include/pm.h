@@ -574,6 +574,7 @@ HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreat
 #define MM_QUERYITEMTEXT 0x018B
 #define MM_SELECTITEM 0x018E
 #define MM_QUERYSELITEMID 0x018F
+#define MM_QUERYITEMRECT 0x0191  // mp1: id, include submenus; mp2: PRECTL, menu window coordinates
 #define MM_QUERYITEMATTR 0x0192
 #define MM_SETITEMATTR 0x0193
 #define MM_ITEMIDFROMPOSITION 0x0195
@@ -615,6 +616,44 @@ typedef struct _MENUITEM {
 #define SB_SLIDERTRACK 5
 #define SB_SLIDERPOSITION 6
 #define SB_ENDSCROLL 7
+
+// ---------------------------------------------------------------------------------------------
+// Message boxes
+//
+// WinMessageBox shows a modal box over the owner's frame (disabled meanwhile) and returns the
+// answer: MBID_OK, MBID_CANCEL, MBID_YES or MBID_NO. Esc and Alt+F4 give Cancel, or No in a
+// Yes/No box, or OK. MBID_ERROR means the box was never answered: WM_QUIT arrived while it was
+// up (it is posted again, so that the program's own loop ends too) or the box was destroyed.
+// Button styles other than those below show an OK button alone.
+// ---------------------------------------------------------------------------------------------
+#define MB_OK 0x0000
+#define MB_OKCANCEL 0x0001
+#define MB_YESNO 0x0004
+#define MB_ICONQUESTION 0x0010
+#define MB_ICONEXCLAMATION 0x0020
+#define MB_WARNING MB_ICONEXCLAMATION
+#define MB_ICONASTERISK 0x0030
+#define MB_INFORMATION MB_ICONASTERISK
+#define MB_ICONHAND 0x0040
+#define MB_ERROR MB_ICONHAND
+#define MB_APPLMODAL 0x0000
+#define MB_MOVEABLE 0x4000
+
+#define MBID_OK 1
+#define MBID_CANCEL 2
+#define MBID_YES 6
+#define MBID_NO 7
+#define MBID_ERROR 0xFFFF
+
+#ifndef DID_OK
+#define DID_OK 1
+#endif
+#ifndef DID_CANCEL
+#define DID_CANCEL 2
+#endif
+
+ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, USHORT idWindow,
+                             ULONG flStyle);
 
 // ---------------------------------------------------------------------------------------------
 // Resources bound into the executable

@@ -376,6 +376,7 @@ bool pm::menuOpenByMnemonic(Window* frame, uint32_t ch) {
     for (size_t i = 0; i < d->items.size(); ++i)
         if (selectable(d->items[i]) && mnemonicOf(d->items[i].text) == std::tolower((int)ch)) {
             startTracking(bar, (int)i, true, false);
+            if (!submenuOf(bar, (int)i)) choose(bar, (int)i);
             return true;
         }
     return false;
@@ -407,7 +408,8 @@ bool pm::menuTrackKey(const InputEvent& ev) {
     case KeyDown:
         if (popup) {
             int step = ev.key == KeyDown ? 1 : -1;
-            setSelected(popup, firstSelectable(pd, pd->selected < 0 ? 0 : pd->selected + step, step));
+            int from = pd->selected >= 0 ? pd->selected + step : (step > 0 ? 0 : (int)pd->items.size() - 1);
+            setSelected(popup, firstSelectable(pd, from, step));
         } else if (bd->selected >= 0 && submenuOf(bar, bd->selected)) {
             openPopup(bar, bd->selected, true);
         }
@@ -592,6 +594,20 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
             }
             if (SHORT2FROMMP(mp1) && it.mi.hwndSubMenu &&
                 WinSendMsg(it.mi.hwndSubMenu, MM_QUERYITEM, mp1, mp2))
+                return MRFROMSHORT(TRUE);
+        }
+        return MRFROMSHORT(FALSE);
+    }
+    case MM_QUERYITEMRECT: {
+        auto* out = static_cast<PRECTL>(mp2);
+        if (!d || !out) return MRFROMSHORT(FALSE);
+        if (!isBar(w)) layout(w);  // a pull-down that has not been shown yet
+        for (Item& it : d->items) {
+            if (it.mi.id == SHORT1FROMMP(mp1)) {
+                *out = it.rc;
+                return MRFROMSHORT(TRUE);
+            }
+            if (SHORT2FROMMP(mp1) && it.mi.hwndSubMenu && WinSendMsg(it.mi.hwndSubMenu, msg, mp1, mp2))
                 return MRFROMSHORT(TRUE);
         }
         return MRFROMSHORT(FALSE);

@@ -473,15 +473,20 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
         changed = true;
     }
 
-    if (changed && !(fl & SWP_NOREDRAW)) {
-        if (wasVisible) invalidateScreen(before);
-        if (isVisible(w)) invalidateScreen(screenRect(w));
-    }
+    // The window lays out its children on WM_SIZE; only then does the screen show what is to
+    // be repainted where.
     if ((fl & (SWP_SHOW | SWP_HIDE)) && changed) sendMsg(w, WM_SHOW, MPFROMSHORT((w->style & WS_VISIBLE) != 0), 0);
     if ((fl & SWP_SIZE) && (oldCx != w->cx || oldCy != w->cy))
         sendMsg(w, WM_SIZE, MPFROM2SHORT(oldCx, oldCy), MPFROM2SHORT(w->cx, w->cy));
     w = windowFromHandle(hwnd);
-    if (!w) return TRUE;
+    if (!w) {
+        if (wasVisible) invalidateScreen(before);
+        return TRUE;
+    }
+    if (changed && !(fl & SWP_NOREDRAW)) {
+        if (wasVisible) invalidateScreen(before);
+        if (isVisible(w)) invalidateScreen(screenRect(w));
+    }
     if (fl & SWP_ACTIVATE) WinSetActiveWindow(HWND_DESKTOP, hwnd);
     if ((fl & SWP_HIDE) && (sys().active == hwnd || isAncestor(w, windowFromHandle(sys().focus))))
         activateNextFrame();

@@ -1,0 +1,67 @@
+// display.cpp - picks the display that the environment asks for.
+#include "display/display.h"
+
+#include "display/headless.h"
+#include "display/script.h"
+#include "display/sdl.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace pm {
+
+namespace {
+
+constexpr int kMaxScreenSide = 16384;
+
+// Environment variables that are set but empty count as not set.
+const char* setting(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v ? v : nullptr;
+}
+
+bool parseSide(const char* s, const char* end, int* side) {
+    if (s == end || end - s > 5) return false;
+    int v = 0;
+    for (const char* p = s; p != end; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        v = v * 10 + (*p - '0');
+    }
+    if (v < 1 || v > kMaxScreenSide) return false;
+    *side = v;
+    return true;
+}
+
+bool parseScreenSize(const char* value, int* w, int* h) {
+    const char* x = std::strchr(value, 'x');
+    return x && parseSide(value, x, w) && parseSide(x + 1, x + std::strlen(x), h);
+}
+
+std::unique_ptr<Display> openHeadless(std::string* error) {
+    int w = 1024, h = 768;
+    if (const char* size = setting("PM_SCREEN")) {
+        if (!parseScreenSize(size, &w, &h)) {
+            *error = std::string("PM_SCREEN=") + size + " is not a screen size: write WIDTHxHEIGHT, "
+                     "each from 1 to " + std::to_string(kMaxScreenSide) + " (such as 1024x768)";
+            return nullptr;
+        }
+    }
+    std::vector<ScriptAction> actions;
+    if (const char* script = setting("PM_SCRIPT"))
+        if (!loadScript(script, w, h, &actions, error)) return nullptr;
+    auto display = std::make_unique<HeadlessDisplay>(w, h);
+    display->pushScript(actions);
+    return display;
+}
+
+}  // namespace
+
+std::unique_ptr<Display> openDisplay(std::string* error) {
+    const char* kind = setting("PM_DISPLAY");
+    if (!kind || std::strcmp(kind, "sdl") == 0) return openSdlDisplay(error);
+    if (std::strcmp(kind, "headless") == 0) return openHeadless(error);
+    *error = std::string("PM_DISPLAY=") + kind + " is not a display: use sdl or headless";
+    return nullptr;
+}
+
+}  // namespace pm

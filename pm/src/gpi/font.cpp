@@ -1,0 +1,514 @@
+// font.cpp - system faces found with fontconfig, opened with FreeType, glyphs cached on first use.
+#include "gpi/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "gpi/ps.h"
+#include "utf8.h"
+#include "screen.h"
+
+namespace pm {
+
+struct Font {
+    struct Glyph {
+        bool ready = false;
+        int advance = 0;
+        int left = 0;  // bitmap's left column relative to the pen
+        int top = 0;   // bitmap's top row: pixels above the baseline (its row is top - 1)
+        int width = 0, height = 0;
+        std::vector<uint8_t> coverage;  // width * height grey levels, top row first
+    };
+
+    FT_Face face = nullptr;  // null only when the system offers no usable font at all
+    FontInfo info;
+    // The cache is filled while drawing through const Font pointers.
+    mutable std::array<Glyph, 256> low;  // Latin-1 is nearly all the text there is
+    mutable std::unordered_map<uint32_t, Glyph> high;
+};
+
+namespace {
+
+struct SystemFace {
+    const char* name;
+    const char* family;   // what fontconfig is asked for
+    const char* package;  // the Debian package that provides it
+};
+
+const SystemFace kSystemFaces[] = {
+    {"System Proportional", "DejaVu Sans", "fonts-dejavu-core"},
+    {"System Monospaced", "DejaVu Sans Mono", "fonts-dejavu-core"},
+    {"Courier", "Liberation Mono", "fonts-liberation2"},
+    {"Helv", "Liberation Sans", "fonts-liberation2"},
+    {"Tms Rmn", "Liberation Serif", "fonts-liberation2"},
+};
+constexpr int kProportionalFace = 0;
+
+// Hinted outlines, rendered to 8-bit coverage. The same flags measure the metrics at open time,
+// so a glyph's cached advance and the font's average width agree.
+constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
+
+struct FontLibrary {
+    bool started = false;
+    FT_Library ft = nullptr;
+    std::map<std::tuple<int, int, bool, bool>, std::unique_ptr<Font>> fonts;  // face, size, bold, italic
+    std::vector<const Font*> byMatch;  // match number - 1
+    std::set<std::string> warnedFamilies;
+    bool warnedNoFont = false;
+    long rasterised = 0;
+};
+
+FontLibrary& library() {
+    static FontLibrary lib;
+    return lib;
+}
+
+// fontconfig and FreeType start with the first font anybody asks for, not with the program.
+void startLibrary(FontLibrary& lib) {
+    if (lib.started) return;
+    lib.started = true;
+    FcInit();
+    if (FT_Init_FreeType(&lib.ft) != 0) lib.ft = nullptr;
+}
+
+int roundPixels(FT_Pos v26_6) { return static_cast<int>(std::lround(static_cast<double>(v26_6) / 64.0)); }
+
+struct FaceRequest {
+    int face = kProportionalFace;
+    bool known = false;
+    bool bold = false, italic = false;
+};
+
+// Strips a trailing " word" (any case) from name; says whether it was there.
+bool stripSuffix(std::string& name, const char* word) {
+    size_t n = std::strlen(word);
+    if (name.size() <= n || name[name.size() - n - 1] != ' ') return false;
+    if (strcasecmp(name.c_str() + name.size() - n, word) != 0) return false;
+    name.resize(name.size() - n - 1);
+    return true;
+}
+
+FaceRequest parseFaceName(const std::string& faceName, unsigned fsSelection) {
+    FaceRequest req;
+    std::string base = faceName;
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    // The style words may come in either order: "Courier Bold Italic", "Courier Italic Bold".
+    for (;;) {
+        if (stripSuffix(base, "Bold"))
+            req.bold = true;
+        else if (stripSuffix(base, "Italic"))
+            req.italic = true;
+        else
+            break;
+    }
+    for (int i = 0; i < static_cast<int>(std::size(kSystemFaces)); ++i)
+        if (strcasecmp(base.c_str(), kSystemFaces[i].name) == 0) {
+            req.face = i;
+            req.known = true;
+        }
+    if (fsSelection & FATTR_SEL_BOLD) req.bold = true;
+    if (fsSelection & FATTR_SEL_ITALIC) req.italic = true;
+    return req;
+}
+
+// Asks fontconfig for the family in the style; fills file/index with its best offer (which is
+// some other family when the wanted one is missing) and returns whether the family was found.
+bool matchFontFile(const char* family, bool bold, bool italic, std::string& file, int& index,
+                   std::string& offeredFamily) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) return false;
+
+    bool found = false;
+    FcChar8* s = nullptr;
+    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &s) == FcResultMatch; ++i) {
+        if (i == 0) offeredFamily = reinterpret_cast<const char*>(s);
+        if (strcasecmp(reinterpret_cast<const char*>(s), family) == 0) found = true;
+    }
+    if (FcPatternGetString(match, FC_FILE, 0, &s) == FcResultMatch) file = reinterpret_cast<const char*>(s);
+    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
+    FcPatternDestroy(match);
+    return found;
+}
+
+// The last resort when matching gave nothing usable: the first font FreeType can open.
+FT_Face openAnyFace(FT_Library ft) {
+    FT_Face face = nullptr;
+    FcPattern* all = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
+    FcFontSet* set = FcFontList(nullptr, all, objects);
+    for (int i = 0; set && i < set->nfont && !face; ++i) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        if (FT_New_Face(ft, reinterpret_cast<const char*>(file), index, &face) != 0) face = nullptr;
+    }
+    if (set) FcFontSetDestroy(set);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(all);
+    return face;
+}
+
+FT_Face openFace(FontLibrary& lib, const SystemFace& sys, bool bold, bool italic) {
+    if (!lib.ft) return nullptr;
+    std::string file, offered;
+    int index = 0;
+    bool found = matchFontFile(sys.family, bold, italic, file, index, offered);
+    if (!found && lib.warnedFamilies.insert(sys.family).second)
+        std::fprintf(stderr, "pm: font family \"%s\" not found (install %s); drawing \"%s\" with %s\n", sys.family,
+                     sys.package, sys.name, offered.empty() ? "any font available" : offered.c_str());
+    FT_Face face = nullptr;
+    if (!file.empty() && FT_New_Face(lib.ft, file.c_str(), index, &face) == 0) return face;
+    return openAnyFace(lib.ft);
+}
+
+// usWeightClass of the OS/2 table (100..900) on the 1..9 scale of FONTMETRICS, where 5 is normal.
+int weightClassFromOs2(int weight) {
+    int w = std::clamp((weight + 50) / 100, 1, 9);
+    return w == 4 ? 5 : w;
+}
+
+int advanceOf(FT_Face face, uint32_t cp) {
+    if (FT_Load_Char(face, cp, kLoadFlags) != 0) return 0;
+    return roundPixels(face->glyph->advance.x);
+}
+
+void setSize(FT_Face face, int pointSize) {
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(pointSize) * 64, 96, 96) == 0) return;
+    if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);  // a bitmap-only fallback face
+}
+
+void fillInfo(Font& font, const FaceRequest& req, int pointSize) {
+    FontInfo& info = font.info;
+    const SystemFace& sys = kSystemFaces[req.face];
+    info.faceName = sys.name;
+    if (req.bold) info.faceName += " Bold";
+    if (req.italic) info.faceName += " Italic";
+    info.pointSize = pointSize;
+    info.bold = req.bold;
+    info.italic = req.italic;
+    info.weightClass = req.bold ? 7 : 5;
+
+    FT_Face face = font.face;
+    if (!face) {
+        // Nothing to draw with; keep the layout of dialogs sane all the same.
+        info.familyName = "none";
+        info.emHeight = pointSize * 96 / 72;
+        info.ascent = info.emHeight * 4 / 5;
+        info.descent = info.emHeight - info.ascent;
+        info.baselineExt = info.emHeight;
+        info.avgCharWidth = info.maxCharInc = std::max(1, info.emHeight / 2);
+        info.xHeight = info.emHeight / 2;
+        return;
+    }
+    info.familyName = face->family_name ? face->family_name : "";
+    setSize(face, pointSize);
+    const FT_Size_Metrics& m = face->size->metrics;
+    info.ascent = roundPixels(m.ascender);
+    info.descent = -roundPixels(m.descender);
+    info.baselineExt = info.ascent + info.descent;
+    info.externalLeading = std::max(0, roundPixels(m.height) - info.baselineExt);
+    info.emHeight = m.y_ppem;
+    info.internalLeading = std::max(0, info.baselineExt - info.emHeight);
+    info.fixedPitch = FT_IS_FIXED_WIDTH(face);
+
+    auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    bool hasOs2 = os2 && os2->version != 0xFFFF;
+    if (info.fixedPitch)
+        info.avgCharWidth = advanceOf(face, 'M');
+    else if (hasOs2 && os2->xAvgCharWidth > 0)
+        info.avgCharWidth = roundPixels(FT_MulFix(os2->xAvgCharWidth, m.x_scale));
+    else
+        info.avgCharWidth = advanceOf(face, 'x');
+    info.maxCharInc = info.fixedPitch ? info.avgCharWidth : std::max(info.avgCharWidth, roundPixels(m.max_advance));
+
+    if (hasOs2 && os2->version >= 2 && os2->sxHeight > 0)
+        info.xHeight = roundPixels(FT_MulFix(os2->sxHeight, m.y_scale));
+    else
+        info.xHeight = info.emHeight / 2;
+    if (hasOs2) {
+        info.weightClass = weightClassFromOs2(os2->usWeightClass);
+        if (os2->usWidthClass >= 1 && os2->usWidthClass <= 9) info.widthClass = os2->usWidthClass;
+    }
+    if (FT_IS_SCALABLE(face)) {
+        info.underlinePosition = std::max(1, -roundPixels(FT_MulFix(face->underline_position, m.y_scale)));
+        info.underlineSize = std::max(1, roundPixels(FT_MulFix(face->underline_thickness, m.y_scale)));
+    } else {
+        info.underlinePosition = 1;
+    }
+}
+
+void copyBitmap(const FT_Bitmap& bm, Font::Glyph& g) {
+    g.width = static_cast<int>(bm.width);
+    g.height = static_cast<int>(bm.rows);
+    g.coverage.assign(static_cast<size_t>(g.width) * g.height, 0);
+    for (int row = 0; row < g.height; ++row) {
+        const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
+        uint8_t* dst = g.coverage.data() + static_cast<size_t>(row) * g.width;
+        if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            unsigned levels = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
+            for (int x = 0; x < g.width; ++x) dst[x] = static_cast<uint8_t>(src[x] * 255u / levels);
+        } else if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {  // embedded bitmaps
+            for (int x = 0; x < g.width; ++x) dst[x] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+        }
+    }
+}
+
+void rasterise(const Font* font, uint32_t cp, Font::Glyph& g) {
+    g.ready = true;
+    ++library().rasterised;
+    FT_Face face = font->face;
+    if (!face) {
+        g.advance = font->info.avgCharWidth;
+        return;
+    }
+    // Index 0 is the face's .notdef glyph: what a code point without a glyph shows.
+    FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (FT_Load_Glyph(face, index, kLoadFlags | FT_LOAD_RENDER) != 0 &&
+        (index == 0 || FT_Load_Glyph(face, 0, kLoadFlags | FT_LOAD_RENDER) != 0)) {
+        g.advance = font->info.avgCharWidth;
+        return;
+    }
+    FT_GlyphSlot slot = face->glyph;
+    g.advance = roundPixels(slot->advance.x);
+    g.left = slot->bitmap_left;
+    g.top = slot->bitmap_top;
+    copyBitmap(slot->bitmap, g);
+}
+
+const Font::Glyph& glyphOf(const Font* font, uint32_t cp) {
+    Font::Glyph& g = cp < 256 ? font->low[cp] : font->high[cp];
+    if (!g.ready) rasterise(font, cp, g);
+    return g;
+}
+
+inline uint32_t blendChannel(uint32_t src, uint32_t dst, uint32_t alpha) {
+    return (src * alpha + dst * (255 - alpha) + 127) / 255;
+}
+
+// Blends the glyph's coverage in rgb over the screen, its top-left pixel at screen column gx and
+// the row just below screen y = gyTop, only inside the rectangles (already cut to the screen).
+void drawGlyph(const Screen& scr, const Font::Glyph& g, LONG gx, LONG gyTop, uint32_t rgb,
+               const std::vector<RECTL>& rects) {
+    const uint32_t sr = (rgb >> 16) & 0xFF, sg = (rgb >> 8) & 0xFF, sb = rgb & 0xFF;
+    for (const RECTL& r : rects) {
+        LONG x0 = std::max(gx, r.xLeft), x1 = std::min<LONG>(gx + g.width, r.xRight);
+        LONG y0 = std::max<LONG>(gyTop - g.height, r.yBottom), y1 = std::min(gyTop, r.yTop);
+        if (x0 >= x1 || y0 >= y1) continue;
+        for (LONG y = y1 - 1; y >= y0; --y) {
+            const uint8_t* cov = g.coverage.data() + static_cast<size_t>(gyTop - 1 - y) * g.width + (x0 - gx);
+            uint32_t* dst = scr.pixels + static_cast<size_t>(scr.height - 1 - y) * scr.width + x0;
+            for (LONG n = x1 - x0; n > 0; --n, ++cov, ++dst) {
+                uint32_t a = *cov;
+                if (a == 0) continue;
+                if (a == 255) {
+                    *dst = rgb;
+                    continue;
+                }
+                uint32_t d = *dst;
+                *dst = blendChannel(sr, (d >> 16) & 0xFF, a) << 16 | blendChannel(sg, (d >> 8) & 0xFF, a) << 8 |
+                       blendChannel(sb, d & 0xFF, a);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+const Font* fontFind(const std::string& faceName, int pointSize, unsigned fsSelection) {
+    FaceRequest req = parseFaceName(faceName, fsSelection);
+    if (pointSize <= 0) pointSize = 10;
+    FontLibrary& lib = library();
+    auto key = std::make_tuple(req.face, pointSize, req.bold, req.italic);
+    auto it = lib.fonts.find(key);
+    if (it != lib.fonts.end()) return it->second.get();
+
+    startLibrary(lib);
+    auto font = std::make_unique<Font>();
+    font->face = openFace(lib, kSystemFaces[req.face], req.bold, req.italic);
+    if (!font->face && !lib.warnedNoFont) {
+        lib.warnedNoFont = true;
+        std::fprintf(stderr, "pm: no usable font found (install fonts-dejavu-core); text will not be drawn\n");
+    }
+    fillInfo(*font, req, pointSize);
+    font->info.match = static_cast<LONG>(lib.byMatch.size() + 1);
+    const Font* result = font.get();
+    lib.byMatch.push_back(result);
+    lib.fonts.emplace(key, std::move(font));
+    return result;
+}
+
+const Font* systemFont() { return fontFind(kSystemFaces[kProportionalFace].name, 10); }
+
+const FontInfo& fontInfo(const Font* font) { return font->info; }
+
+bool fontFaceKnown(const std::string& faceName) { return parseFaceName(faceName, 0).known; }
+
+const Font* fontFromMatch(LONG match) {
+    const FontLibrary& lib = library();
+    if (match < 1 || static_cast<size_t>(match) > lib.byMatch.size()) return nullptr;
+    return lib.byMatch[match - 1];
+}
+
+int fontTextWidth(const Font* font, const char* utf8, int len) {
+    if (!utf8) return 0;
+    if (len < 0) len = static_cast<int>(std::strlen(utf8));
+    int width = 0;
+    for (const char *p = utf8, *end = utf8 + len; p < end;) width += glyphOf(font, utf8Next(p, end)).advance;
+    return width;
+}
+
+int fontDrawText(const Font* font, int x, int y, const char* utf8, int len, uint32_t rgb, const Region& clip) {
+    if (!utf8) return 0;
+    if (len < 0) len = static_cast<int>(std::strlen(utf8));
+    const Screen& scr = screen();
+    std::vector<RECTL> visible;
+    if (scr.pixels) {
+        const RECTL whole{0, 0, scr.width, scr.height};
+        visible.reserve(clip.rects().size());
+        for (const RECTL& r : clip.rects()) {
+            RECTL i = rectIntersect(r, whole);
+            if (!rectEmpty(i)) visible.push_back(i);
+        }
+    }
+    int pen = x;
+    for (const char *p = utf8, *end = utf8 + len; p < end;) {
+        const Font::Glyph& g = glyphOf(font, utf8Next(p, end));
+        if (g.width > 0 && !visible.empty()) drawGlyph(scr, g, pen + g.left, y + g.top, rgb, visible);
+        pen += g.advance;
+    }
+    return pen - x;
+}
+
+long fontGlyphsRasterised() { return library().rasterised; }
+
+namespace {
+void copyName(CHAR (&dst)[FACESIZE], const std::string& src) {
+    std::memset(dst, 0, FACESIZE);
+    std::memcpy(dst, src.data(), std::min<size_t>(src.size(), FACESIZE - 1));
+}
+}  // namespace
+
+void fontFillMetrics(const Font* font, FONTMETRICS& fm) {
+    const FontInfo& fi = font->info;
+    fm = FONTMETRICS{};
+    copyName(fm.szFamilyname, fi.familyName);
+    copyName(fm.szFacename, fi.faceName);
+    fm.usCodePage = 1208;  // UTF-8
+    fm.lEmHeight = fi.emHeight;
+    fm.lXHeight = fi.xHeight;
+    fm.lMaxAscender = fi.ascent;
+    fm.lMaxDescender = fi.descent;
+    fm.lLowerCaseAscent = fi.ascent;
+    fm.lLowerCaseDescent = fi.descent;
+    fm.lInternalLeading = fi.internalLeading;
+    fm.lExternalLeading = fi.externalLeading;
+    fm.lAveCharWidth = fi.avgCharWidth;
+    fm.lMaxCharInc = fi.maxCharInc;
+    fm.lEmInc = fi.fixedPitch ? fi.avgCharWidth : fi.emHeight;
+    fm.lMaxBaselineExt = fi.baselineExt;
+    fm.usWeightClass = static_cast<USHORT>(fi.weightClass);
+    fm.usWidthClass = static_cast<USHORT>(fi.widthClass);
+    fm.sXDeviceRes = fm.sYDeviceRes = 96;
+    // The classic layout of a code page: printable characters from the space up, the default
+    // and break characters given as offsets from the first.
+    fm.sFirstChar = 32;
+    fm.sLastChar = 255 - 32;
+    fm.sDefaultChar = '?' - 32;
+    fm.sBreakChar = 0;
+    fm.sNominalPointSize = fm.sMinimumPointSize = fm.sMaximumPointSize = static_cast<SHORT>(fi.pointSize * 10);
+    fm.fsType = fi.fixedPitch ? FM_TYPE_FIXED : 0;
+    fm.fsDefn = 0;
+    fm.fsSelection = static_cast<USHORT>((fi.bold ? FM_SEL_BOLD : 0) | (fi.italic ? FM_SEL_ITALIC : 0));
+    // Sub- and superscripts at two thirds of the em, the usual proportions of these faces.
+    fm.lSubscriptXSize = fm.lSuperscriptXSize = fi.emHeight * 2 / 3;
+    fm.lSubscriptYSize = fm.lSuperscriptYSize = fi.emHeight * 2 / 3;
+    fm.lSubscriptYOffset = fi.emHeight / 5;
+    fm.lSuperscriptYOffset = fi.emHeight / 2;
+    fm.lUnderscoreSize = fi.underlineSize;
+    fm.lUnderscorePosition = fi.underlinePosition;
+    fm.lStrikeoutSize = fi.underlineSize;
+    fm.lStrikeoutPosition = fi.xHeight / 2;
+    fm.lMatch = fi.match;
+    if (font->face) {
+        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
+        if (os2 && os2->version != 0xFFFF) std::memcpy(&fm.panose, os2->panose, 10);
+    }
+}
+
+}  // namespace pm
+
+// ---------------------------------------------------------------------------------------------
+// The font calls of the graphics interface
+// ---------------------------------------------------------------------------------------------
+using namespace pm;
+
+BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics) {
+    PresentationSpace* ps = psFromHandle(hps);
+    if (!ps || !pfmMetrics || lMetricsLength < 0) return FALSE;
+    FONTMETRICS fm;
+    fontFillMetrics(psCurrentFont(ps), fm);
+    std::memcpy(pfmMetrics, &fm, std::min<size_t>(static_cast<size_t>(lMetricsLength), sizeof fm));
+    return TRUE;
+}
+
+LONG APIENTRY GpiCreateLogFont(HPS hps, PSTR8 /*pName*/, LONG lLcid, PFATTRS pfatAttrs) {
+    PresentationSpace* ps = psFromHandle(hps);
+    if (!ps || !pfatAttrs || lLcid < 1 || lLcid > 254) return GPI_ERROR;
+    const Font* font = fontFromMatch(pfatAttrs->lMatch);
+    LONG result = FONT_MATCH;
+    if (!font) {
+        std::string face(pfatAttrs->szFacename, strnlen(pfatAttrs->szFacename, FACESIZE));
+        // An unknown face gets the system face, still in the asked-for weight and slant.
+        if (!fontFaceKnown(face)) result = FONT_DEFAULT;
+        font = fontFind(face, 10, pfatAttrs->fsSelection & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC));
+    }
+    ps->logFonts[lLcid] = font;
+    ps->logFontAttrs[lLcid] = *pfatAttrs;
+    return result;
+}
+
+BOOL APIENTRY GpiDeleteSetId(HPS hps, LONG lLcid) {
+    PresentationSpace* ps = psFromHandle(hps);
+    if (!ps || ps->logFonts.erase(lLcid) == 0) return FALSE;
+    ps->logFontAttrs.erase(lLcid);
+    if (ps->charSet == lLcid) ps->charSet = LCID_DEFAULT;
+    return TRUE;
+}
+
+BOOL APIENTRY GpiSetCharSet(HPS hps, LONG llcid) {
+    PresentationSpace* ps = psFromHandle(hps);
+    if (!ps || (llcid != LCID_DEFAULT && ps->logFonts.count(llcid) == 0)) return FALSE;
+    ps->charSet = llcid;
+    return TRUE;
+}
+
+LONG APIENTRY GpiQueryCharSet(HPS hps) {
+    PresentationSpace* ps = psFromHandle(hps);
+    return ps ? ps->charSet : GPI_ALTERROR;
+}

@@ -1,0 +1,10 @@
+#include "screen.h"
+
+namespace pm {
+
+Screen& screen() {
+    static Screen theScreen;
+    return theScreen;
+}
+
+}  // namespace pm

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The program in a real desktop window under Xvfb, driven with xdotool: it opens with its title,
+# and Alt+F4, or the desktop's close box, ends it with status 0.
+. "$(dirname "$0")/common.sh"
+. "$E2E_DIR/xvfb.sh"
+xvfb_start 1280x1024 || exit 1
+
+# start_program: starts the program in a window; sets pid and win.
+start_program() {
+    env -u PM_DISPLAY -u PM_SCRIPT timeout 60 "$KIV" 2> stderr.txt &
+    pid=$!
+    win=$(xvfb_wait_window 'KiV Configurator ver \.170a' 20)
+}
+
+# wait_program: waits (at most 20 s) for the program to end; sets rc (124 when it did not).
+wait_program() {
+    local i
+    for ((i = 0; i < 200; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        wait "$pid"
+        rc=124
+        return
+    fi
+    wait "$pid"
+    rc=$?
+}
+
+echo "left over" > debug.output
+start_program
+check "a window titled with the program's title opens" test -n "$win"
+if [ -n "$win" ]; then
+    geometry=$(xdotool getwindowgeometry "$win")
+    check "it is 1024 x 768 ($geometry)" grep -q "Geometry: 1024x768" <<< "$geometry"
+    sleep 0.5
+    xdotool key --window "$win" alt+F4 2>/dev/null  # its key release may find the window gone
+fi
+wait_program
+check "Alt+F4 ends it with status 0 (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
+check "debug.output is empty" test -f debug.output -a ! -s debug.output
+
+start_program
+check "the window opens again" test -n "$win"
+[ -n "$win" ] && sleep 0.5 && xvfb_close_window "$win"
+wait_program
+check "the desktop's close box ends it with status 0 (got $rc)" test "$rc" -eq 0
+
+finish

@@ -1,0 +1,120 @@
+# xvfb.sh - a private X server for end-to-end tests in a real window. Source it from bash:
+#
+#   . tests/e2e/xvfb.sh
+#   xvfb_start || exit 1            # starts Xvfb on a free display and exports DISPLAY
+#   win=$(xvfb_wait_window 'kivconfig' 10) || exit 1
+#   xvfb_shot /tmp/screen.png
+#   xvfb_close_window "$win"        # as a window manager's close box does
+#   xvfb_stop                       # also done on exit
+#
+# Every function prints one line on stderr and returns non-zero when it fails, and never waits
+# without a time limit. The server is a background job of the calling shell: wait for the program
+# under test by its pid ("wait $pid"), since a bare "wait" would wait for the server too.
+
+XVFB_PID=
+XVFB_DISPLAY=
+
+# xvfb_start [WIDTHxHEIGHT]: starts the server and waits (up to 10 s) until it answers. Sets an
+# EXIT trap that stops it (replacing any EXIT trap of the caller).
+xvfb_start() {
+    local size=${1:-1280x1024} n tool
+    for tool in Xvfb xdotool; do
+        command -v $tool >/dev/null || { echo "xvfb_start: $tool is not installed" >&2; return 1; }
+    done
+    for ((n = 90; n < 190; n++)); do
+        # A lock file or socket of a live or dead server means the number is taken.
+        [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        XVFB_DISPLAY=":$n"
+        if _xvfb_wait_ready; then
+            export DISPLAY=$XVFB_DISPLAY
+            unset WAYLAND_DISPLAY
+            trap xvfb_stop EXIT
+            return 0
+        fi
+        # Lost a race for the number with another server, or Xvfb died: try the next one.
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    done
+    echo "xvfb_start: no X server could be started on :90 to :189" >&2
+    return 1
+}
+
+# Ready when the server answers and it is ours: a parallel run may have taken the same number a
+# moment earlier, and then it is that run's server that answers while ours has given up.
+_xvfb_wait_ready() {
+    local i owner
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$XVFB_PID" 2>/dev/null || return 1
+        if DISPLAY=$XVFB_DISPLAY timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; then
+            owner=$(tr -d ' \n' < "/tmp/.X${XVFB_DISPLAY#:}-lock" 2>/dev/null)
+            [[ $owner == "$XVFB_PID" ]] && return 0
+            return 1
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# xvfb_stop: ends the server that xvfb_start started, if it still runs.
+xvfb_stop() {
+    [[ -n $XVFB_PID ]] || return 0
+    kill "$XVFB_PID" 2>/dev/null
+    wait "$XVFB_PID" 2>/dev/null
+    XVFB_PID=
+}
+
+# xvfb_wait_window NAME TIMEOUT: prints the id of the first window whose title matches NAME (a
+# regular expression, as xdotool takes it), waiting up to TIMEOUT seconds for it to appear.
+xvfb_wait_window() {
+    local name=$1 limit=${2:-10} id
+    id=$(timeout "$limit" xdotool search --sync --onlyvisible --name "$name" 2>/dev/null | head -n 1)
+    if [[ -z $id ]]; then
+        echo "xvfb_wait_window: no window named '$name' within ${limit} s" >&2
+        return 1
+    fi
+    echo "$id"
+}
+
+# xvfb_shot FILE: a picture of the whole screen.
+xvfb_shot() {
+    timeout 20 import -window root "$1" || { echo "xvfb_shot: cannot write $1" >&2; return 1; }
+}
+
+# xvfb_close_window ID: asks the window to close, as a window manager's close box does (the
+# WM_DELETE_WINDOW message). Xvfb has no window manager, and "xdotool windowclose" instead destroys
+# the window under its program, which Xlib then ends with an X error.
+xvfb_close_window() {
+    timeout 10 python3 - "$1" <<'PYTHON' || { echo "xvfb_close_window: cannot reach window $1" >&2; return 1; }
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+class ClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]  # XEvent is 24 longs
+
+dpy = x.XOpenDisplay(None)
+if not dpy:
+    sys.exit(1)
+ev = ClientMessage()
+ev.type = 33  # ClientMessage
+ev.window = int(sys.argv[1], 0)
+ev.message_type = x.XInternAtom(dpy, b"WM_PROTOCOLS", 0)
+ev.format = 32
+ev.data[0] = x.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
+ev.data[1] = 0  # CurrentTime
+ok = x.XSendEvent(dpy, ev.window, 0, 0, ctypes.byref(ev))
+x.XCloseDisplay(dpy)  # flushes
+sys.exit(0 if ok else 1)
+PYTHON
+}

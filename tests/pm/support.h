@@ -1,0 +1,130 @@
+// support.h - what the window-system tests share: a session on the headless display, scripted
+// input, pixel probes in screen coordinates, and a recorder of the messages a window receives.
+#ifndef PM_TEST_SUPPORT_H
+#define PM_TEST_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "display/headless.h"
+#include "display/script.h"
+#include "pm.h"
+#include "screen.h"
+#include "window.h"
+
+namespace pmtest {
+
+// Input that runs out while the program waits would end the process; in a test it fails the test.
+inline void failOnExhaustedInput() { throw std::runtime_error("the test's input ran out while the program waited"); }
+
+// A fresh window-system session on a headless screen of the given size.
+class Session : public ::testing::Test {
+protected:
+    void SetUp() override { start(1024, 768); }
+    void TearDown() override {
+        WinTerminate(hab);
+        pm::inputExhaustedHandler = savedHandler;
+    }
+    void start(int width, int height) {
+        setenv("PM_DISPLAY", "headless", 1);
+        setenv("PM_SCREEN", (std::to_string(width) + "x" + std::to_string(height)).c_str(), 1);
+        unsetenv("PM_SCRIPT");
+        savedHandler = pm::inputExhaustedHandler;
+        pm::inputExhaustedHandler = failOnExhaustedInput;
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+    }
+
+    pm::HeadlessDisplay& display() { return dynamic_cast<pm::HeadlessDisplay&>(*pm::sys().display); }
+
+    // Queues script lines ("key alt+f", "click 10 20", ...) as input.
+    void script(const std::string& text) {
+        std::vector<pm::ScriptAction> actions;
+        std::string error;
+        ASSERT_TRUE(pm::parseScript(text, "test", 0, 0, &actions, &error)) << error;
+        display().pushScript(actions);
+    }
+
+    // Dispatches until WM_QUIT; false when the input ran out first.
+    bool runUntilQuit() {
+        QMSG q;
+        try {
+            while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+        return true;
+    }
+
+    // Delivers all queued input and dispatches what it causes, then settles.
+    void pump() {
+        QMSG q;
+        try {
+            while (display().pending() > 0 && WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+        } catch (const std::runtime_error&) {
+            // The last input caused nothing to dispatch: all of it has been delivered.
+        }
+        settle();
+    }
+
+    // Dispatches everything that is queued or waiting to be painted, without waiting for input.
+    void settle() {
+        QMSG q;
+        while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) {
+            if (q.msg == WM_QUIT) {
+                quitSeen = true;
+                continue;
+            }
+            WinDispatchMsg(hab, &q);
+        }
+    }
+
+    // The colour at screen point (x, y), origin at the bottom left.
+    static uint32_t pixel(LONG x, LONG y) {
+        const pm::Screen& s = pm::screen();
+        return s.pixels[(size_t)(s.height - 1 - y) * s.width + x] & 0xFFFFFF;
+    }
+
+    HAB hab = 0;
+    HMQ hmq = 0;
+    bool quitSeen = false;
+    void (*savedHandler)() = nullptr;
+};
+
+struct Received {
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1, mp2;
+};
+
+// The messages that windows of a recording class received, in order.
+inline std::vector<Received>& received() {
+    static std::vector<Received> r;
+    return r;
+}
+
+inline MRESULT EXPENTRY RecordingWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    received().push_back(Received{hwnd, msg, mp1, mp2});
+    if (msg == WM_PAINT) {
+        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
+        GpiErase(hps);
+        WinEndPaint(hps);
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+inline std::vector<Received> receivedOnly(ULONG msg) {
+    std::vector<Received> out;
+    for (const Received& r : received())
+        if (r.msg == msg) out.push_back(r);
+    return out;
+}
+
+}  // namespace pmtest
+
+#endif

@@ -1,0 +1,173 @@
+// The main window: its menu bar as the operator sees it and uses it, the client window's dispatch,
+// and main from start to the end of the message loop.
+#include "pm/support.h"
+
+#include <fstream>
+#include <unistd.h>
+
+#include "resources/resources.h"
+#include "shell/Zarvopm.h"
+
+int kivconfig_main(int argc, char* argv[]);
+
+using namespace pmtest;
+
+namespace {
+
+struct MenuEntry {
+    USHORT top;
+    const char* topText;
+    USHORT id;
+    const char* text;
+    const char* keys;  // the keyboard road to it
+};
+
+// Every item, with its text exactly as the operator reads it, trailing blanks included.
+const MenuEntry kMenu[] = {
+    {IDM_FILE, "~File", IDM_NEW, "~New", "alt+f n"},
+    {IDM_FILE, "~File", IDM_OPEN, "~Open", "alt+f o"},
+    {IDM_FILE, "~File", IDM_SAVE, "~Save", "alt+f Down Down Return"},
+    {IDM_FILE, "~File", IDM_ABOUT, "~About", "F10 Down Up Return"},
+    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG1, "~1 Configuration ", "alt+c 1"},
+    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG2, "~2 Configuration ", "F10 Right Return Down Return"},
+    {IDM_GROUPCONTROL, "~Group Control", IDM_GROUPSUPGRADE, "~1. Groups to Upgrade", "alt+g 1"},
+    {IDM_GROUPCONTROL, "~Group Control", IDM_GROUPSNOTUPGRADE, "~2. Groups Not To Upgrade", "alt+g 2"},
+    {IDM_KIVCONTROL, "~Kiv-Control", IDM_VIEWLOG, "~View KIV Log", "alt+k v"},
+    {IDM_KIVCONTROL, "~Kiv-Control", IDM_STATISTICS, "~Statistics", "alt+k s"},
+    {IDM_HELP, "~Help", IDM_INSTRUCTIONS, "~Instructions", "F10 Right Right Right Right Down Return"},
+};
+
+class MainMenu : public Session {
+protected:
+    void SetUp() override {
+        Session::SetUp();
+        WinRegisterClass(hab, "RECORDER", RecordingWndProc, CS_SIZEREDRAW, 0);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON;
+        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "RECORDER", "Main", 0, 0,
+                                   ID_RESOURCE, &client);
+        bar = WinWindowFromID(frame, FID_MENU);
+        settle();
+    }
+    std::vector<USHORT> commandsAfter(const std::string& input) {
+        received().clear();
+        script(input);
+        pump();
+        std::vector<USHORT> ids;
+        for (const Received& r : received())
+            if (r.msg == WM_COMMAND && r.hwnd == client) ids.push_back(SHORT1FROMMP(r.mp1));
+        return ids;
+    }
+    std::string clickOn(HWND menu, USHORT id) {
+        RECTL r;
+        EXPECT_TRUE(WinSendMsg(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), &r)) << id;
+        POINTL p{(r.xLeft + r.xRight) / 2, (r.yBottom + r.yTop) / 2};
+        WinMapWindowPoints(menu, HWND_DESKTOP, &p, 1);
+        return "click " + std::to_string(p.x) + " " + std::to_string(767 - p.y);
+    }
+    HWND submenu(USHORT top) {
+        MENUITEM mi{};
+        WinSendMsg(bar, MM_QUERYITEM, MPFROM2SHORT(top, FALSE), &mi);
+        return mi.hwndSubMenu;
+    }
+    static std::string itemText(HWND menu, USHORT id) {
+        char buf[64] = "";
+        WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof buf), buf);
+        return buf;
+    }
+    HWND frame = 0, client = 0, bar = 0;
+};
+
+TEST_F(MainMenu, ShowsEveryItemWithItsText) {
+    const USHORT tops[] = {IDM_FILE, IDM_CONFIGURATION, IDM_GROUPCONTROL, IDM_KIVCONTROL, IDM_HELP};
+    ASSERT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMCOUNT, 0, 0)), 5);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), 0)), tops[i]);
+    for (const MenuEntry& e : kMenu) {
+        EXPECT_EQ(itemText(bar, e.top), e.topText);
+        EXPECT_EQ(itemText(submenu(e.top), e.id), e.text);
+        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(submenu(e.top), MM_QUERYITEMATTR, MPFROM2SHORT(e.id, FALSE),
+                                          MPFROMSHORT(0xFFFF))),
+                  0)
+            << "no item is checked or disabled";
+    }
+}
+
+TEST_F(MainMenu, EveryItemSendsItsCommandByKeyboard) {
+    for (const MenuEntry& e : kMenu) {
+        SCOPED_TRACE(e.text);
+        EXPECT_EQ(commandsAfter(std::string("key ") + e.keys), (std::vector<USHORT>{e.id}));
+    }
+}
+
+TEST_F(MainMenu, EveryItemSendsItsCommandByMouse) {
+    for (const MenuEntry& e : kMenu) {
+        SCOPED_TRACE(e.text);
+        EXPECT_TRUE(commandsAfter(clickOn(bar, e.top)).empty());
+        ASSERT_TRUE(WinIsWindowVisible(submenu(e.top)));
+        EXPECT_EQ(commandsAfter(clickOn(submenu(e.top), e.id)), (std::vector<USHORT>{e.id}));
+    }
+}
+
+TEST_F(MainMenu, EscapeLeavesWithoutACommand) {
+    EXPECT_TRUE(commandsAfter("key alt+f\nkey Escape Escape").empty());
+    EXPECT_TRUE(commandsAfter("key F10 Right Return Escape Escape Escape").empty());
+    EXPECT_TRUE(commandsAfter(clickOn(bar, IDM_HELP) + "\nkey Escape Escape").empty());
+}
+
+// --- the client window -------------------------------------------------------------------------
+
+TEST_F(Session, ClientConsumesKeysItDoesNotUse) {
+    // A key that reached default processing would go up to the owner.
+    static int keysAtOwner = 0;
+    WinRegisterClass(hab, "OWNER", [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
+        if (m == WM_CHAR) ++keysAtOwner;
+        return WinDefWindowProc(h, m, a, b);
+    }, 0, 0);
+    WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
+    HWND owner = WinCreateWindow(HWND_DESKTOP, "OWNER", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, 0, 0);
+    HWND c = WinCreateWindow(HWND_DESKTOP, "CLIENT", "", 0, 0, 0, 10, 10, owner, HWND_TOP, 2, 0, 0);
+    const USHORT keys[][2] = {{'a', 0}, {0, VK_HOME}, {0, VK_END}, {0x0D, VK_NEWLINE}, {0, VK_F1}};
+    for (auto& k : keys)
+        EXPECT_EQ(WinSendMsg(c, WM_CHAR, MPFROMSH2CH(KC_CHAR | KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(k[0], k[1])), nullptr);
+    EXPECT_EQ(keysAtOwner, 0);
+}
+
+// --- main ----------------------------------------------------------------------------------------
+
+class Main : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kivconfig-main-XXXXXX";
+        dir = mkdtemp(tmpl);
+        ASSERT_EQ(getcwd(oldDir, sizeof oldDir), oldDir);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        setenv("PM_DISPLAY", "headless", 1);
+        setenv("PM_SCREEN", "1024x768", 1);
+    }
+    void TearDown() override {
+        unsetenv("PM_SCRIPT");
+        ASSERT_EQ(chdir(oldDir), 0);
+        std::system(("rm -rf " + dir).c_str());
+    }
+    int runMain(const std::string& input) {
+        std::ofstream("script.txt") << input << "\n";
+        setenv("PM_SCRIPT", "script.txt", 1);
+        char name[] = "kivconfig";
+        char* argv[] = {name, nullptr};
+        return kivconfig_main(1, argv);
+    }
+    std::string dir;
+    char oldDir[4096];
+};
+
+TEST_F(Main, ClosingTheWindowReturnsZeroAndLeavesDebugOutputEmpty) {
+    std::ofstream("debug.output") << "from an earlier run\n";
+    EXPECT_EQ(runMain("key alt+F4"), 0);
+    std::ifstream in("debug.output");
+    ASSERT_TRUE(in.good()) << "debug.output is created";
+    EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << "and empty";
+    EXPECT_EQ(szTitle, std::string("KiV Configurator ver .170a"));
+    EXPECT_FALSE(WinIsWindow(hab, hWndFrame)) << "the frame is destroyed at the end";
+}
+
+}  // namespace

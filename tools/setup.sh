@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing kivconfig need, when they are
+# missing. Does nothing when everything is there; says what it could not install and fails then.
+set -u
+
+packages=(
+  cmake g++ make pkg-config
+  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+  fonts-dejavu-core fonts-liberation2
+  libgtest-dev libbenchmark-dev xvfb xdotool x11-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)
+  [ "$status" = "install ok installed" ] || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "setup: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1; then
+  sudo=(sudo)
+else
+  echo "setup: cannot install ${missing[*]}: not root and no sudo; install them and try again" >&2
+  exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq || echo "setup: apt-get update failed; trying the package lists there are" >&2
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+still=()
+for p in "${missing[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null)
+  [ "$status" = "install ok installed" ] || still+=("$p")
+done
+if [ ${#still[@]} -ne 0 ]; then
+  echo "setup: could not install: ${still[*]}" >&2
+  exit 1
+fi
