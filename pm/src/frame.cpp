@@ -28,6 +28,15 @@ struct FrameData {
 FrameData* data(Window* w) { return w ? static_cast<FrameData*>(w->controlState) : nullptr; }
 
 constexpr LONG kIconSize = 40;  // a minimised frame: its icon with a margin
+constexpr LONG kKeyboardStep = 8;  // pixels an arrow key moves or sizes a window by
+
+// Moving or sizing a window with the keyboard (the system menu's Move and Size): the arrow keys
+// move the window or its lower-right corner, Enter keeps the result, Esc goes back.
+struct KeyboardTracking {
+    HWND frame = 0;
+    bool sizing = false;
+    RECTL original{};
+} keyTrack;
 
 bool minimized(const Window* w) { return w->style & WS_MINIMIZED; }
 bool maximized(const Window* w) { return w->style & WS_MAXIMIZED; }
@@ -288,6 +297,13 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case SC_RESTORE:
             if (minimized(w) || maximized(w)) WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
             return 0;
+        case SC_MOVE:
+        case SC_SIZE: {
+            bool sizing = SHORT1FROMMP(mp1) == SC_SIZE;
+            if (maximized(w) || (sizing && (minimized(w) || !(w->style & FS_SIZEBORDER)))) return 0;
+            keyTrack = KeyboardTracking{hwnd, sizing, RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy}};
+            return 0;
+        }
         default:
             return 0;
         }
@@ -338,6 +354,38 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 }  // namespace
+
+bool pm::frameTracking() { return windowFromHandle(keyTrack.frame) != nullptr; }
+
+bool pm::frameTrackKey(const InputEvent& ev) {
+    Window* w = windowFromHandle(keyTrack.frame);
+    if (!w) return false;
+    RECTL r{w->x, w->y, w->x + w->cx, w->y + w->cy};
+    LONG dx = 0, dy = 0;
+    switch (ev.key) {
+    case KeyLeft: dx = -kKeyboardStep; break;
+    case KeyRight: dx = kKeyboardStep; break;
+    case KeyUp: dy = kKeyboardStep; break;
+    case KeyDown: dy = -kKeyboardStep; break;
+    case KeyReturn:
+    case KeyKpEnter: keyTrack = KeyboardTracking{}; return true;
+    case KeyEscape:
+        r = keyTrack.original;
+        keyTrack = KeyboardTracking{};
+        WinSetWindowPos(w->hwnd, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
+        return true;
+    default: return true;  // other keys do nothing until the move or size is done
+    }
+    if (keyTrack.sizing) {
+        const LONG minW = 4 * metrics::kTitleBar + 2 * frameBorderWidth(w), minH = metrics::kTitleBar * 3;
+        r.xRight = std::max(r.xRight + dx, r.xLeft + minW);
+        r.yBottom = std::min(r.yBottom + dy, r.yTop - minH);  // the lower edge follows Up and Down
+    } else {
+        r = rectOffset(r, dx, dy);
+    }
+    WinSetWindowPos(w->hwnd, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
+    return true;
+}
 
 LONG pm::frameBorderWidth(const Window* w) {
     if (w->style & FS_SIZEBORDER) return metrics::kSizeBorder;

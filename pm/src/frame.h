@@ -2,11 +2,16 @@
 #ifndef PM_FRAME_H
 #define PM_FRAME_H
 
+#include "display/display.h"
 #include "window.h"
 
 namespace pm {
 
 void registerFrameClass();
+
+// Moving or sizing a window with the keyboard owns the keys until it is done.
+bool frameTracking();
+bool frameTrackKey(const InputEvent& ev);
 void registerTitleBarClass();
 LONG frameBorderWidth(const Window* frame);  // the sizing, dialog or thin border, in pixels
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "frame.h"
 #include "menu.h"
 #include "screen.h"
 #include "window.h"
@@ -114,6 +115,7 @@ void deliverKey(const InputEvent& ev) {
     if (ev.type == InputEvent::KeyDown) {
         loneAltPending = (ev.key == KeyAlt);
         if (menuTracking() && menuTrackKey(ev)) return;
+        if (frameTracking() && frameTrackKey(ev)) return;
         if (ev.key != KeyAlt && systemKey(ev)) return;
         postChar(ev);
         return;
@@ -126,7 +128,7 @@ void deliverKey(const InputEvent& ev) {
         else if (Window* frame = activeFrame())
             if (menuEnterBar(frame)) return;
     }
-    if (menuTracking()) return;
+    if (menuTracking() || frameTracking()) return;
     postChar(ev);
 }
 

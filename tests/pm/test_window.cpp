@@ -175,6 +175,35 @@ TEST_F(Window, MinimiseShowsTheIconAndRestoreComesBack) {
     EXPECT_EQ(pixel(swp.x + swp.cx - b - sb / 2, swp.y + b + sb / 2), pm::look::kFace);
 }
 
+TEST_F(Window, KeyboardMovesAndSizesARestoredWindow) {
+    createMain(WS_VISIBLE);
+    settle();
+    SWP start, swp;
+    WinQueryWindowPos(frame, &start);
+    script("key alt+F7 Right Right Up Return");
+    pump();
+    WinQueryWindowPos(frame, &swp);
+    EXPECT_EQ(swp.x, start.x + 16);
+    EXPECT_EQ(swp.y, start.y + 8);
+    EXPECT_EQ(swp.cx, start.cx);
+    script("key alt+F8 Right Down Return");
+    pump();
+    WinQueryWindowPos(frame, &swp);
+    EXPECT_EQ(swp.cx, start.cx + 8) << "the right edge follows Right";
+    EXPECT_EQ(swp.y + swp.cy, start.y + 8 + start.cy) << "the top edge stays";
+    EXPECT_EQ(swp.y, start.y) << "the lower edge follows Down";
+    script("key alt+F7 Left Left Left Escape");
+    pump();
+    SWP after;
+    WinQueryWindowPos(frame, &after);
+    EXPECT_EQ(after.x, swp.x) << "Escape puts the window back";
+    // Keys reach the client again afterwards.
+    received().clear();
+    script("key a");
+    pump();
+    EXPECT_EQ(receivedOnly(WM_CHAR).size(), 2u);
+}
+
 TEST_F(Window, ResizedScreenKeepsTheMaximisedWindowFilledAndTellsTheClient) {
     createMain();
     settle();

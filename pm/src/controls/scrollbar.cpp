@@ -235,7 +235,8 @@ void buttonDown(HWND hwnd, MPARAM point) {
 bool dragThumbTo(Window* w, ScrollBarData* d, MPARAM point) {
     const Layout l = layoutOf(w, d);
     const LONG grab = l.thumbLength > 0 ? std::min(d->grab, l.thumbLength - 1) : 0;  // the thumb may have shrunk
-    const LONG start = l.trackStart + std::clamp<LONG>(alongBar(w, point) - grab, 0, std::max<LONG>(0, l.slack()));
+    const LONG lastStart = l.trackStart + std::max<LONG>(0, l.slack());
+    const LONG start = std::clamp<LONG>(alongBar(w, point) - grab, l.trackStart, lastStart);
     if (start != d->dragThumbStart) {
         invalidateTrack(w, d);
         d->dragThumbStart = start;
