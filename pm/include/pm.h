@@ -980,4 +980,208 @@ HDC APIENTRY GpiQueryDevice(HPS hps);
 #define CAPS_VERTICAL_FONT_RES 38L
 BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 
+// ---------------------------------------------------------------------------------------------
+// Dialogs
+//
+// A dialog template is data: its first item is the dialog frame (class WC_FRAME, with its frame
+// creation flags), the others its controls in the order they are created. Positions and sizes are
+// dialog units: a quarter of the system font's average character width across, an eighth of its
+// height up; x and y are the lower-left corner relative to the dialog.
+// ---------------------------------------------------------------------------------------------
+typedef struct _DLGPRESPARAM {
+    ULONG id;         // PP_*; 0 ends the list
+    ULONG ulValue;    // a colour: 0xRRGGBB, or a CLR_ index for the *INDEX parameters
+    PCSZ pszValue;    // a font: "12.Tms Rmn" for PP_FONTNAMESIZE
+} DLGPRESPARAM;
+
+typedef struct _DLGTITEM {
+    PCSZ pszClass;
+    PCSZ pszText;
+    ULONG flStyle;
+    SHORT x, y, cx, cy;
+    USHORT id;
+    ULONG flCreateFlags;               // the dialog frame's FCF_* flags; 0 for controls
+    const DLGPRESPARAM* pPresParams;   // null, or a list ended by id 0
+} DLGTITEM;
+
+typedef struct _DLGTEMPLATE {
+    USHORT codepage;
+    ULONG cItems;
+    const DLGTITEM* pItems;
+} DLGTEMPLATE;
+
+#define DID_ERROR 0xFFFF
+
+ULONG APIENTRY WinDlgBox(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                         PVOID pCreateParams);
+HWND APIENTRY WinLoadDlg(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE hmod, ULONG idDlg,
+                         PVOID pCreateParams);
+ULONG APIENTRY WinProcessDlg(HWND hwndDlg);
+BOOL APIENTRY WinDismissDlg(HWND hwndDlg, ULONG usResult);
+MRESULT APIENTRY WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT APIENTRY WinSendDlgItemMsg(HWND hwndDlg, ULONG idItem, ULONG msg, MPARAM mp1, MPARAM mp2);
+BOOL APIENTRY WinSetDlgItemText(HWND hwndDlg, ULONG idItem, PCSZ pszText);
+ULONG APIENTRY WinQueryDlgItemText(HWND hwndDlg, ULONG idItem, LONG lMaxText, PSZ pszText);
+BOOL APIENTRY WinSetDlgItemShort(HWND hwndDlg, ULONG idItem, USHORT usValue, BOOL fSigned);
+BOOL APIENTRY WinQueryDlgItemShort(HWND hwndDlg, ULONG idItem, SHORT* pResult, BOOL fSigned);
+
+#define EDI_FIRSTTABITEM 0
+#define EDI_LASTTABITEM 1
+#define EDI_NEXTTABITEM 2
+#define EDI_PREVTABITEM 3
+#define EDI_FIRSTGROUPITEM 4
+#define EDI_LASTGROUPITEM 5
+#define EDI_NEXTGROUPITEM 6
+#define EDI_PREVGROUPITEM 7
+HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
+
+// What a control wants of the dialog manager's keys (WM_QUERYDLGCODE result).
+#define DLGC_ENTRYFIELD 0x0001
+#define DLGC_BUTTON 0x0002
+#define DLGC_RADIOBUTTON 0x0004
+#define DLGC_STATIC 0x0008
+#define DLGC_DEFAULT 0x0010
+#define DLGC_PUSHBUTTON 0x0020
+#define DLGC_CHECKBOX 0x0040
+#define DLGC_SCROLLBAR 0x0080
+#define DLGC_MENU 0x0100
+#define DLGC_TABONCLICK 0x0200
+#define DLGC_MLE 0x0400
+#define DLGC_SPINBUTTON 0x0800  // ours: a spin button uses the Up and Down keys itself
+
+// Asks a control whether a character is its mnemonic (mp1 low 16 bits: the character, lower
+// case); TRUE when it is.
+#define WM_MATCHMNEMONIC 0x0028
+
+// WM_CONTROL: mp1 = MPFROM2SHORT(control id, notification code), mp2 = the control's window.
+
+// ---------------------------------------------------------------------------------------------
+// Static controls
+// ---------------------------------------------------------------------------------------------
+#define SS_TEXT 0x0001L
+#define SS_GROUPBOX 0x0002L
+#define SS_ICON 0x0003L
+#define SS_BITMAP 0x0004L
+#define SS_FGNDRECT 0x0005L
+#define SS_HALFTONERECT 0x0006L
+#define SS_BKGNDRECT 0x0007L
+#define SS_FGNDFRAME 0x0008L
+#define SS_HALFTONEFRAME 0x0009L
+#define SS_BKGNDFRAME 0x000AL
+#define SS_SYSICON 0x000BL
+#define SS_AUTOSIZE 0x0040L
+// SS_TEXT takes the DT_ alignment flags (DT_CENTER, DT_VCENTER, DT_MNEMONIC ...) in its style;
+// SS_ICON takes the id of a pointer resource as its text ("#1").
+#define SM_SETHANDLE 0x0100
+#define SM_QUERYHANDLE 0x0101
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+// ---------------------------------------------------------------------------------------------
+#define BS_PUSHBUTTON 0L
+#define BS_CHECKBOX 1L
+#define BS_AUTOCHECKBOX 2L
+#define BS_RADIOBUTTON 3L
+#define BS_AUTORADIOBUTTON 4L
+#define BS_3STATE 5L
+#define BS_AUTO3STATE 6L
+#define BS_USERBUTTON 7L
+#define BS_PRIMARYSTYLES 0x000FL
+#define BS_HELP 0x0100L       // sends WM_HELP instead of WM_COMMAND
+#define BS_SYSCOMMAND 0x0200L // sends WM_SYSCOMMAND instead of WM_COMMAND
+#define BS_DEFAULT 0x0400L
+#define BS_NOPOINTERFOCUS 0x0800L
+#define BS_NOBORDER 0x1000L
+#define BS_NOCURSORSELECT 0x2000L
+#define BS_AUTOSIZE 0x4000L
+
+#define BM_CLICK 0x0120
+#define BM_QUERYCHECKINDEX 0x0121
+#define BM_QUERYHILITE 0x0122
+#define BM_SETHILITE 0x0123
+#define BM_QUERYCHECK 0x0124
+#define BM_SETCHECK 0x0125
+#define BM_SETDEFAULT 0x0126
+
+#define BN_CLICKED 1
+#define BN_DBLCLICKED 2
+#define BN_PAINT 3
+
+// ---------------------------------------------------------------------------------------------
+// Entry fields
+// ---------------------------------------------------------------------------------------------
+#define ES_LEFT 0x00000000L
+#define ES_CENTER 0x00000001L
+#define ES_RIGHT 0x00000002L
+#define ES_AUTOSCROLL 0x00000004L
+#define ES_MARGIN 0x00000008L
+#define ES_AUTOTAB 0x00000010L
+#define ES_READONLY 0x00000020L
+#define ES_COMMAND 0x00000040L
+#define ES_UNREADABLE 0x00000080L
+#define ES_AUTOSIZE 0x00000200L
+
+#define EM_QUERYCHANGED 0x0140
+#define EM_QUERYSEL 0x0141     // result: first (low), last + 1 (high), in characters
+#define EM_SETSEL 0x0142       // mp1: first (low), last + 1 (high)
+#define EM_SETTEXTLIMIT 0x0143 // mp1: the most characters the field takes
+#define EM_CUT 0x0144
+#define EM_COPY 0x0145
+#define EM_CLEAR 0x0146
+#define EM_PASTE 0x0147
+#define EM_QUERYFIRSTCHAR 0x0148
+#define EM_SETFIRSTCHAR 0x0149
+#define EM_QUERYREADONLY 0x014A
+#define EM_SETREADONLY 0x014B
+#define EM_SETINSERTMODE 0x014C
+
+#define EN_SETFOCUS 0x0001
+#define EN_KILLFOCUS 0x0002
+#define EN_CHANGE 0x0004
+#define EN_SCROLL 0x0008
+#define EN_MEMERROR 0x0010
+#define EN_OVERFLOW 0x0020
+#define EN_INSERTMODETOGGLE 0x0040
+
+// The characters an entry field takes when its text limit is not set.
+#define ENTRYFIELD_DEFAULT_LIMIT 32
+
+// ---------------------------------------------------------------------------------------------
+// Spin buttons
+// ---------------------------------------------------------------------------------------------
+#define SPBS_ALLCHARACTERS 0x00000000L
+#define SPBS_NUMERICONLY 0x00000001L
+#define SPBS_READONLY 0x00000002L
+#define SPBS_JUSTDEFAULT 0x00000000L
+#define SPBS_JUSTRIGHT 0x00000004L
+#define SPBS_JUSTLEFT 0x00000008L
+#define SPBS_JUSTCENTER 0x0000000CL
+#define SPBS_SERVANT 0x00000000L
+#define SPBS_MASTER 0x00000010L
+#define SPBS_NOBORDER 0x00000020L
+#define SPBS_PADWITHZEROS 0x00000080L
+#define SPBS_FASTSPIN 0x00000100L
+
+#define SPBM_OVERRIDESETLIMITS 0x0200
+#define SPBM_QUERYLIMITS 0x0201      // mp1: LONG* upper, mp2: LONG* lower
+#define SPBM_SETTEXTLIMIT 0x0202
+#define SPBM_SPINUP 0x0203           // mp1: steps
+#define SPBM_SPINDOWN 0x0204
+#define SPBM_QUERYVALUE 0x0205       // mp1: LONG* (or a text buffer), mp2: MPFROM2SHORT(cch, SPBQ_*)
+#define SPBM_SETARRAY 0x0206
+#define SPBM_SETLIMITS 0x0207        // mp1: upper, mp2: lower
+#define SPBM_SETCURRENTVALUE 0x0208  // mp1: the value
+#define SPBM_SETMASTER 0x0209
+
+#define SPBQ_UPDATEIFVALID 0
+#define SPBQ_ALWAYSUPDATE 1
+#define SPBQ_DONOTUPDATE 3
+
+#define SPBN_UPARROW 0x020A
+#define SPBN_DOWNARROW 0x020B
+#define SPBN_ENDSPIN 0x020C
+#define SPBN_CHANGE 0x020D
+#define SPBN_SETFOCUS 0x020E
+#define SPBN_KILLFOCUS 0x020F
+
 #endif  // PM_H

@@ -28,4 +28,8 @@ void pm::registerBuiltinClasses() {
     registerTitleBarClass();
     registerMenuClass();
     registerScrollBarClass();
+    registerStaticClass();
+    registerButtonClass();
+    registerEntryFieldClass();
+    registerSpinButtonClass();
 }

@@ -125,7 +125,9 @@ void paintFrame(Window* w) {
         WinEndPaint(hps);
         return;
     }
-    psFillRect(ps, RECTL{0, 0, w->cx, w->cy}, look::kFace);
+    uint32_t face = look::kFace;
+    presParamColor(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, &face);
+    psFillRect(ps, RECTL{0, 0, w->cx, w->cy}, face);
     const LONG b = frameBorderWidth(w);
     if (b > 0) {
         // Light on the top and left, dark on the bottom and right, with a dark outer line.

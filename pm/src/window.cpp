@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gpi/ps.h"
 #include "screen.h"
 
 using namespace pm;
@@ -200,9 +201,16 @@ BOOL WinDestroyWindow(HWND hwnd) {
         v.erase(std::remove(v.begin(), v.end(), w), v.end());
     }
     bool wasActive = sys().active == hwnd;
+    Window* parent = w->parent;
     unlinkWindow(w);
     if (wasVisible) invalidateScreen(rc);
-    if (wasActive || hadFocus) activateNextFrame();
+    // Only the window going away at the top decides where activation goes next; a child that had
+    // the focus leaves it to its frame.
+    if (parent == sys().desktop && (wasActive || hadFocus)) {
+        activateNextFrame(hwnd);
+    } else if (hadFocus && parent && !parent->destroying) {
+        if (Window* f = frameOf(parent)) WinSetFocus(HWND_DESKTOP, f->hwnd);
+    }
     return TRUE;
 }
 
@@ -385,6 +393,29 @@ const Font* pm::windowFont(const Window* w) {
     return fontFind(spec.substr(dot + 1), points);
 }
 
+bool pm::presParamColor(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t* rgb) {
+    // The nearest window that sets either wins, the RGB form before the index at the same window.
+    for (; w && w != sys().desktop; w = w->parent) {
+        for (const PresParam& p : w->presParams) {
+            if (p.id == idRgb && p.value.size() >= 4) {
+                ULONG v;
+                std::memcpy(&v, p.value.data(), 4);
+                *rgb = v & 0xFFFFFF;
+                return true;
+            }
+        }
+        for (const PresParam& p : w->presParams) {
+            if (idIndex && p.id == idIndex && p.value.size() >= 4) {
+                LONG v;
+                std::memcpy(&v, p.value.data(), 4);
+                *rgb = colorIndexToRgb(v);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs) {
     Window* w = windowFromHandle(hwnd);
     if (!w) return 0;
@@ -489,7 +520,7 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
     }
     if (fl & SWP_ACTIVATE) WinSetActiveWindow(HWND_DESKTOP, hwnd);
     if ((fl & SWP_HIDE) && (sys().active == hwnd || isAncestor(w, windowFromHandle(sys().focus))))
-        activateNextFrame();
+        activateNextFrame(hwnd);
     return TRUE;
 }
 
@@ -647,12 +678,12 @@ BOOL WinSetActiveWindow(HWND, HWND hwnd) {
     return WinSetFocus(HWND_DESKTOP, target);
 }
 
-void pm::activateNextFrame() {
-    // The topmost visible, enabled top-level window takes over.
+void pm::activateNextFrame(HWND leaving) {
+    // The topmost visible, enabled top-level window other than the one leaving takes over.
     auto& v = sys().desktop->children;
     for (auto it = v.rbegin(); it != v.rend(); ++it) {
         Window* c = *it;
-        if ((c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && !c->destroying && c->hwnd != sys().active &&
+        if ((c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && !c->destroying && c->hwnd != leaving &&
             c->cls->style & CS_FRAME) {
             WinSetActiveWindow(HWND_DESKTOP, c->hwnd);
             return;

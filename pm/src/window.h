@@ -73,7 +73,7 @@ POINTL screenOrigin(const Window* w);  // the window's lower-left corner on the 
 RECTL screenRect(const Window* w);
 bool isAncestor(const Window* ancestor, const Window* w);  // also true when equal
 void registerBuiltinClasses();
-void activateNextFrame();      // after the active window went away or was hidden
+void activateNextFrame(HWND leaving);  // after the active window went away or was hidden
 void freeDestroyedWindows();   // when no window procedure can still be running
 Window* windowAtScreenPoint(LONG x, LONG y);  // the topmost, deepest visible window there
 
@@ -100,6 +100,9 @@ void deliverInput(const InputEvent& ev);
 // --- presentation parameters (window.cpp) ---
 const PresParam* findPresParam(const Window* w, ULONG id, bool inherit);
 const Font* windowFont(const Window* w);  // PP_FONTNAMESIZE, inherited, else the system font
+// The colour a window is to be drawn with: its (or, inherited, an ancestor's) presentation
+// parameter given as RGB (idRgb) or as a colour index (idIndex); false when none is set.
+bool presParamColor(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t* rgb);
 
 // --- frames (frame.cpp) ---
 void frameScreenResized();  // maximised frames follow the screen

@@ -5,6 +5,10 @@
 namespace pm {
 
 void registerScrollBarClass();
+void registerStaticClass();
+void registerButtonClass();
+void registerEntryFieldClass();
+void registerSpinButtonClass();
 
 }  // namespace pm
 

@@ -1,0 +1,5 @@
+// button.cpp - the button control (being written).
+#include "controls/controls.h"
+#include "window.h"
+
+void pm::registerButtonClass() {}

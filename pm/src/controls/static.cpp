@@ -1,0 +1,5 @@
+// static.cpp - the static control (being written).
+#include "controls/controls.h"
+#include "window.h"
+
+void pm::registerStaticClass() {}
