@@ -18,8 +18,11 @@ FILE* output;
 // they were, and the operator is told why, so that another path can be chosen.
 static void SaveConfiguration(HWND hwnd) {
     CHAR szReason[CCHMAXREASON];
-    if (!ConfigOut(&test, filename, argtest, szReason))
-        WinMessageBox(HWND_DESKTOP, hwnd, szReason, szTitle, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+    if (!filename[0])
+        snprintf(szReason, sizeof szReason, "There is no file to save to yet.\nChoose one with File > New or File > Open.");
+    else if (ConfigOut(&test, filename, argtest, szReason))
+        return;
+    WinMessageBox(HWND_DESKTOP, hwnd, szReason, szTitle, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
 MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -18,6 +18,11 @@ check "the system menu's Close ends the program (got $rc)" test "$rc" -eq 0
 run_headless $'click 10 10\nkey Up Return'
 check "Close chosen from the system menu with the mouse and arrows (got $rc)" test "$rc" -eq 0
 
+# File > Save before any file is chosen: a message box, and the program goes on to its normal end.
+run_headless $'key alt+f s\nshot box.png\nkey Return\nkey alt+F4'
+check "a refused save ends normally later (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
+check "nothing was written" test "$(ls)" = "$(printf 'box.png\ndebug.output\nfirst.png\nscript.txt\nstderr.txt')"
+
 # A script that is used up while the program still waits fails, in one line.
 run_headless $'key alt+f\nkey Escape'
 check "a used-up script fails (got $rc)" test "$rc" -ne 0 -a "$rc" -ne 124

@@ -3,6 +3,9 @@
 # and Alt+F4, or the desktop's close box, ends it with status 0.
 . "$(dirname "$0")/common.sh"
 . "$E2E_DIR/xvfb.sh"
+# The desktop's libraries (X and the drivers SDL loads and unloads) keep memory until the process
+# ends, which LeakSanitizer cannot attribute; the headless runs check leaks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb_start 1280x1024 || exit 1
 
 # start_program: starts the program in a window; sets pid and win.
