@@ -62,7 +62,7 @@ TEST_F(Window, StandardWindowSendsCreateInsideTheCallThenTheFirstSize) {
     EXPECT_TRUE(scrollBarsAtCreate) << "the frame controls exist when the client is created";
     RECTL rc;
     WinQueryWindowRect(client, &rc);
-    const Received& size = receivedOnly(WM_SIZE).front();
+    const Received size = receivedOnly(WM_SIZE).front();
     EXPECT_EQ(SHORT1FROMMP(size.mp2), rc.xRight);
     EXPECT_EQ(SHORT2FROMMP(size.mp2), rc.yTop);
     EXPECT_GT(rc.xRight, 900);
