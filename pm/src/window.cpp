@@ -327,7 +327,7 @@ LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer) {
     WNDPARAMS wp{};
     std::vector<char> buf(cchBufferMax);
     wp.fsStatus = WPM_TEXT | WPM_CCHTEXT;
-    wp.cchText = (ULONG)cchBufferMax;
+    wp.cchText = (ULONG)cchBufferMax - 1;  // room for the terminator, so no character is cut
     wp.pszText = buf.data();
     if (sendMsg(w, WM_QUERYWINDOWPARAMS, &wp, 0)) {
         LONG n = std::min<LONG>((LONG)wp.cchText, cchBufferMax - 1);
