@@ -1,8 +1,7 @@
-// Start-up to the first completely painted screen on the headless display: the program's own
-// start-up steps (session, class, title, main window with menu, icon and scroll bars) and every
-// paint that follows, until nothing is left to paint. Each run is a fresh process, so that the
-// fonts are opened and the glyphs rasterised as at a real start; the child measures itself and
-// reports through a pipe.
+// Start-up to the first completely painted screen on the headless display: the program's main
+// from its first step until it first waits for input with nothing left to paint. Each run is a
+// fresh process, so that the fonts are opened and the glyphs rasterised as at a real start; the
+// child measures itself and reports through a pipe.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,9 +11,11 @@
 
 #include "gpi/font.h"
 #include "pm.h"
-#include "resources/resources.h"
 #include "shell/Zarvopm.h"
 #include "window.h"
+
+// The program's main, renamed in this build.
+int kivconfig_main(int argc, char* argv[]);
 
 namespace {
 
@@ -23,24 +24,25 @@ struct Result {
     long glyphs;
 };
 
-Result startUpAndPaint() {
-    auto t0 = std::chrono::steady_clock::now();
-    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                  FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
-    hab = WinInitialize(0);
-    HMQ hmq = WinCreateMsgQueue(hab, 0);
-    WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
-    WinLoadString(hab, NULLHANDLE, ID_RESOURCE, sizeof szTitle, szTitle);
-    hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, NULLHANDLE,
-                                   ID_RESOURCE, &hWndClient);
-    QMSG q;
-    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &q);
-    auto t1 = std::chrono::steady_clock::now();
-    Result r{std::chrono::duration<double>(t1 - t0).count(), pm::fontGlyphsRasterised()};
-    WinDestroyWindow(hWndFrame);
-    WinDestroyMsgQueue(hmq);
-    WinTerminate(hab);
-    return r;
+std::chrono::steady_clock::time_point startedAt;
+int reportFd = -1;
+
+// The program first waits for input when everything is painted: the main window being created
+// behind the About box that greets the operator. That moment ends the measurement.
+void reportFirstWait() {
+    auto now = std::chrono::steady_clock::now();
+    Result r{std::chrono::duration<double>(now - startedAt).count(), pm::fontGlyphsRasterised()};
+    ssize_t n = write(reportFd, &r, sizeof r);
+    _exit(n == sizeof r ? 0 : 1);
+}
+
+// The program's start-up, as main does it, up to the message loop.
+void startUp() {
+    startedAt = std::chrono::steady_clock::now();
+    pm::inputExhaustedHandler = reportFirstWait;
+    char program[] = "kivconfig";
+    char* argv[] = {program, nullptr};
+    kivconfig_main(1, argv);
 }
 
 void BM_StartUpToFirstPaintedScreen(benchmark::State& state) {
@@ -57,9 +59,9 @@ void BM_StartUpToFirstPaintedScreen(benchmark::State& state) {
         pid_t pid = fork();
         if (pid == 0) {
             close(fds[0]);
-            Result r = startUpAndPaint();
-            ssize_t n = write(fds[1], &r, sizeof r);
-            _exit(n == sizeof r ? 0 : 1);
+            reportFd = fds[1];
+            startUp();
+            _exit(2);  // the program never waited for input
         }
         close(fds[1]);
         Result r{};
@@ -78,17 +80,6 @@ void BM_StartUpToFirstPaintedScreen(benchmark::State& state) {
     state.counters["glyphs_rasterised"] = (double)glyphs;
 }
 BENCHMARK(BM_StartUpToFirstPaintedScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// The same in a process that has started once already: fonts are open and glyphs cached, so this
-// is what the window system itself costs.
-void BM_StartUpWarm(benchmark::State& state) {
-    setenv("PM_DISPLAY", "headless", 1);
-    setenv("PM_SCREEN", "1024x768", 1);
-    unsetenv("PM_SCRIPT");
-    startUpAndPaint();
-    for (auto _ : state) state.SetIterationTime(startUpAndPaint().seconds);
-}
-BENCHMARK(BM_StartUpWarm)->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -24,8 +24,109 @@
 #define IDM_CONFIG1 201
 #define IDM_CONFIG2 202
 
+// Controls that no procedure addresses.
+#define IDC_LABEL 1         // labels, titles and the icon, which share the id 1
+#define IDC_STATIC 0xFFFF   // the About box's lines
+
+// Dialog 300, the basic configuration: check boxes, spin buttons and their labels.
+#define IDD_CONFIG 300
+#define IDC_CONFIG_TITLE 310
+#define IDC_CONFIG_FRAMED 321  // framed by the painting; no control carries it
+#define IDC_ENABLENAMECHECK 314
+#define IDC_LOOKINPHONECAN4BADNUMBERS 315
+#define IDC_ENABLEBRTHCHECK 316
+#define IDC_DEBOTCHPHONENUM 317
+#define IDC_TAKECALLSFRMFAX 318
+#define IDC_ENABLEPASSCHECK 319
+#define IDC_CREDITTIMESPENT 327
+#define IDC_LOCKOUTFAILEDUSR 328
+#define IDC_DONOTALLOWESCAPE 329  // "Allow Escape"
+#define IDC_LOCALTESTING 330      // bound to no field
+#define IDC_CALLOUTSIDECNTRY 331
+#define IDC_LETLOCALUSERSGODIRECTLY2BBS 332
+#define IDC_OKAYTOMAKELONGDISTANCECALLS 333
+#define IDC_ALLOWUSERTOOVER_WRITEPHONES 334
+#define IDC_DONOTASKIFUSERINTERNATIONAL 335  // "Ask if International"
+#define IDC_ASSUMEINTERNATIONALUSER 336
+#define IDC_ENABLEAUTOMATICTRANSLATION 337
+#define IDC_USEZARVOCHANGEGROUP 421
+#define IDC_SIMULATELOCALDIALING 422
+#define IDC_ALLOWUSERTOSPECIFYANOTHERPHONE 423
+#define IDC_ADDVERIFIEDCOMMENTTOUSERBASE 424
+#define IDC_ALLOWMETOCALLVERIFIEDNUMBERS 425
+#define IDC_VERIFYALLUSERSNOTINDATABASE 426
+#define IDC_DONOTVERIFYUSERSINDATABASE 427
+#define IDC_SUPPRESSLOGWHILELOADINGCFG 501
+#define IDC_BUILDVERIFIEDDATABASE 502
+#define IDC_ENABLEBADAREACODECHECKING 505
+#define IDC_ENABLEBADPREFIXCHECKING 506
+#define IDC_ENABLEAUTOEXEMPTION 507
+#define IDC_ENABLEGROUPCHECKING 508
+#define IDC_USETIMETABLESTODETERMINEWHENLDOK 509
+#define IDC_FORCEMESSAGETOSYSOP 510
+#define IDC_MAXBRTHTRIES 341
+#define IDC_MAXDIALOUTTRIES 344
+#define IDC_MAXNAMETRIES 345
+#define IDC_MAXPASSTRIES 346
+#define IDC_LOCKOUT2GROUPNUM 348
+#define IDC_VERIFYSECLVLSOF 349
+#define IDC_LOGTYPE 350          // addressed by the procedure; no control carries it
+#define IDC_CREATEERRORDIALOGS 351
+#define IDC_CONFIG_SPARESPIN 353  // addressed by the procedure; no control carries it
+#define IDC_LBL_MAXBRTHTRIES 361
+#define IDC_LBL_MAXNAMETRIES 363
+#define IDC_LBL_MAXDIALOUTTRIES 364
+#define IDC_LBL_MAXPASSTRIES 366
+#define IDC_LBL_LOCKOUT2GROUPNUM 368
+#define IDC_LBL_VERIFYSECLVLSOF 369
+#define IDC_LBL_CREATEERRORDIALOGS 371
+#define IDC_CONFIG_CANCEL 400
+#define IDC_CONFIG_SAVE 500
+
+// Dialog 1101, the extended configuration: twelve text fields and four push buttons.
+#define IDD_CONFIG2 1101        // also the id that its painting frames; no control carries it
+#define IDD_CONFIG2_FRAME 1102  // the id of its frame window
+#define IDC_DATEFORMAT 1155
+#define IDC_LOCALSTRING 1156
+#define IDC_LONG1STRING 1157
+#define IDC_LONG2STRING 1158
+#define IDC_INTLSTRING 1159
+#define IDC_UNKNOWNSTRING 1160
+#define IDC_MAILAREA 1161
+#define IDC_SYSOPNODES 1162
+#define IDC_ERRORDIALOGSTEXT 1163
+#define IDC_COUNTRYCODE 1164
+#define IDC_AREACODE 1165
+#define IDC_COUNTRY 1166
+#define IDC_CONFIG2_TITLE 1159  // the same id as the "International String" field
+#define IDC_CONFIG2_SAVE 1126
+#define IDC_CONFIG2_HELP 1168
+#define IDC_CONFIG2_AUTOMAGIC 1169
+#define IDC_CONFIG2_CANCEL 1170
+
+// Dialog 1010, the new configuration file.
+#define IDD_NEWFILE 1010        // also the second id that its painting frames
+#define IDD_NEWFILE_FRAME 1012  // the id of its frame window
+#define IDC_NEWFILE_FRAMED 1001  // framed by the painting; no control carries it
+#define IDC_NEWFILE_PATH 1013
+#define IDC_NEWFILE_OK 1025
+#define IDC_NEWFILE_CANCEL 1026
+#define IDC_NEWFILE_HELP 998
+
+// Dialog 10000, the About box.
+#define IDD_ABOUT 10000          // also the id of its frame window
+#define IDC_ABOUT_TITLE 10001
+#define IDC_ABOUT_UPPER 10002    // the area framed around the icon and the title
+#define IDC_ABOUT_LOWER 10003    // the area framed around the credit lines
+#define IDC_ABOUT_OK 1
+#define IDC_ABOUT_MAIL 101
+
 extern const MENUTEMPLATE kivMenu;
 extern const STRINGTEMPLATE kivTitle;
 extern const ICONTEMPLATE kivIcon;
+extern const DLGTEMPLATE kivConfigDialog;   // IDD_CONFIG
+extern const DLGTEMPLATE kivConfig2Dialog;  // IDD_CONFIG2
+extern const DLGTEMPLATE kivNewFileDialog;  // IDD_NEWFILE
+extern const DLGTEMPLATE kivAboutDialog;    // IDD_ABOUT
 
 #endif

@@ -5,5 +5,9 @@ extern "C" const RESOURCE pmResourceTable[] = {
     {RT_STRING, ID_RESOURCE, &kivTitle},
     {RT_MENU, ID_RESOURCE, &kivMenu},
     {RT_POINTER, ID_RESOURCE, &kivIcon},
+    {RT_DIALOG, IDD_CONFIG, &kivConfigDialog},
+    {RT_DIALOG, IDD_CONFIG2, &kivConfig2Dialog},
+    {RT_DIALOG, IDD_NEWFILE, &kivNewFileDialog},
+    {RT_DIALOG, IDD_ABOUT, &kivAboutDialog},
     {0, 0, nullptr},
 };

@@ -1,6 +1,7 @@
 // Zarvopm.cpp - start-up and shutdown, the main window procedure and its menu commands.
 #include <cstdio>
 
+#include "dialogs/dialogs.h"
 #include "model/kiv_struct.h"
 #include "model/path.h"
 #include "model/writer.h"
@@ -31,6 +32,7 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     switch (msg) {
     case WM_CREATE:
+        DisplayAbout(hwnd, szTitle);
         break;
 
     case WM_SIZE:
@@ -38,8 +40,20 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
+        case IDM_ABOUT:
+            DisplayAbout(hwnd, szTitle);
+            break;
         case IDM_SAVE:
             SaveConfiguration(hwnd);
+            break;
+        case IDM_NEW:
+            DisplayNew(hwnd, szTitle);
+            break;
+        case IDM_CONFIG1:
+            DisplayConfig(hwnd, szTitle);
+            break;
+        case IDM_CONFIG2:
+            DisplayConfig2(hwnd, szTitle);
             break;
         default:
             break;

@@ -3,28 +3,28 @@
 # refuses bad settings before anything runs.
 . "$(dirname "$0")/common.sh"
 
-# A run that takes a shot and closes the window ends with status 0 and leaves debug.output empty,
-# also when it held something before.
+# The About box greets the operator; Enter dismisses it. A run that takes a shot and closes the
+# window ends with status 0 and leaves debug.output empty, also when it held something before.
 echo "left over" > debug.output
-run_headless $'shot first.png\nkey alt+F4'
+run_headless $'shot first.png\nkey Return\nkey alt+F4'
 check "Alt+F4 ends the program with status 0 (got $rc: $err)" test "$rc" -eq 0
 check "nothing on stderr" test -z "$err"
 check "the shot was written" test -s first.png
 check "debug.output exists and is empty" test -f debug.output -a ! -s debug.output
 
 # The system menu's Close by the keyboard, and by the mouse on the system menu button.
-run_headless $'key alt+space\nkey c'
+run_headless $'key Return\nkey alt+space\nkey c'
 check "the system menu's Close ends the program (got $rc)" test "$rc" -eq 0
-run_headless $'click 10 10\nkey Up Return'
+run_headless $'key Return\nclick 10 10\nkey Up Return'
 check "Close chosen from the system menu with the mouse and arrows (got $rc)" test "$rc" -eq 0
 
 # File > Save before any file is chosen: a message box, and the program goes on to its normal end.
-run_headless $'key alt+f s\nshot box.png\nkey Return\nkey alt+F4'
+run_headless $'key Return\nkey alt+f s\nshot box.png\nkey Return\nkey alt+F4'
 check "a refused save ends normally later (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
 check "nothing was written" test "$(ls)" = "$(printf 'box.png\ndebug.output\nfirst.png\nscript.txt\nstderr.txt')"
 
 # A script that is used up while the program still waits fails, in one line.
-run_headless $'key alt+f\nkey Escape'
+run_headless $'key Return\nkey alt+f\nkey Escape'
 check "a used-up script fails (got $rc)" test "$rc" -ne 0 -a "$rc" -ne 124
 check "one line says so ($err)" test "$(printf '%s\n' "$err" | wc -l)" -eq 1 -a -n "$err"
 

@@ -39,6 +39,8 @@ if [ -n "$win" ]; then
     geometry=$(xdotool getwindowgeometry "$win")
     check "it is 1024 x 768 ($geometry)" grep -q "Geometry: 1024x768" <<< "$geometry"
     sleep 0.5
+    xdotool key --window "$win" Return  # the About box
+    sleep 0.3
     xdotool key --window "$win" alt+F4 2>/dev/null  # its key release may find the window gone
 fi
 wait_program
@@ -47,7 +49,7 @@ check "debug.output is empty" test -f debug.output -a ! -s debug.output
 
 start_program
 check "the window opens again" test -n "$win"
-[ -n "$win" ] && sleep 0.5 && xvfb_close_window "$win"
+[ -n "$win" ] && sleep 0.5 && xdotool key --window "$win" Return && sleep 0.3 && xvfb_close_window "$win"
 wait_program
 check "the desktop's close box ends it with status 0 (got $rc)" test "$rc" -eq 0
 

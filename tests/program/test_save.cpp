@@ -49,9 +49,10 @@ protected:
         WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                       FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
+        script("key Return");  // the About box that greets the operator
         hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
                                        ID_RESOURCE, &hWndClient);
-        settle();
+        pump();
     }
     void TearDown() override {
         std::system(("rm -rf " + dir).c_str());

@@ -125,6 +125,7 @@ TEST_F(Session, ClientConsumesKeysItDoesNotUse) {
     }, 0, 0);
     WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
     HWND owner = WinCreateWindow(HWND_DESKTOP, "OWNER", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, 0, 0);
+    script("key Return");  // the About box that greets the operator
     HWND c = WinCreateWindow(HWND_DESKTOP, "CLIENT", "", 0, 0, 0, 10, 10, owner, HWND_TOP, 2, 0, 0);
     const USHORT keys[][2] = {{'a', 0}, {0, VK_HOME}, {0, VK_END}, {0x0D, VK_NEWLINE}, {0, VK_F1}};
     for (auto& k : keys)
@@ -162,7 +163,7 @@ protected:
 
 TEST_F(Main, ClosingTheWindowReturnsZeroAndLeavesDebugOutputEmpty) {
     std::ofstream("debug.output") << "from an earlier run\n";
-    EXPECT_EQ(runMain("key alt+F4"), 0);
+    EXPECT_EQ(runMain("key Return\nkey alt+F4"), 0);
     std::ifstream in("debug.output");
     ASSERT_TRUE(in.good()) << "debug.output is created";
     EXPECT_EQ(in.peek(), std::char_traits<char>::eof()) << "and empty";

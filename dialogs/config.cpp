@@ -1,0 +1,232 @@
+// config.cpp - the basic and extended configuration dialogs and the new-file dialog, with
+// their transfers between controls and the record or the path.
+#include <cstdlib>
+#include <cstring>
+
+#include "dialogs/dialogs.h"
+#include "model/path.h"
+#include "resources/resources.h"
+
+kiv_struct* dialogtest;
+
+// The check boxes of the basic dialog and the flags they carry. Two labels read the other way
+// round from their fields ("Allow Escape" feeds DoNotAllowEscape): those boxes show and store the
+// inverse, so that a ticked box means what its label says.
+struct CheckBinding {
+    USHORT id;
+    ULONG kiv_struct::*field;
+    BOOL inverse;
+};
+
+static const CheckBinding checkBindings[] = {
+    {IDC_ENABLEBRTHCHECK, &kiv_struct::EnableBrthCheck, FALSE},
+    {IDC_LOOKINPHONECAN4BADNUMBERS, &kiv_struct::LookInPhoneCan4BadNumbers, FALSE},
+    {IDC_DEBOTCHPHONENUM, &kiv_struct::DeBotchPhoneNum, FALSE},
+    {IDC_TAKECALLSFRMFAX, &kiv_struct::TakeCallsfrmFAX, FALSE},
+    {IDC_ENABLENAMECHECK, &kiv_struct::EnableNameCheck, FALSE},
+    {IDC_ENABLEPASSCHECK, &kiv_struct::EnablePassCheck, FALSE},
+    {IDC_CREDITTIMESPENT, &kiv_struct::CreditTimeSpent, FALSE},
+    {IDC_LOCKOUTFAILEDUSR, &kiv_struct::LockOutFailedUsr, FALSE},
+    {IDC_DONOTALLOWESCAPE, &kiv_struct::DoNotAllowEscape, TRUE},
+    {IDC_CALLOUTSIDECNTRY, &kiv_struct::CallOutsideCntry, FALSE},
+    {IDC_LETLOCALUSERSGODIRECTLY2BBS, &kiv_struct::LetLocalUsersGoDirectly2BBS, FALSE},
+    {IDC_OKAYTOMAKELONGDISTANCECALLS, &kiv_struct::OkayToMakeLongDistanceCalls, FALSE},
+    {IDC_ALLOWUSERTOOVER_WRITEPHONES, &kiv_struct::AllowUserToOver_WritePhones, FALSE},
+    {IDC_DONOTASKIFUSERINTERNATIONAL, &kiv_struct::DoNotAskIfUserInternational, TRUE},
+    {IDC_ASSUMEINTERNATIONALUSER, &kiv_struct::AssumeInternationalUser, FALSE},
+    {IDC_ENABLEAUTOMATICTRANSLATION, &kiv_struct::EnableAutomaticTranslation, FALSE},
+    {IDC_USEZARVOCHANGEGROUP, &kiv_struct::UseZarvoChangeGroup, FALSE},
+    {IDC_SIMULATELOCALDIALING, &kiv_struct::SimulateLocalDialing, FALSE},
+    {IDC_ALLOWUSERTOSPECIFYANOTHERPHONE, &kiv_struct::AllowUserToSpecifyAnotherPhone, FALSE},
+    {IDC_ADDVERIFIEDCOMMENTTOUSERBASE, &kiv_struct::AddVerifiedCommentToUserBase, FALSE},
+    {IDC_ALLOWMETOCALLVERIFIEDNUMBERS, &kiv_struct::AllowMeToCallVerifiedNumbers, FALSE},
+    {IDC_VERIFYALLUSERSNOTINDATABASE, &kiv_struct::VerifyAllUsersNotInDatabase, FALSE},
+    {IDC_DONOTVERIFYUSERSINDATABASE, &kiv_struct::DoNotVerifyUsersInDatabase, FALSE},
+    {IDC_SUPPRESSLOGWHILELOADINGCFG, &kiv_struct::SuppressLogWhileLoadingCfg, FALSE},
+    {IDC_BUILDVERIFIEDDATABASE, &kiv_struct::BuildVerifiedDatabase, FALSE},
+    {IDC_ENABLEBADAREACODECHECKING, &kiv_struct::EnableBadAreaCodeChecking, FALSE},
+    {IDC_ENABLEBADPREFIXCHECKING, &kiv_struct::EnableBadPrefixChecking, FALSE},
+    {IDC_ENABLEAUTOEXEMPTION, &kiv_struct::EnableAutoExemption, FALSE},
+    {IDC_ENABLEGROUPCHECKING, &kiv_struct::EnableGroupChecking, FALSE},
+    {IDC_USETIMETABLESTODETERMINEWHENLDOK, &kiv_struct::UseTimeTablesToDetermineWhenLDOK, FALSE},
+    {IDC_FORCEMESSAGETOSYSOP, &kiv_struct::ForceMessageToSysop, FALSE},
+};
+
+// The spin buttons and the numbers they carry; the upper limit of each, the lower one is 0.
+struct SpinBinding {
+    USHORT id;
+    LONG kiv_struct::*field;
+    LONG upper;
+    LONG preset;
+};
+
+static const SpinBinding spinBindings[] = {
+    {IDC_MAXBRTHTRIES, &kiv_struct::MaxBrthTries, 255, 5},
+    {IDC_MAXDIALOUTTRIES, &kiv_struct::MaxDialOutTries, 255, 5},
+    {IDC_MAXNAMETRIES, &kiv_struct::MaxNameTries, 255, 5},
+    {IDC_MAXPASSTRIES, &kiv_struct::MaxPassTries, 255, 5},
+    {IDC_LOCKOUT2GROUPNUM, &kiv_struct::LockOut2GroupNum, 255, 5},
+    {IDC_VERIFYSECLVLSOF, &kiv_struct::VerifySecLvlsOf, 255, 5},
+    {IDC_CREATEERRORDIALOGS, &kiv_struct::CreateErrorDialogs, 10, 0},
+};
+
+// ---------------------------------------------------------------------------------------------
+// The basic configuration dialog
+// ---------------------------------------------------------------------------------------------
+void DisplayConfig(HWND hWnd, PSZ pszAppName) {
+    WinDlgBox(HWND_DESKTOP, hWnd, ConfigDlgProc, NULLHANDLE, IDD_CONFIG, pszAppName);
+}
+
+void initdialog(HWND hWnd, kiv_struct* kivdata) {
+    for (const CheckBinding& b : checkBindings) {
+        ULONG value = kivdata->*b.field;
+        if (b.inverse) value = value == 0 ? 1 : 0;
+        WinSendDlgItemMsg(hWnd, b.id, BM_SETCHECK, MPFROMLONG(value), 0);
+    }
+    for (const SpinBinding& b : spinBindings)
+        WinSendDlgItemMsg(hWnd, b.id, SPBM_SETCURRENTVALUE, MPFROMLONG(kivdata->*b.field), 0);
+    // No control of the dialog shows the log type; the message reaches nothing.
+    WinSendDlgItemMsg(hWnd, IDC_LOGTYPE, SPBM_SETCURRENTVALUE, MPFROMLONG(kivdata->LogType), 0);
+}
+
+void updatekiv(HWND hWnd, kiv_struct* kivdata) {
+    for (const CheckBinding& b : checkBindings) {
+        ULONG checked = SHORT1FROMMR(WinSendDlgItemMsg(hWnd, b.id, BM_QUERYCHECK, 0, 0)) ? 1 : 0;
+        kivdata->*b.field = b.inverse ? !checked : checked;
+    }
+    for (const SpinBinding& b : spinBindings)
+        WinSendDlgItemMsg(hWnd, b.id, SPBM_QUERYVALUE, MPFROMP(&(kivdata->*b.field)), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
+}
+
+MRESULT EXPENTRY ConfigDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    BOOL bHandled = TRUE;
+    MRESULT mReturn = 0;
+
+    switch (msg) {
+    case WM_INITDLG:
+        querykivstructure(&dialogtest);
+        CenterDialog(hWnd);
+        for (const SpinBinding& b : spinBindings)
+            WinSendDlgItemMsg(hWnd, b.id, SPBM_SETLIMITS, MPFROMLONG(b.upper), MPFROMLONG(0));
+        WinSendDlgItemMsg(hWnd, IDC_LOGTYPE, SPBM_SETLIMITS, MPFROMLONG(10), MPFROMLONG(0));
+        for (const SpinBinding& b : spinBindings)
+            WinSendDlgItemMsg(hWnd, b.id, SPBM_SETCURRENTVALUE, MPFROMLONG(b.preset), 0);
+        WinSendDlgItemMsg(hWnd, IDC_CONFIG_SPARESPIN, SPBM_SETCURRENTVALUE, MPFROMLONG(5), 0);
+        WinSendDlgItemMsg(hWnd, IDC_LOGTYPE, SPBM_SETCURRENTVALUE, MPFROMLONG(0), 0);
+        initdialog(hWnd, dialogtest);
+        break;
+    case WM_PAINT:
+        PaintDialog(hWnd, IDC_CONFIG_TITLE, IDC_CONFIG_FRAMED);
+        break;
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == IDC_CONFIG_SAVE) updatekiv(hWnd, dialogtest);
+        WinDismissDlg(hWnd, 1);
+        bHandled = FALSE;
+        break;
+    default:
+        bHandled = FALSE;
+        break;
+    }
+
+    if (!bHandled) mReturn = WinDefDlgProc(hWnd, msg, mp1, mp2);
+    return mReturn;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The extended configuration dialog
+// ---------------------------------------------------------------------------------------------
+void DisplayConfig2(HWND hWnd, PSZ pszAppName) {
+    WinDlgBox(HWND_DESKTOP, hWnd, Config2DlgProc, NULLHANDLE, IDD_CONFIG2, pszAppName);
+}
+
+void initdialog2(HWND hWnd, kiv_struct* kivdata) {
+    WinSendDlgItemMsg(hWnd, IDC_DATEFORMAT, EM_SETTEXTLIMIT, MPFROMSHORT(20), 0);
+    WinSetDlgItemText(hWnd, IDC_DATEFORMAT, kivdata->DateFormat);
+    WinSendDlgItemMsg(hWnd, IDC_LOCALSTRING, EM_SETTEXTLIMIT, MPFROMSHORT(10), 0);
+    WinSetDlgItemText(hWnd, IDC_LOCALSTRING, kivdata->LocalString);
+}
+
+MRESULT EXPENTRY Config2DlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    BOOL bHandled = TRUE;
+    MRESULT mReturn = 0;
+
+    switch (msg) {
+    case WM_INITDLG:
+        querykivstructure(&dialogtest);
+        CenterDialog(hWnd);
+        initdialog2(hWnd, dialogtest);
+        break;
+    case WM_PAINT:
+        PaintDialog(hWnd, IDD_CONFIG2, IDD_CONFIG2);
+        break;
+    case WM_COMMAND:
+        WinDismissDlg(hWnd, 1);
+        bHandled = FALSE;
+        break;
+    default:
+        bHandled = FALSE;
+        break;
+    }
+
+    if (!bHandled) mReturn = WinDefDlgProc(hWnd, msg, mp1, mp2);
+    return mReturn;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The new configuration file dialog
+// ---------------------------------------------------------------------------------------------
+static const char szDefaultFile[] = "rez-configuration";
+
+void DisplayNew(HWND hWnd, PSZ pszAppName) {
+    WinDlgBox(HWND_DESKTOP, hWnd, NewFileDlgProc, NULLHANDLE, IDD_NEWFILE, pszAppName);
+}
+
+// OK: the typed path becomes the save path, unless it is too long to be stored whole.
+static BOOL acceptpath(HWND hWnd) {
+    // One character more than a path may have, so that a field filled to its limit shows.
+    CHAR szPath[CCHMAXPATH + 1];
+    WinQueryDlgItemText(hWnd, IDC_NEWFILE_PATH, sizeof szPath, szPath);
+    if (!pathfits(szPath)) {
+        CHAR szTitle[64];
+        WinQueryWindowText(hWnd, sizeof szTitle, szTitle);
+        WinMessageBox(HWND_DESKTOP, hWnd,
+                      "The path is longer than 259 characters.\nChoose a shorter path and file name.",
+                      szTitle, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+        return FALSE;
+    }
+    PSZ pszPath = szPath;
+    updatepath(&pszPath);
+    return TRUE;
+}
+
+MRESULT EXPENTRY NewFileDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    BOOL bHandled = TRUE;
+    MRESULT mReturn = 0;
+
+    switch (msg) {
+    case WM_INITDLG: {
+        PSZ pszProposal = NULL;
+        queryarguments(&pszProposal);
+        if (pszProposal) strcat(pszProposal, szDefaultFile);
+        CenterDialog(hWnd);
+        WinSendDlgItemMsg(hWnd, IDC_NEWFILE_PATH, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH), 0);
+        WinSetDlgItemText(hWnd, IDC_NEWFILE_PATH, pszProposal ? pszProposal : szDefaultFile);
+        free(pszProposal);
+        break;
+    }
+    case WM_PAINT:
+        PaintDialog(hWnd, IDC_NEWFILE_FRAMED, IDD_NEWFILE);
+        break;
+    case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == IDC_NEWFILE_OK && !acceptpath(hWnd)) break;  // stays open
+        WinDismissDlg(hWnd, 1);
+        bHandled = FALSE;
+        break;
+    default:
+        bHandled = FALSE;
+        break;
+    }
+
+    if (!bHandled) mReturn = WinDefDlgProc(hWnd, msg, mp1, mp2);
+    return mReturn;
+}
