@@ -6,12 +6,35 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 LINEBUFFER infobuffer;
 LONG TotalLines;
 uint64_t cbMaxText = CBMAXTEXT;
+
+namespace {
+constexpr size_t kHugePage = 2u << 20;
+constexpr size_t kHugeFrom = 8u << 20;  // smaller buffers are not worth a huge page
+}  // namespace
+
+void* allocatetext(size_t cb) {
+    if (cb < kHugeFrom) return ::operator new(cb);
+    size_t rounded = (cb + kHugePage - 1) & ~(kHugePage - 1);
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (!p) throw std::bad_alloc();
+    madvise(p, rounded, MADV_HUGEPAGE);  // only advice: small pages do as well, more slowly
+    return p;
+}
+
+void freetext(void* p, size_t cb) {
+    if (cb < kHugeFrom)
+        ::operator delete(p);
+    else
+        std::free(p);
+}
 
 namespace {
 
@@ -29,7 +52,7 @@ const uint16_t kCp437High[128] = {
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-void appendUtf8(std::vector<char>& out, uint32_t cp) {
+void appendUtf8(TEXTBYTES& out, uint32_t cp) {
     if (cp < 0x80) {
         out.push_back((char)cp);
     } else if (cp < 0x800) {
@@ -66,18 +89,18 @@ size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
     return n;
 }
 
-// Whether the text is UTF-8, and whether it is plain ASCII, eight bytes at a time where it is.
+// Whether the text is UTF-8, and whether it is plain ASCII, 32 bytes at a time where it is.
 void classify(const char* text, size_t size, bool* utf8, bool* ascii) {
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     const auto* end = p + size;
     *utf8 = true;
     *ascii = true;
     while (p < end) {
-        if (end - p >= 8) {
-            uint64_t word;
-            std::memcpy(&word, p, 8);
-            if (!(word & 0x8080808080808080ull)) {
-                p += 8;
+        if (end - p >= 32) {
+            uint64_t w[4];
+            std::memcpy(w, p, 32);
+            if (!((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ull)) {
+                p += 32;
                 continue;
             }
         }
@@ -172,7 +195,7 @@ void say(char* szReason, const char* format, const char* filename, const char* d
 }
 
 // Reads at most limit bytes of a regular file; errno on failure.
-int readAll(int fd, size_t limit, std::vector<char>* raw) {
+int readAll(int fd, size_t limit, TEXTBYTES* raw) {
     raw->resize(limit);
     size_t got = 0;
     while (got < limit) {
@@ -216,7 +239,7 @@ BOOL load_file(const char* filename, LONG* pTotalLines, char* szReason) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     const bool tooLarge = (uint64_t)st.st_size > cbMaxText;
-    std::vector<char> raw;
+    TEXTBYTES raw;
     int error = readAll(fd, tooLarge ? (size_t)cbMaxText : (size_t)st.st_size, &raw);
     close(fd);
     if (error) {
@@ -255,17 +278,17 @@ BOOL load_file(const char* filename, LONG* pTotalLines, char* szReason) {
     b.text.resize(keep ? b.start[keep - 1] + b.length[keep - 1] : 0);
     b.start.resize(keep);
     b.length.resize(keep);
-    size_t lines = (size_t)std::count(raw.begin(), raw.end(), '\n') + 1;
-    b.start.reserve(keep + lines);
-    b.length.reserve(keep + lines);
+    // Room for lines of a typical length; the index grows past that if it must.
+    b.start.reserve(keep + raw.size() / 48 + 16);
+    b.length.reserve(keep + raw.size() / 48 + 16);
     // A UTF-8 file that replaces the view becomes the buffer's text as it is, without a copy.
     const bool inPlace = utf8 && keep == 0;
     if (inPlace) {
         b.text.swap(raw);
-        std::vector<char>().swap(raw);  // what the view showed before
+        TEXTBYTES().swap(raw);  // what the view showed before
     } else
         b.text.reserve(b.text.size() + raw.size());
-    const std::vector<char>& source = inPlace ? b.text : raw;
+    const TEXTBYTES& source = inPlace ? b.text : raw;
 
     Splitter split(&b, !utf8, ascii, inPlace ? source.data() : nullptr);
     const char* p = source.data();
