@@ -393,9 +393,15 @@ const Font* pm::windowFont(const Window* w) {
     return fontFind(spec.substr(dot + 1), points);
 }
 
-bool pm::presParamColor(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t* rgb) {
+uint32_t pm::presParamColorOr(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t fallback, bool inherit) {
+    uint32_t rgb = fallback;
+    presParamColor(w, idRgb, idIndex, &rgb, inherit);
+    return rgb;
+}
+
+bool pm::presParamColor(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t* rgb, bool inherit) {
     // The nearest window that sets either wins, the RGB form before the index at the same window.
-    for (; w && w != sys().desktop; w = w->parent) {
+    for (; w && w != sys().desktop; w = inherit ? w->parent : nullptr) {
         for (const PresParam& p : w->presParams) {
             if (p.id == idRgb && p.value.size() >= 4) {
                 ULONG v;

@@ -100,9 +100,10 @@ void deliverInput(const InputEvent& ev);
 // --- presentation parameters (window.cpp) ---
 const PresParam* findPresParam(const Window* w, ULONG id, bool inherit);
 const Font* windowFont(const Window* w);  // PP_FONTNAMESIZE, inherited, else the system font
-// The colour a window is to be drawn with: its (or, inherited, an ancestor's) presentation
+// The colour a window is to be drawn with: its (or, when inherit, an ancestor's) presentation
 // parameter given as RGB (idRgb) or as a colour index (idIndex); false when none is set.
-bool presParamColor(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t* rgb);
+bool presParamColor(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t* rgb, bool inherit = true);
+uint32_t presParamColorOr(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t fallback, bool inherit = true);
 
 // --- frames (frame.cpp) ---
 void frameScreenResized();  // maximised frames follow the screen

@@ -53,23 +53,17 @@ void redraw(HWND hwnd) { WinInvalidateRect(hwnd, nullptr, FALSE); }
 // --- colours ------------------------------------------------------------------------------------
 
 uint32_t textColour(const Window* w) {
-    uint32_t rgb;
-    return presParamColor(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, &rgb) ? rgb : look::kWindowText;
+    return presParamColorOr(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, look::kWindowText);
 }
 
 // Check boxes and radio buttons sit on the dialog's surface and take its colour.
 uint32_t surfaceColour(const Window* w) {
-    uint32_t rgb;
-    return presParamColor(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, &rgb) ? rgb : look::kFace;
+    return presParamColorOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kFace);
 }
 
 // A push button's face is its own: a dialog's background colour is not meant for its buttons.
 uint32_t faceColour(const Window* w) {
-    if (const PresParam* p = findPresParam(w, PP_BACKGROUNDCOLOR, false); p && p->value.size() >= 4)
-        return (p->value[0] | p->value[1] << 8 | p->value[2] << 16) & 0xFFFFFF;
-    if (const PresParam* p = findPresParam(w, PP_BACKGROUNDCOLORINDEX, false); p && p->value.size() >= 4)
-        return colorIndexToRgb((LONG)(p->value[0] | p->value[1] << 8 | p->value[2] << 16 | (ULONG)p->value[3] << 24));
-    return look::kFace;
+    return presParamColorOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kFace, false);
 }
 
 // --- painting ------------------------------------------------------------------------------------

@@ -200,27 +200,6 @@ int boundaryAt(const Window* w, const EntryFieldData* d, LONG x) {
 // ---------------------------------------------------------------------------------------------
 // Painting
 // ---------------------------------------------------------------------------------------------
-bool ownColour(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t* rgb) {
-    if (const PresParam* p = findPresParam(w, idRgb, false); p && p->value.size() >= 4) {
-        ULONG v;
-        std::memcpy(&v, p->value.data(), 4);
-        *rgb = v & 0xFFFFFF;
-        return true;
-    }
-    if (const PresParam* p = findPresParam(w, idIndex, false); p && p->value.size() >= 4) {
-        LONG v;
-        std::memcpy(&v, p->value.data(), 4);
-        *rgb = colorIndexToRgb(v);
-        return true;
-    }
-    return false;
-}
-
-uint32_t ownColourOr(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t fallback) {
-    uint32_t rgb = fallback;
-    ownColour(w, idRgb, idIndex, &rgb);
-    return rgb;
-}
 
 void drawBorder(PresentationSpace* ps, const Window* w) {
     const LONG r = w->cx - 1, t = w->cy - 1;
@@ -250,12 +229,12 @@ void paintField(Window* w, EntryFieldData* d) {
     PresentationSpace* ps = psFromHandle(hps);
     if (!ps) return;
     const bool disabled = (w->style & WS_DISABLED) != 0;
-    const uint32_t field = disabled ? ownColourOr(w, PP_DISABLEDBACKGROUNDCOLOR, PP_DISABLEDBACKGROUNDCOLORINDEX, look::kFace)
-                                    : ownColourOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kWindow);
-    const uint32_t ink = disabled ? ownColourOr(w, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX, look::kDisabledText)
-                                  : ownColourOr(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, look::kWindowText);
-    const uint32_t hiliteBack = ownColourOr(w, PP_HILITEBACKGROUNDCOLOR, PP_HILITEBACKGROUNDCOLORINDEX, look::kMenuHilite);
-    const uint32_t hiliteInk = ownColourOr(w, PP_HILITEFOREGROUNDCOLOR, PP_HILITEFOREGROUNDCOLORINDEX, look::kMenuHiliteText);
+    const uint32_t field = disabled ? presParamColorOr(w, PP_DISABLEDBACKGROUNDCOLOR, PP_DISABLEDBACKGROUNDCOLORINDEX, look::kFace, false)
+                                    : presParamColorOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kWindow, false);
+    const uint32_t ink = disabled ? presParamColorOr(w, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX, look::kDisabledText, false)
+                                  : presParamColorOr(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, look::kWindowText, false);
+    const uint32_t hiliteBack = presParamColorOr(w, PP_HILITEBACKGROUNDCOLOR, PP_HILITEBACKGROUNDCOLORINDEX, look::kMenuHilite, false);
+    const uint32_t hiliteInk = presParamColorOr(w, PP_HILITEFOREGROUNDCOLOR, PP_HILITEFOREGROUNDCOLORINDEX, look::kMenuHiliteText, false);
 
     psFillRect(ps, RECTL{0, 0, w->cx, w->cy}, field);
     drawBorder(ps, w);

@@ -43,25 +43,22 @@ bool showsMnemonic(const Window* w) {
 // --- colours ------------------------------------------------------------------------------------
 
 uint32_t backgroundOf(const Window* w) {
-    uint32_t rgb;
-    return presParamColor(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, &rgb) ? rgb : look::kFace;
+    return presParamColorOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kFace);
 }
 
 uint32_t foregroundOf(const Window* w) {
-    uint32_t rgb;
-    return presParamColor(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, &rgb) ? rgb : look::kWindowText;
+    return presParamColorOr(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, look::kWindowText);
 }
 
 // The colour of the plain rectangles and frames. "Background" means the background of a window's
 // contents, white unless the dialog says otherwise, so that it stands out on the grey face.
 uint32_t shapeColour(const Window* w) {
-    uint32_t rgb;
     switch (typeOf(w)) {
     case SS_FGNDRECT:
     case SS_FGNDFRAME: return foregroundOf(w);
     case SS_BKGNDRECT:
     case SS_BKGNDFRAME:
-        return presParamColor(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, &rgb) ? rgb : look::kWindow;
+        return presParamColorOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kWindow);
     default: return look::kShadow;
     }
 }
