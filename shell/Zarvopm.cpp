@@ -1,5 +1,6 @@
 // Zarvopm.cpp - start-up and shutdown, the main window procedure and its menu commands.
 #include <cstdio>
+#include <cstring>
 
 #include "dialogs/dialogs.h"
 #include "model/kiv_struct.h"
@@ -8,12 +9,48 @@
 #include "pm.h"
 #include "resources/resources.h"
 #include "shell/Zarvopm.h"
+#include "shell/textload.h"
+#include "shell/viewer.h"
 
 HAB hab;
 HWND hWndFrame;
 HWND hWndClient;
 CHAR szTitle[64];
 FILE* output;
+CHAR help_file[260];
+
+// Shows a file in the view. A file that cannot be read leaves the view, the save path and the
+// record as they were, and the operator is told why; a file too large to show whole is shown as
+// far as it goes, and the operator is told that too. TRUE when the file is shown.
+static BOOL ShowFile(HWND hwnd, PCSZ pszFile) {
+    CHAR szReason[CCHMAXREASON];
+    LONG lines = 0;
+    BOOL shown = load_file(pszFile, &lines, szReason);
+    if (shown) TotalLines = lines;
+    if (szReason[0])
+        WinMessageBox(HWND_DESKTOP, hwnd, szReason, szTitle, 0, (shown ? MB_INFORMATION : MB_ERROR) | MB_OK | MB_MOVEABLE);
+    return shown;
+}
+
+// File > Open: the chosen file is shown and becomes the file that File > Save writes.
+static void OpenFile(HWND hwnd) {
+    FILEDLG FileDlg;
+    memset(&FileDlg, 0, sizeof FileDlg);
+    FileDlg.cbSize = sizeof FileDlg;
+    FileDlg.fl = FDS_OPEN_DIALOG | FDS_CENTER;
+    WinFileDlg(HWND_DESKTOP, hWndClient, &FileDlg);
+    if (FileDlg.lReturn == DID_OK && ShowFile(hwnd, FileDlg.szFullFile)) strcpy(filename, FileDlg.szFullFile);
+    ViewSetScrollRanges();
+    WinInvalidateRect(hwnd, NULL, TRUE);
+}
+
+// Help > Instructions: the instructions from the current directory; the save path stays.
+static void ShowInstructions(HWND hwnd) {
+    strcpy(help_file, "kiv-help.doc");
+    ShowFile(hwnd, help_file);
+    ViewSetScrollRanges();
+    WinInvalidateRect(hwnd, NULL, TRUE);
+}
 
 // File > Save: a file that cannot be written leaves the record, the path and any earlier file as
 // they were, and the operator is told why, so that another path can be chosen.
@@ -32,14 +69,22 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     switch (msg) {
     case WM_CREATE:
+        ViewCreate(hwnd);
         DisplayAbout(hwnd, szTitle);
         break;
 
     case WM_SIZE:
+        ViewSize(mp2);
         break;
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
+        case IDM_OPEN:
+            OpenFile(hwnd);
+            break;
+        case IDM_INSTRUCTIONS:
+            ShowInstructions(hwnd);
+            break;
         case IDM_ABOUT:
             DisplayAbout(hwnd, szTitle);
             break;
@@ -64,14 +109,21 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         bHandled = FALSE;
         break;
 
-    case WM_PAINT: {
-        HPS hps = WinBeginPaint(hwnd, NULLHANDLE, NULL);
-        GpiErase(hps);
-        WinEndPaint(hps);
+    case WM_PAINT:
+        ViewPaint(hwnd);
         break;
-    }
+
+    case WM_VSCROLL:
+        ViewVScroll(hwnd, mp2);
+        break;
+
+    case WM_HSCROLL:
+        ViewHScroll(hwnd, mp2);
+        break;
 
     case WM_CHAR:
+        // The arrow and page keys scroll; every other key ends here.
+        if (ViewKey(mp1, mp2, &mReturn)) return mReturn;
         break;
     }
 

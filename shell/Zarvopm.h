@@ -10,7 +10,8 @@ extern HAB hab;
 extern HWND hWndFrame;
 extern HWND hWndClient;
 extern CHAR szTitle[64];
-extern FILE* output;  // "debug.output", open while the message loop runs; never written
+extern FILE* output;
+extern CHAR help_file[260];  // the instructions file last shown  // "debug.output", open while the message loop runs; never written
 
 MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

@@ -1,0 +1,26 @@
+// viewer.h - the main window's read-only view of a text file: measuring its font, painting the
+// lines that need it, and scrolling by lines and by pixels through the frame's scroll bars.
+#ifndef KIV_VIEWER_H
+#define KIV_VIEWER_H
+
+#include "pm.h"
+
+// The view's state, in pixels of the client area unless said otherwise.
+extern LONG cxChar, cxCaps, cyChar, cyDesc;  // the font's measures
+extern LONG cxTextTotal;                     // the width that horizontal scrolling covers
+extern LONG cxClient, cyClient;
+extern LONG iVscrollPos, iVscrollMax;        // in lines
+extern LONG iHscrollPos, iHscrollMax;        // in pixels
+extern HWND hwndVscroll, hwndHscroll;
+extern LONG cLinesPainted;                   // how many lines the last paint drew
+
+void ViewCreate(HWND hwnd);
+void ViewSize(MPARAM mp2);
+void ViewSetScrollRanges(void);
+void ViewPaint(HWND hwnd);
+void ViewVScroll(HWND hwnd, MPARAM mp2);
+void ViewHScroll(HWND hwnd, MPARAM mp2);
+// The arrow and page keys go to the scroll bars, whose answer is returned; FALSE for other keys.
+BOOL ViewKey(MPARAM mp1, MPARAM mp2, MRESULT* pResult);
+
+#endif

@@ -1,0 +1,210 @@
+// The text view of the main window: its scroll ranges and positions, painting only the lines that
+// need it, the keys and the scroll bars, and the Instructions command.
+#include "pm/support.h"
+
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+#include "model/path.h"
+#include "resources/resources.h"
+#include "shell/Zarvopm.h"
+#include "shell/textload.h"
+#include "shell/viewer.h"
+
+using namespace pmtest;
+
+namespace {
+
+std::vector<LONG> positionsSet;  // SBM_SETPOS that reached the vertical scroll bar
+PFNWP scrollBarProc = nullptr;
+
+MRESULT EXPENTRY RecordingScrollBar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == SBM_SETPOS) positionsSet.push_back(SHORT1FROMMP(mp1));
+    return scrollBarProc(hwnd, msg, mp1, mp2);
+}
+
+class Viewer : public Session {
+protected:
+    void SetUp() override {
+        Session::SetUp();
+        char tmpl[] = "/tmp/kivconfig-view-XXXXXX";
+        dir = mkdtemp(tmpl);
+        ASSERT_EQ(getcwd(oldDir, sizeof oldDir), oldDir);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        TotalLines = 0;
+        infobuffer = LINEBUFFER{};
+        iVscrollPos = iHscrollPos = 0;
+        std::memset(filename, 0, sizeof filename);
+        WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
+        WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
+        script("key Return");  // the About box
+        hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
+                                       ID_RESOURCE, &hWndClient);
+        pump();
+        positionsSet.clear();
+        scrollBarProc = WinSubclassWindow(hwndVscroll, RecordingScrollBar);
+    }
+    void TearDown() override {
+        ASSERT_EQ(chdir(oldDir), 0);
+        std::system(("rm -rf " + dir).c_str());
+        Session::TearDown();
+    }
+    // Shows a file of n lines as Help > Instructions does.
+    void showLines(int n, const std::string& prefix = "line ") {
+        std::ofstream out("kiv-help.doc");
+        for (int i = 0; i < n; ++i) out << prefix << i << "\n";
+        out.close();
+        WinSendMsg(hWndClient, WM_COMMAND, MPFROMSHORT(IDM_INSTRUCTIONS), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        settle();
+    }
+    void vscroll(USHORT cmd, USHORT pos = 0) { WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(pos, cmd)); }
+    void hscroll(USHORT cmd, USHORT pos = 0) {
+        WinSendMsg(hWndClient, WM_HSCROLL, 0, MPFROM2SHORT(pos, cmd));
+        settle();
+    }
+    void resizeClient(LONG cx, LONG cy) {
+        WinSendMsg(hWndClient, WM_SIZE, MPFROM2SHORT(cxClient, cyClient), MPFROM2SHORT(cx, cy));
+    }
+    LONG linesThatFit() const { return cyClient / cyChar; }
+    std::string dir;
+    char oldDir[4096];
+};
+
+TEST_F(Viewer, MeasuresItsFixedPitchFont) {
+    EXPECT_GT(cxChar, 0);
+    EXPECT_EQ(cxCaps, cxChar) << "a fixed-pitch font";
+    EXPECT_GT(cyChar, cyDesc);
+    EXPECT_EQ(cxTextTotal, 38 * cxChar + 32 * cxCaps);
+}
+
+TEST_F(Viewer, WhenAllLinesFitNothingScrollsButThePositionIsStillSet) {
+    showLines(5);
+    EXPECT_EQ(iVscrollMax, 0);
+    EXPECT_FALSE(WinIsWindowEnabled(hwndVscroll));
+    positionsSet.clear();
+    vscroll(SB_LINEDOWN);
+    vscroll(SB_PAGEDOWN);
+    EXPECT_EQ(iVscrollPos, 0);
+    EXPECT_EQ(positionsSet, (std::vector<LONG>{0, 0}));
+}
+
+TEST_F(Viewer, PagesByTheWholeLinesThatFitOrByOne) {
+    showLines(1000);
+    const LONG fit = linesThatFit();
+    EXPECT_EQ(iVscrollMax, 1000 - fit);
+    EXPECT_TRUE(WinIsWindowEnabled(hwndVscroll));
+    vscroll(SB_PAGEDOWN);
+    EXPECT_EQ(iVscrollPos, fit);
+    vscroll(SB_PAGEUP);
+    EXPECT_EQ(iVscrollPos, 0);
+    resizeClient(cxClient, cyChar / 2);  // not even one line fits
+    vscroll(SB_PAGEDOWN);
+    EXPECT_EQ(iVscrollPos, 1);
+    vscroll(SB_SLIDERTRACK, 700);
+    EXPECT_EQ(iVscrollPos, 700) << "the text follows the thumb while it is dragged";
+    vscroll(SB_SLIDERPOSITION, 10);
+    vscroll(SB_ENDSCROLL, 10);
+    EXPECT_EQ(iVscrollPos, 700);
+    EXPECT_EQ(positionsSet.back(), 700);
+}
+
+TEST_F(Viewer, KeepsItsPositionWithinANewRange) {
+    showLines(1000);
+    vscroll(SB_SLIDERTRACK, (USHORT)iVscrollMax);
+    ASSERT_EQ(iVscrollPos, 1000 - linesThatFit());
+    showLines(600);
+    EXPECT_EQ(iVscrollPos, 600 - linesThatFit()) << "a shorter file lowers the position to its maximum";
+    vscroll(SB_SLIDERTRACK, 100);
+    showLines(900);
+    EXPECT_EQ(iVscrollPos, 100) << "a position within the new range stays";
+    const LONG before = iVscrollMax;
+    resizeClient(cxClient, cyClient + 10 * cyChar);
+    EXPECT_EQ(iVscrollMax, before - 10) << "a taller window lowers the maximum";
+    vscroll(SB_SLIDERTRACK, (USHORT)iVscrollMax);
+    resizeClient(cxClient, cyClient + 5 * cyChar);
+    EXPECT_EQ(iVscrollPos, iVscrollMax);
+}
+
+TEST_F(Viewer, HorizontalRangeDependsOnTheWindowNotTheText) {
+    resizeClient(300, cyClient);
+    EXPECT_EQ(iHscrollMax, cxTextTotal - 300) << "with no file at all";
+    EXPECT_TRUE(WinIsWindowEnabled(hwndHscroll));
+    showLines(3, "x");
+    EXPECT_EQ(iHscrollMax, cxTextTotal - 300);
+    hscroll(SB_LINERIGHT);
+    EXPECT_EQ(iHscrollPos, cxCaps);
+    hscroll(SB_PAGERIGHT);
+    EXPECT_EQ(iHscrollPos, 9 * cxCaps);
+    hscroll(SB_SLIDERTRACK, 5);
+    EXPECT_EQ(iHscrollPos, 9 * cxCaps) << "sideways only when the thumb is released";
+    hscroll(SB_SLIDERPOSITION, 5);
+    EXPECT_EQ(iHscrollPos, 5);
+    resizeClient(cxTextTotal + 50, cyClient);
+    EXPECT_EQ(iHscrollMax, 0);
+    EXPECT_EQ(iHscrollPos, 0);
+    EXPECT_FALSE(WinIsWindowEnabled(hwndHscroll));
+}
+
+TEST_F(Viewer, PaintsOnlyTheLinesThatNeedIt) {
+    showLines(1000);
+    settle();
+    // Two lines' height in the middle of the view.
+    RECTL rc{0, cyClient - 6 * cyChar, cxClient, cyClient - 4 * cyChar};
+    WinInvalidateRect(hWndClient, &rc, FALSE);
+    WinUpdateWindow(hWndClient);
+    // The two lines, and the one below whose top the rectangle's lower edge touches.
+    EXPECT_EQ(cLinesPainted, 3);
+    // A line down moves the picture and paints only the uncovered strip at the bottom.
+    vscroll(SB_LINEDOWN);
+    EXPECT_GE(cLinesPainted, 1);
+    EXPECT_LE(cLinesPainted, 2);
+    WinInvalidateRect(hWndClient, nullptr, FALSE);
+    WinUpdateWindow(hWndClient);
+    EXPECT_EQ(cLinesPainted, linesThatFit() + 1) << "a whole repaint: the lines that fit and the part line below";
+}
+
+TEST_F(Viewer, ArrowAndPageKeysScrollThroughTheScrollBars) {
+    showLines(1000);
+    resizeClient(300, cyClient);
+    const LONG fit = linesThatFit();
+    script("key Down Down Page_Down Up Right Right Left");
+    pump();
+    EXPECT_EQ(iVscrollPos, 2 + fit - 1);
+    EXPECT_EQ(iHscrollPos, cxCaps);
+    script("key Home End a");  // consumed, nothing moves
+    pump();
+    EXPECT_EQ(iVscrollPos, 2 + fit - 1);
+}
+
+TEST_F(Viewer, AFileOfMoreLinesThanAScrollBarCountsStillScrollsToItsEnd) {
+    // One short line each, so that the file stays small.
+    std::ofstream out("kiv-help.doc");
+    for (int i = 0; i < 200000; ++i) out << "\n";
+    out.close();
+    WinSendMsg(hWndClient, WM_COMMAND, MPFROMSHORT(IDM_INSTRUCTIONS), 0);
+    settle();
+    ASSERT_GT(iVscrollMax, 0xFFFF);
+    MRESULT range = WinSendMsg(hwndVscroll, SBM_QUERYRANGE, 0, 0);
+    vscroll(SB_SLIDERTRACK, SHORT2FROMMR(range));
+    EXPECT_GE(iVscrollPos, iVscrollMax - iVscrollMax / 0xFFFF - 1);
+    vscroll(SB_SLIDERTRACK, SHORT2FROMMR(range) / 2);
+    EXPECT_NEAR(iVscrollPos, iVscrollMax / 2, iVscrollMax / 0xFFFF + 2);
+}
+
+TEST_F(Viewer, InstructionsThatAreMissingSayWhyAndChangeNothing) {
+    showLines(10);
+    std::strcpy(filename, "/somewhere/rez-configuration");
+    unlink("kiv-help.doc");
+    script("key Return");  // the message box
+    WinSendMsg(hWndClient, WM_COMMAND, MPFROMSHORT(IDM_INSTRUCTIONS), 0);
+    pump();
+    EXPECT_EQ(TotalLines, 10);
+    EXPECT_STREQ(filename, "/somewhere/rez-configuration");
+    EXPECT_STREQ(help_file, "kiv-help.doc");
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hWndFrame);
+}
+
+}  // namespace
