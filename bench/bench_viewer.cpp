@@ -12,7 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "display/headless.h"
+#include "pm.h"
+#include "resources/resources.h"
+#include "shell/Zarvopm.h"
 #include "shell/textload.h"
+#include "shell/viewer.h"
+#include "window.h"
 
 namespace {
 
@@ -90,6 +96,83 @@ void BM_LoadFile100MBPeakMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFile100MBPeakMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The main window as the program makes it, maximised on a 1024 x 768 headless screen, showing a
+// file of 1,000,000 lines.
+class MainWindow : public benchmark::Fixture {
+public:
+    void SetUp(benchmark::State&) override {
+        if (hWndFrame) return;
+        setenv("PM_DISPLAY", "headless", 1);
+        setenv("PM_SCREEN", "1024x768", 1);
+        unsetenv("PM_SCRIPT");
+        hab = WinInitialize(0);
+        WinCreateMsgQueue(hab, 0);
+        auto& display = dynamic_cast<pm::HeadlessDisplay&>(*pm::sys().display);
+        pm::InputEvent enter;  // dismisses the About box
+        enter.type = pm::InputEvent::KeyDown;
+        enter.key = pm::KeyReturn;
+        display.push(enter);
+        WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
+        WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
+        hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
+                                       ID_RESOURCE, &hWndClient);
+        const std::string path = "/tmp/kivconfig-bench-1m-lines.txt";
+        {
+            std::ofstream out(path, std::ios::binary);
+            for (long i = 0; i < 1000000; ++i) out << "line " << i << ": the caller was called back and verified\n";
+        }
+        char reason[CCHMAXREASON];
+        TotalLines = 0;
+        load_file(path.c_str(), &TotalLines, reason);
+        ViewSetScrollRanges();
+        settle();
+    }
+    static void settle() {
+        QMSG q;
+        while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+            if (q.msg != WM_QUIT) WinDispatchMsg(hab, &q);
+    }
+    // Back to the top when the next step would reach the end, outside the timing.
+    static void keepRoom(benchmark::State& state, LONG step) {
+        if (iVscrollPos + step <= iVscrollMax) return;
+        state.PauseTiming();
+        WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_SLIDERTRACK));
+        settle();
+        state.ResumeTiming();
+    }
+};
+
+BENCHMARK_DEFINE_F(MainWindow, LineDown)(benchmark::State& state) {
+    for (auto _ : state) {
+        keepRoom(state, 1);
+        WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_LINEDOWN));
+    }
+    state.counters["lines_painted"] = (double)cLinesPainted;
+}
+BENCHMARK_REGISTER_F(MainWindow, LineDown)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_DEFINE_F(MainWindow, PageDown)(benchmark::State& state) {
+    for (auto _ : state) {
+        keepRoom(state, cyClient / cyChar);
+        WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_PAGEDOWN));
+    }
+    state.counters["lines_painted"] = (double)cLinesPainted;
+}
+BENCHMARK_REGISTER_F(MainWindow, PageDown)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK_DEFINE_F(MainWindow, FullRepaint)(benchmark::State& state) {
+    for (auto _ : state) {
+        WinInvalidateRect(hWndClient, nullptr, FALSE);
+        WinUpdateWindow(hWndClient);
+    }
+    state.counters["lines_painted"] = (double)cLinesPainted;
+}
+BENCHMARK_REGISTER_F(MainWindow, FullRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
 }  // namespace
 
+// The program's own main is renamed in this build; this is the benchmark's.
+#undef main
 BENCHMARK_MAIN();
