@@ -20,6 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gpi/fontlist.h"
 #include "gpi/ps.h"
 #include "utf8.h"
 #include "screen.h"
@@ -72,6 +73,7 @@ struct FontLibrary {
     std::set<std::string> warnedFamilies;
     bool warnedNoFont = false;
     long rasterised = 0;
+    long facesOpened = 0;
 };
 
 FontLibrary& library() {
@@ -176,6 +178,7 @@ FT_Face openAnyFace(FT_Library ft) {
 
 FT_Face openFace(FontLibrary& lib, const SystemFace& sys, bool bold, bool italic) {
     if (!lib.ft) return nullptr;
+    ++lib.facesOpened;
     std::string file, offered;
     int index = 0;
     bool found = matchFontFile(sys.family, bold, italic, file, index, offered);
@@ -407,6 +410,8 @@ int fontDrawText(const Font* font, int x, int y, const char* utf8, int len, uint
 
 long fontGlyphsRasterised() { return library().rasterised; }
 
+long fontFacesOpened() { return library().facesOpened; }
+
 namespace {
 void copyName(CHAR (&dst)[FACESIZE], const std::string& src) {
     std::memset(dst, 0, FACESIZE);
@@ -414,8 +419,7 @@ void copyName(CHAR (&dst)[FACESIZE], const std::string& src) {
 }
 }  // namespace
 
-void fontFillMetrics(const Font* font, FONTMETRICS& fm) {
-    const FontInfo& fi = font->info;
+void fontInfoFillMetrics(const FontInfo& fi, FONTMETRICS& fm) {
     fm = FONTMETRICS{};
     copyName(fm.szFamilyname, fi.familyName);
     copyName(fm.szFacename, fi.faceName);
@@ -455,6 +459,10 @@ void fontFillMetrics(const Font* font, FONTMETRICS& fm) {
     fm.lStrikeoutSize = fi.underlineSize;
     fm.lStrikeoutPosition = fi.xHeight / 2;
     fm.lMatch = fi.match;
+}
+
+void fontFillMetrics(const Font* font, FONTMETRICS& fm) {
+    fontInfoFillMetrics(font->info, fm);
     if (font->face) {
         auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
         if (os2 && os2->version != 0xFFFF) std::memcpy(&fm.panose, os2->panose, 10);
@@ -473,6 +481,17 @@ BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfm
     if (!ps || !pfmMetrics || lMetricsLength < 0) return FALSE;
     FONTMETRICS fm;
     fontFillMetrics(psCurrentFont(ps), fm);
+    auto listed = ps->logFontListed.find(ps->charSet);
+    if (ps->charSet != LCID_DEFAULT && listed != ps->logFontListed.end()) {
+        const ListedFontId& id = listed->second;
+        fm.lMatch = id.match;
+        fm.sNominalPointSize = id.nominalPointSize;
+        fm.sMinimumPointSize = id.minimumPointSize;
+        fm.sMaximumPointSize = id.maximumPointSize;
+        fm.sXDeviceRes = id.xDeviceRes;
+        fm.sYDeviceRes = id.yDeviceRes;
+        fm.fsDefn = id.fsDefn;
+    }
     std::memcpy(pfmMetrics, &fm, std::min<size_t>(static_cast<size_t>(lMetricsLength), sizeof fm));
     return TRUE;
 }
@@ -480,13 +499,35 @@ BOOL APIENTRY GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfm
 LONG APIENTRY GpiCreateLogFont(HPS hps, PSTR8 /*pName*/, LONG lLcid, PFATTRS pfatAttrs) {
     PresentationSpace* ps = psFromHandle(hps);
     if (!ps || !pfatAttrs || lLcid < 1 || lLcid > 254) return GPI_ERROR;
-    const Font* font = fontFromMatch(pfatAttrs->lMatch);
+    const unsigned style = pfatAttrs->fsSelection & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC);
+    ps->logFontListed.erase(lLcid);
+    // A match number names an entry of the public font list first, then a font already created.
+    const Font* font = nullptr;
+    const FONTMETRICS* entry = pfatAttrs->lMatch > 0 ? publicFontByMatch(pfatAttrs->lMatch) : nullptr;
+    if (entry) {
+        // The entry's face at its size, in its own style and the one asked for. A face that the
+        // system does not draw is drawn with the proportional one; the entry still matched.
+        std::string face(entry->szFacename, strnlen(entry->szFacename, FACESIZE));
+        const unsigned entryStyle = (entry->fsSelection & FM_SEL_BOLD ? FATTR_SEL_BOLD : 0) |
+                                    (entry->fsSelection & FM_SEL_ITALIC ? FATTR_SEL_ITALIC : 0);
+        font = fontFind(face, std::max(1, (entry->sNominalPointSize + 5) / 10), style | entryStyle);
+        ListedFontId& id = ps->logFontListed[lLcid];
+        id.match = entry->lMatch;
+        id.nominalPointSize = entry->sNominalPointSize;
+        id.minimumPointSize = entry->sMinimumPointSize;
+        id.maximumPointSize = entry->sMaximumPointSize;
+        id.xDeviceRes = entry->sXDeviceRes;
+        id.yDeviceRes = entry->sYDeviceRes;
+        id.fsDefn = entry->fsDefn;
+    } else {
+        font = fontFromMatch(pfatAttrs->lMatch);
+    }
     LONG result = FONT_MATCH;
     if (!font) {
         std::string face(pfatAttrs->szFacename, strnlen(pfatAttrs->szFacename, FACESIZE));
         // An unknown face gets the system face, still in the asked-for weight and slant.
         if (!fontFaceKnown(face)) result = FONT_DEFAULT;
-        font = fontFind(face, 10, pfatAttrs->fsSelection & (FATTR_SEL_BOLD | FATTR_SEL_ITALIC));
+        font = fontFind(face, 10, style);
     }
     ps->logFonts[lLcid] = font;
     ps->logFontAttrs[lLcid] = *pfatAttrs;
@@ -497,6 +538,7 @@ BOOL APIENTRY GpiDeleteSetId(HPS hps, LONG lLcid) {
     PresentationSpace* ps = psFromHandle(hps);
     if (!ps || ps->logFonts.erase(lLcid) == 0) return FALSE;
     ps->logFontAttrs.erase(lLcid);
+    ps->logFontListed.erase(lLcid);
     if (ps->charSet == lLcid) ps->charSet = LCID_DEFAULT;
     return TRUE;
 }

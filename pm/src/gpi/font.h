@@ -54,6 +54,10 @@ const Font* fontFromMatch(LONG match);
 // FONTMETRICS of the font as GpiQueryFontMetrics reports it.
 void fontFillMetrics(const Font* font, FONTMETRICS& fm);
 
+// FONTMETRICS from the measures alone, as fontFillMetrics lays them out (96 dpi, no PANOSE
+// numbers, which only the face has). The public font list describes its fonts with it.
+void fontInfoFillMetrics(const FontInfo& info, FONTMETRICS& fm);
+
 // Advance width in pixels of len bytes of UTF-8 (all of it when len < 0).
 int fontTextWidth(const Font* font, const char* utf8, int len = -1);
 
@@ -63,6 +67,10 @@ int fontDrawText(const Font* font, int x, int y, const char* utf8, int len, uint
 
 // How many glyphs have been rasterised so far (start-up must not rasterise ahead of use).
 long fontGlyphsRasterised();
+
+// How many times a face has been looked up with fontconfig and opened with FreeType so far: once
+// for every Font that fontFind creates. Listing fonts must not open any.
+long fontFacesOpened();
 
 }  // namespace pm
 

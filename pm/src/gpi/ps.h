@@ -11,6 +11,16 @@
 
 namespace pm {
 
+// What a logical font made from an entry of the public font list says of itself: the entry's
+// match number, sizes, resolution and definition. Its measures are those of the face that draws
+// it, which is always measured at the screen's 96 dpi.
+struct ListedFontId {
+    LONG match = 0;
+    SHORT nominalPointSize = 0, minimumPointSize = 0, maximumPointSize = 0;
+    SHORT xDeviceRes = 0, yDeviceRes = 0;
+    USHORT fsDefn = 0;
+};
+
 struct PresentationSpace {
     HWND hwnd = 0;
     LONG orgX = 0, orgY = 0;        // the window's lower-left corner in screen coordinates
@@ -26,6 +36,7 @@ struct PresentationSpace {
     LONG charSet = LCID_DEFAULT;
     std::map<LONG, const Font*> logFonts;  // by local font identifier
     std::map<LONG, FATTRS> logFontAttrs;
+    std::map<LONG, ListedFontId> logFontListed;  // the logical fonts made from the public font list
 };
 
 // Creates a presentation space for drawing into hwnd's area; defaults as above, the system font.
