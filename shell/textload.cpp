@@ -254,6 +254,7 @@ BOOL load_file(const char* filename, LONG* pTotalLines, char* szReason) {
     }
 
     // A Ctrl-Z ends the text; carriage returns are dropped wherever they stand.
+    if (raw.empty()) raw.reserve(1);  // a pointer for the scans below, also for an empty file
     if (const char* eof = (const char*)std::memchr(raw.data(), 0x1A, raw.size())) {
         raw.resize((size_t)(eof - raw.data()));
         cut = false;  // the text ended of itself before the limit

@@ -102,15 +102,21 @@ static void insertChild(Window* parent, Window* w, HWND behind) {
     v.push_back(w);
 }
 
+// The parameters lie packed one after the other, each its id, its length and its bytes, so
+// they are read byte-wise: a value of odd length leaves the next one unaligned.
 static void readPresParams(Window* w, const PRESPARAMS* pp) {
     if (!pp) return;
-    const BYTE* p = reinterpret_cast<const BYTE*>(pp->aparam);
-    const BYTE* end = p + pp->cb;
-    while (p + 8 <= end) {
-        const PARAM* param = reinterpret_cast<const PARAM*>(p);
-        PresParam entry{param->id, std::vector<BYTE>(param->ab, param->ab + param->cb)};
-        w->presParams.push_back(std::move(entry));
-        p += 8 + param->cb;
+    ULONG cb;
+    std::memcpy(&cb, &pp->cb, sizeof cb);
+    const BYTE* p = reinterpret_cast<const BYTE*>(pp) + sizeof cb;
+    const BYTE* end = p + cb;
+    while (end - p >= 8) {
+        ULONG id, len;
+        std::memcpy(&id, p, sizeof id);
+        std::memcpy(&len, p + 4, sizeof len);
+        if ((size_t)(end - p - 8) < len) break;
+        w->presParams.push_back(PresParam{id, std::vector<BYTE>(p + 8, p + 8 + len)});
+        p += 8 + len;
     }
 }
 

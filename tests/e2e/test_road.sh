@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The operator's typical road on the headless screen, by the keyboard alone: File > New accepts
+# the proposal beside the program, Configuration > 1 changes a few settings, SAVE, File > Save,
+# Alt+F4. The file holds exactly those changes. A second road types its own path, passes through
+# the extended dialog and leaves the basic one with Esc: the file holds the start-up values.
+. "$(dirname "$0")/common.sh"
+DIR=$(realpath "$WORK")
+
+# expected_file PATH PROGRAM [KEY=VALUE...]: the start-up file as written to PATH by PROGRAM, with
+# the values of the keys given.
+expected_file() {
+    local path=$1 program=$2
+    shift 2
+    awk -v path="$path" -v program="$program" -v changes="$*" '
+        BEGIN {
+            ORS = "\r\n"
+            n = split(changes, list, " ")
+            for (i = 1; i <= n; i++) { split(list[i], kv, "="); value[kv[1]] = kv[2] }
+        }
+        { sub(/\r$/, "") }
+        NR == 1 { print "; **** Filename was " path " "; next }
+        NR == 3 { print ";argv[0] = " program; next }
+        {
+            key = $0; sub(/ *=.*/, "", key)
+            if (NR > 4 && key in value) { printf "%-35s=%s\r\n", key, value[key]; used[key] = 1; next }
+            print
+        }
+        END { for (k in value) if (!(k in used)) { print "no key " k > "/dev/stderr"; exit 1 } }
+    ' "$E2E_DIR/../fixtures/startup.cfg"
+}
+
+# What differs, for the log of a failed comparison.
+same_file() {  # same_file EXPECTED ACTUAL
+    cmp -s "$1" "$2" && return 0
+    diff <(tr -d '\r' < "$1") <(tr -d '\r' < "$2") | head -20 >&2
+    return 1
+}
+
+# --- the typical road ---------------------------------------------------------------------------
+# The proposal is "rez-configuration" in the program's directory: here, the scratch directory.
+cp "$KIV" "$DIR/kivconfig"
+tabs() { printf ' Tab%.0s' $(seq "$1"); }
+road=$(cat <<EOF
+key Return
+# File > New; Enter on OK accepts the proposal
+key alt+f n
+key Return
+# Configuration > 1: from "Enable Birth Check", Shift+Tab goes round to "Max Birth Tries"
+key alt+c 1
+key shift+Tab
+type 7
+# on round to "Enable Birth Check", on to "Fix Invalid Phone#", on to "Allow Escape" (unchecked)
+key Tab space
+key$(tabs 2) space
+key$(tabs 6) space
+# on to SAVE
+key$(tabs 14) Return
+key alt+f s
+key alt+F4
+EOF
+)
+KIV="$DIR/kivconfig" run_headless "$road"
+check "the road ends with status 0 (got $rc)" test "$rc" -eq 0
+check "nothing on stderr ($err)" test -z "$err"
+expected_file "$DIR/rez-configuration" "$DIR/kivconfig" \
+    EnableBrthCheck=YES MaxBrthTries=7 DeBotchPhoneNum=YES DoNotAllowEscape=YES > expected.cfg
+check "the file beside the program holds exactly the changes" same_file expected.cfg rez-configuration
+
+# --- a typed path, and two dialogs left without storing --------------------------------------------
+# Built under the sanitizers this road stops in Configuration > 2: the window system reads the
+# extended dialog's presentation parameters through a misaligned pointer (pm/src/window.cpp,
+# readPresParams), a fault of the window system that this road is left to show.
+mkdir -p "$DIR/out dir"
+target="$DIR/out dir/kiv.cfg"
+road=$(cat <<EOF
+key Return
+# File > New: Shift+Tab reaches the field (the first tab stop is OK) and selects the proposal
+key alt+f n
+key shift+Tab
+type $target
+key Return
+# Configuration > 2: Date Format typed over, Tab on to SAVE, which closes it
+key alt+c 2
+type YY-MM-DD
+key$(tabs 12) Return
+# Configuration > 1: "Enable Birth Check" checked, then Esc
+key alt+c 1
+key space
+key Escape
+key alt+f s
+key alt+F4
+EOF
+)
+run_headless "$road"
+check "the second road ends with status 0 (got $rc)" test "$rc" -eq 0
+check "nothing on stderr ($err)" test -z "$err"
+expected_file "$target" "$(realpath "$KIV")" > expected2.cfg
+check "the typed path holds the start-up values" same_file expected2.cfg "$target"
+
+finish
