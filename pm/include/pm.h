@@ -1184,4 +1184,107 @@ HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define SPBN_SETFOCUS 0x020E
 #define SPBN_KILLFOCUS 0x020F
 
+// ---------------------------------------------------------------------------------------------
+// List boxes
+//
+// A column of text items, one a line, counted from 0, of which one at a time may be selected. The
+// list scrolls by whole items with a vertical scroll bar of its own, which is enabled when the
+// items do not all fit. Results of the LM_ messages are 16-bit: read them with
+// (SHORT)SHORT1FROMMR, so that LIT_NONE and LIT_ERROR come out negative.
+//
+// Keys: Up, Down, Page Up, Page Down, Home and End move the selection and scroll it into view;
+// Enter tells the owner LN_ENTER (and is not passed on to the dialog); typed characters select the
+// next item that starts with what was typed so far. Mouse: a click selects the item under the
+// pointer and takes the focus, a double click also tells LN_ENTER.
+// Notifications go to the owner as WM_CONTROL, mp1 = MPFROM2SHORT(id, LN_*), mp2 = the list box.
+// ---------------------------------------------------------------------------------------------
+#define LS_MULTIPLESEL 0x0001L  // accepted; the list still keeps a single selection
+#define LS_NOADJUSTPOS 0x0004L  // keep the height as given; otherwise it shrinks to whole items
+#define LS_HORZSCROLL 0x0008L   // accepted; an item wider than the list is cut at its edge
+
+#define LIT_END (-1)
+#define LIT_SORTASCENDING (-2)   // ignoring the case of A-Z
+#define LIT_SORTDESCENDING (-3)
+#define LIT_NONE (-1)
+#define LIT_FIRST (-1)
+#define LIT_MEMERROR (-2)
+#define LIT_ERROR (-3)
+
+#define LM_QUERYITEMCOUNT 0x0160
+#define LM_INSERTITEM 0x0161           // mp1: index, LIT_END or LIT_SORT*; mp2: text; result: its index
+#define LM_SETTOPINDEX 0x0162          // mp1: the item to show at the top (as far as the list can go)
+#define LM_DELETEITEM 0x0163           // mp1: index; result: the number of items left
+#define LM_SELECTITEM 0x0164           // mp1: index or LIT_NONE; mp2: TRUE selects, FALSE deselects
+#define LM_QUERYSELECTION 0x0165       // mp1: LIT_FIRST; result: the selected item or LIT_NONE
+#define LM_SETITEMTEXT 0x0166          // mp1: index; mp2: text
+#define LM_QUERYITEMTEXTLENGTH 0x0167  // mp1: index; result: its length in bytes, or LIT_ERROR
+#define LM_QUERYITEMTEXT 0x0168        // mp1: MPFROM2SHORT(index, buffer size); mp2: buffer; result: bytes copied
+#define LM_DELETEALL 0x016E
+#define LM_QUERYTOPINDEX 0x0171        // result: the item shown at the top, LIT_NONE when the list is empty
+// mp1: MPFROM2SHORT(LSS_* flags, LIT_FIRST or the item after which the search starts; it wraps
+// round); mp2: the text; result: the first item that matches, or LIT_NONE. Without LSS_PREFIX or
+// LSS_SUBSTRING the whole item must match.
+#define LM_SEARCHSTRING 0x0172
+
+#define LSS_CASESENSITIVE 0x0001
+#define LSS_PREFIX 0x0002
+#define LSS_SUBSTRING 0x0004
+
+#define LN_SELECT 1     // the selection changed, by the user or by LM_SELECTITEM (not by deleting items)
+#define LN_SETFOCUS 2
+#define LN_KILLFOCUS 3
+#define LN_SCROLL 4     // the item shown at the top changed (not by deleting items)
+#define LN_ENTER 5      // Enter or a double click
+
+// Ours: a list box, which uses the arrow keys itself (WM_QUERYDLGCODE).
+#define DLGC_LISTBOX 0x1000
+
+// ---------------------------------------------------------------------------------------------
+// File dialog
+//
+// WinFileDlg shows a modal dialog for choosing a file: a name field, the current directory, a list
+// of its directories and one of its files, OK and Cancel. It ends with lReturn = DID_OK and the
+// fully qualified name in szFullFile, or lReturn = DID_CANCEL and szFullFile as it was. A name
+// typed with * ? or [ in it filters the file list instead. An open dialog takes only a regular
+// file that exists; a save-as dialog also takes a new one in an existing directory.
+//
+// Of FILEDLG the dialog reads cbSize (at least sizeof(FILEDLG)), fl, pszTitle, pszOKButton, x and
+// y (the lower-left corner relative to hwndParent, without FDS_CENTER) and szFullFile (where it
+// starts: a directory, or a directory and a name or pattern for the field; empty: the process's
+// current directory). The other fields are kept for their layout and not used.
+// The result is TRUE when the dialog ran, whatever the user chose (the dialog window itself is
+// gone by then), and 0 when it could not
+// (a null or short record, no window system): then lReturn is 0.
+// ---------------------------------------------------------------------------------------------
+#define CCHMAXPATH 260
+
+#define FDS_CENTER 0x0001
+#define FDS_OPEN_DIALOG 0x0100
+#define FDS_SAVEAS_DIALOG 0x0200
+
+typedef struct _FILEDLG {
+    ULONG cbSize;
+    ULONG fl;
+    ULONG ulUser;
+    LONG lReturn;
+    LONG lSRC;
+    PSZ pszTitle;
+    PSZ pszOKButton;
+    PFNWP pfnDlgProc;
+    PSZ pszIType;
+    PSZ* papszITypeList;
+    PSZ pszIDrive;
+    PSZ* papszIDriveList;
+    HMODULE hMod;
+    CHAR szFullFile[CCHMAXPATH];
+    PSZ* papszFQFilename;
+    ULONG ulFQFCount;
+    USHORT usDlgId;
+    SHORT x;
+    SHORT y;
+    SHORT sEAType;
+} FILEDLG, *PFILEDLG;
+
+HWND APIENTRY WinFileDlg(HWND hwndParent, HWND hwndOwner, PFILEDLG pfild);
+
 #endif  // PM_H

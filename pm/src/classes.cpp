@@ -32,4 +32,5 @@ void pm::registerBuiltinClasses() {
     registerButtonClass();
     registerEntryFieldClass();
     registerSpinButtonClass();
+    registerListBoxClass();
 }

@@ -9,6 +9,7 @@ void registerStaticClass();
 void registerButtonClass();
 void registerEntryFieldClass();
 void registerSpinButtonClass();
+void registerListBoxClass();
 
 }  // namespace pm
 
