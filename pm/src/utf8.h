@@ -56,6 +56,25 @@ inline uint32_t utf8Next(const char*& p, const char* end) {
     return cp;
 }
 
+// Appends the UTF-8 form of a code point.
+inline void utf8Append(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += (char)c;
+    } else if (c < 0x800) {
+        out += (char)(0xC0 | (c >> 6));
+        out += (char)(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += (char)(0xE0 | (c >> 12));
+        out += (char)(0x80 | ((c >> 6) & 0x3F));
+        out += (char)(0x80 | (c & 0x3F));
+    } else {
+        out += (char)(0xF0 | (c >> 18));
+        out += (char)(0x80 | ((c >> 12) & 0x3F));
+        out += (char)(0x80 | ((c >> 6) & 0x3F));
+        out += (char)(0x80 | (c & 0x3F));
+    }
+}
+
 // The code points of s, or false when s is not well-formed UTF-8, so that input with bad bytes is
 // refused instead of typed as replacement characters.
 inline bool decodeUtf8(const std::string& s, std::vector<uint32_t>* out) {

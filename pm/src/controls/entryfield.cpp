@@ -70,28 +70,10 @@ std::u32string decode(const char* s, size_t bytes) {
     return out;
 }
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += (char)c;
-    } else if (c < 0x800) {
-        out += (char)(0xC0 | (c >> 6));
-        out += (char)(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += (char)(0xE0 | (c >> 12));
-        out += (char)(0x80 | ((c >> 6) & 0x3F));
-        out += (char)(0x80 | (c & 0x3F));
-    } else {
-        out += (char)(0xF0 | (c >> 18));
-        out += (char)(0x80 | ((c >> 12) & 0x3F));
-        out += (char)(0x80 | ((c >> 6) & 0x3F));
-        out += (char)(0x80 | (c & 0x3F));
-    }
-}
-
 std::string encode(const std::u32string& s, size_t from = 0, size_t to = std::u32string::npos) {
     std::string out;
     to = std::min(to, s.size());
-    for (size_t i = from; i < to; ++i) appendUtf8(out, s[i]);
+    for (size_t i = from; i < to; ++i) utf8Append(out, s[i]);
     return out;
 }
 
@@ -149,7 +131,7 @@ std::vector<LONG> boundaries(const Window* w, const EntryFieldData* d) {
     std::string one;
     for (size_t i = 0; i < shown.size(); ++i) {
         one.clear();
-        appendUtf8(one, shown[i]);
+        utf8Append(one, shown[i]);
         xs[i + 1] = xs[i] + fontTextWidth(font, one.data(), (int)one.size());
     }
     return xs;

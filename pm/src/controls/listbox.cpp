@@ -29,6 +29,7 @@
 
 #include "controls/controls.h"
 #include "gpi/ps.h"
+#include "utf8.h"
 #include "window.h"
 
 using namespace pm;
@@ -62,24 +63,6 @@ bool disabled(const Window* w) { return (w->style & WS_DISABLED) != 0; }
 // ---------------------------------------------------------------------------------------------
 // Text
 // ---------------------------------------------------------------------------------------------
-void appendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += (char)c;
-    } else if (c < 0x800) {
-        out += (char)(0xC0 | (c >> 6));
-        out += (char)(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += (char)(0xE0 | (c >> 12));
-        out += (char)(0x80 | ((c >> 6) & 0x3F));
-        out += (char)(0x80 | (c & 0x3F));
-    } else {
-        out += (char)(0xF0 | (c >> 18));
-        out += (char)(0x80 | ((c >> 12) & 0x3F));
-        out += (char)(0x80 | ((c >> 6) & 0x3F));
-        out += (char)(0x80 | (c & 0x3F));
-    }
-}
-
 // A-Z folded to a-z; the bytes of other characters stay as they are, which keeps UTF-8 intact.
 std::string folded(std::string s) {
     for (char& c : s)
@@ -441,7 +424,7 @@ int moveTarget(const Window* w, const ListBoxData* d, Command c) {
 void typeAhead(HWND hwnd, uint32_t ch) {
     ListBoxData* d = data(hwnd);
     std::string one;
-    appendUtf8(one, ch);
+    utf8Append(one, ch);
     const bool continuing = !d->typed.empty();
     std::string typed = d->typed + one;
     // A longer prefix may still be the selected item; a new one moves on from it.

@@ -34,6 +34,7 @@
 
 #include "controls/controls.h"
 #include "gpi/ps.h"
+#include "utf8.h"
 #include "window.h"
 
 using namespace pm;
@@ -97,16 +98,7 @@ int charCount(const std::string& s) {
 
 std::string utf8(USHORT cp) {
     std::string s;
-    if (cp < 0x80) {
-        s += (char)cp;
-    } else if (cp < 0x800) {
-        s += (char)(0xC0 | (cp >> 6));
-        s += (char)(0x80 | (cp & 0x3F));
-    } else {
-        s += (char)(0xE0 | (cp >> 12));
-        s += (char)(0x80 | ((cp >> 6) & 0x3F));
-        s += (char)(0x80 | (cp & 0x3F));
-    }
+    utf8Append(s, cp);
     return s;
 }
 
