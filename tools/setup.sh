@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-dejavu-core fonts-liberation2
-  libgtest-dev libbenchmark-dev xvfb xdotool x11-utils
+  libgtest-dev libbenchmark-dev xvfb xdotool python3
 )
 
 missing=()
