@@ -32,3 +32,33 @@ run_headless() {
     rc=$?
     err=$(cat stderr.txt)
 }
+
+# expected_file PATH PROGRAM [KEY=VALUE...]: the start-up file as written to PATH by PROGRAM, with
+# the values of the keys given (a key that the file lacks is an error).
+expected_file() {
+    local path=$1 program=$2
+    shift 2
+    awk -v path="$path" -v program="$program" -v changes="$*" '
+        BEGIN {
+            ORS = "\r\n"
+            n = split(changes, list, " ")
+            for (i = 1; i <= n; i++) { split(list[i], kv, "="); value[kv[1]] = kv[2] }
+        }
+        { sub(/\r$/, "") }
+        NR == 1 { print "; **** Filename was " path " "; next }
+        NR == 3 { print ";argv[0] = " program; next }
+        {
+            key = $0; sub(/ *=.*/, "", key)
+            if (NR > 4 && key in value) { printf "%-35s=%s\r\n", key, value[key]; used[key] = 1; next }
+            print
+        }
+        END { for (k in value) if (!(k in used)) { print "no key " k > "/dev/stderr"; exit 1 } }
+    ' "$E2E_DIR/../fixtures/startup.cfg"
+}
+
+# What differs, for the log of a failed comparison.
+same_file() {  # same_file EXPECTED ACTUAL
+    cmp -s "$1" "$2" && return 0
+    diff <(tr -d '\r' < "$1") <(tr -d '\r' < "$2") | head -20 >&2
+    return 1
+}

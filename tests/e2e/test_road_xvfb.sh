@@ -10,28 +10,6 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb_start 1280x1024 || exit 1
 DIR=$(realpath "$WORK")
 
-# expected_file PATH PROGRAM [KEY=VALUE...]: the start-up file as written to PATH by PROGRAM, with
-# the values of the keys given (as in test_road.sh).
-expected_file() {
-    local path=$1 program=$2
-    shift 2
-    awk -v path="$path" -v program="$program" -v changes="$*" '
-        BEGIN {
-            ORS = "\r\n"
-            n = split(changes, list, " ")
-            for (i = 1; i <= n; i++) { split(list[i], kv, "="); value[kv[1]] = kv[2] }
-        }
-        { sub(/\r$/, "") }
-        NR == 1 { print "; **** Filename was " path " "; next }
-        NR == 3 { print ";argv[0] = " program; next }
-        {
-            key = $0; sub(/ *=.*/, "", key)
-            if (NR > 4 && key in value) { printf "%-35s=%s\r\n", key, value[key]; next }
-            print
-        }
-    ' "$E2E_DIR/../fixtures/startup.cfg"
-}
-
 # keys KEY...: key presses to the program's window, and time for it to answer them.
 keys() {
     xdotool key --window "$win" "$@" 2>/dev/null  # Alt+F4's release may find the window gone
