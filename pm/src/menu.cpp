@@ -135,10 +135,7 @@ void drawTitleButtonGlyph(PresentationSpace* ps, const Item& it, bool down) {
     RECTL r = it.rc;
     psFillRect(ps, r, look::kFace);
     uint32_t tl = down ? look::kShadow : look::kLight, br = down ? look::kLight : look::kShadow;
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yTop - 1, tl);
-    psVLine(ps, r.xLeft, r.yBottom, r.yTop - 1, tl);
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yBottom, br);
-    psVLine(ps, r.xRight - 1, r.yBottom, r.yTop - 1, br);
+    psFrameRect(ps, r, tl, br);
     const LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
     const LONG off = down ? 1 : 0;
     auto box = [&](LONG x0, LONG y0, LONG x1, LONG y1) {

@@ -281,41 +281,22 @@ void paintSign(PresentationSpace* ps, MessageBoxSign sign, const RECTL& at) {
 
 RECTL inset(const RECTL& r, LONG d) { return RECTL{r.xLeft + d, r.yBottom + d, r.xRight - d, r.yTop - d}; }
 
-// A one-pixel outline, one colour on the top and left, another on the bottom and right.
-void outline(PresentationSpace* ps, const RECTL& r, uint32_t topLeft, uint32_t bottomRight) {
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yTop - 1, topLeft);
-    psVLine(ps, r.xLeft, r.yBottom, r.yTop - 1, topLeft);
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yBottom, bottomRight);
-    psVLine(ps, r.xRight - 1, r.yBottom, r.yTop - 1, bottomRight);
-}
-
-void dottedOutline(PresentationSpace* ps, const RECTL& r, uint32_t rgb) {
-    for (LONG x = r.xLeft; x < r.xRight; x += 2) {
-        psSetPixel(ps, x, r.yTop - 1, rgb);
-        psSetPixel(ps, x, r.yBottom, rgb);
-    }
-    for (LONG y = r.yBottom; y < r.yTop; y += 2) {
-        psSetPixel(ps, r.xLeft, y, rgb);
-        psSetPixel(ps, r.xRight - 1, y, rgb);
-    }
-}
-
 // A push button: raised, or sunken while the mouse holds it; the default button has a dark frame
 // around it and the focused one a dotted rectangle inside.
 void paintButton(PresentationSpace* ps, const Font* font, const MessageBoxButton& b, bool isDefault, bool focused,
                  bool sunken) {
     RECTL r = b.rc;
     if (isDefault) {
-        outline(ps, r, look::kDark, look::kDark);
+        psFrameRect(ps, r, look::kDark, look::kDark);
         r = inset(r, 1);
     }
     psFillRect(ps, r, look::kFace);
     LONG shift = 0;
     if (sunken) {
-        outline(ps, r, look::kShadow, look::kShadow);
+        psFrameRect(ps, r, look::kShadow, look::kShadow);
         shift = 1;
     } else {
-        outline(ps, r, look::kLight, look::kDark);
+        psFrameRect(ps, r, look::kLight, look::kDark);
         const RECTL inner = inset(r, 1);
         psHLine(ps, inner.xLeft, inner.xRight - 1, inner.yBottom, look::kShadow);
         psVLine(ps, inner.xRight - 1, inner.yBottom, inner.yTop - 1, look::kShadow);
@@ -325,7 +306,7 @@ void paintButton(PresentationSpace* ps, const Font* font, const MessageBoxButton
     const LONG x = (b.rc.xLeft + b.rc.xRight - w) / 2 + shift;
     const LONG baseline = b.rc.yBottom + (b.rc.yTop - b.rc.yBottom - fi.baselineExt) / 2 + fi.descent - shift;
     psText(ps, font, x, baseline, b.label, (int)std::strlen(b.label), look::kWindowText);
-    if (focused) dottedOutline(ps, inset(b.rc, 4), look::kDark);
+    if (focused) psDottedRect(ps, inset(b.rc, 4), look::kDark);
 }
 
 // --- the client -------------------------------------------------------------------------------

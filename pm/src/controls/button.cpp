@@ -68,27 +68,6 @@ uint32_t faceColour(const Window* w) {
 
 // --- painting ------------------------------------------------------------------------------------
 
-void frameRect(PresentationSpace* ps, const RECTL& r, uint32_t rgb) {
-    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yTop - 1, rgb);
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yBottom, rgb);
-    psVLine(ps, r.xLeft, r.yBottom, r.yTop - 1, rgb);
-    psVLine(ps, r.xRight - 1, r.yBottom, r.yTop - 1, rgb);
-}
-
-// Every other pixel round r, starting from its corners, so that the dots line up at each corner.
-void dottedRect(PresentationSpace* ps, const RECTL& r, uint32_t rgb) {
-    if (r.xRight - r.xLeft < 2 || r.yTop - r.yBottom < 2) return;
-    for (LONG x = r.xLeft; x < r.xRight; x += 2) {
-        psSetPixel(ps, x, r.yTop - 1, rgb);
-        psSetPixel(ps, x, r.yBottom, rgb);
-    }
-    for (LONG y = r.yBottom; y < r.yTop; y += 2) {
-        psSetPixel(ps, r.xLeft, y, rgb);
-        psSetPixel(ps, r.xRight - 1, y, rgb);
-    }
-}
-
 ULONG labelFlags(const Window* w) { return DT_MNEMONIC | (disabled(w) ? DT_HALFTONE : 0); }
 
 void paintPushButton(HPS hps, PresentationSpace* ps, const Window* w, const ButtonData* d) {
@@ -96,7 +75,7 @@ void paintPushButton(HPS hps, PresentationSpace* ps, const Window* w, const Butt
     // The default button's outline is a pixel thicker, so that Enter's target shows at a glance.
     const LONG outline = d->defaultEmphasis ? 2 : 1;
     for (LONG i = 0; i < outline; ++i) {
-        frameRect(ps, r, look::kDark);
+        psFrameRect(ps, r, look::kDark, look::kDark);
         r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
     }
     psFillRect(ps, r, faceColour(w));
@@ -113,7 +92,7 @@ void paintPushButton(HPS hps, PresentationSpace* ps, const Window* w, const Butt
     }
     WinDrawText(hps, -1, w->text.c_str(), &label, (LONG)textColour(w), 0, DT_CENTER | DT_VCENTER | labelFlags(w));
     if (focused(w))
-        dottedRect(ps, RECTL{inside.xLeft + 1, inside.yBottom + 1, inside.xRight - 1, inside.yTop - 1}, look::kDark);
+        psDottedRect(ps, RECTL{inside.xLeft + 1, inside.yBottom + 1, inside.xRight - 1, inside.yTop - 1}, look::kDark);
 }
 
 // The check mark inside the box's white square, drawn from the top row down.
@@ -197,7 +176,7 @@ void paintCheckable(HPS hps, PresentationSpace* ps, const Window* w, const Butto
     WinDrawText(hps, -1, w->text.c_str(), &extent, 0, 0, DT_LEFT | DT_VCENTER | labelFlags(w) | DT_QUERYEXTENT);
     const RECTL ring{std::max<LONG>(textLeft - 2, kBoxSize + 1), std::max<LONG>(extent.yBottom - 1, 0),
                      std::min<LONG>(extent.xRight + 2, w->cx), std::min<LONG>(extent.yTop + 1, w->cy)};
-    dottedRect(ps, ring, look::kDark);
+    psDottedRect(ps, ring, look::kDark);
 }
 
 void paintButton(Window* w, const ButtonData* d) {

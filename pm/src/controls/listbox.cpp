@@ -185,19 +185,6 @@ void drawBorder(PresentationSpace* ps, const Window* w) {
     psVLine(ps, r - 1, 1, t - 2, look::kFace);
 }
 
-// Every other pixel round r, starting from its corners.
-void dottedRect(PresentationSpace* ps, const RECTL& r, uint32_t rgb) {
-    if (r.xRight - r.xLeft < 2 || r.yTop - r.yBottom < 2) return;
-    for (LONG x = r.xLeft; x < r.xRight; x += 2) {
-        psSetPixel(ps, x, r.yTop - 1, rgb);
-        psSetPixel(ps, x, r.yBottom, rgb);
-    }
-    for (LONG y = r.yBottom; y < r.yTop; y += 2) {
-        psSetPixel(ps, r.xLeft, y, rgb);
-        psSetPixel(ps, r.xRight - 1, y, rgb);
-    }
-}
-
 void paintList(Window* w, ListBoxData* d) {
     HPS hps = WinBeginPaint(w->hwnd, 0, nullptr);
     PresentationSpace* ps = psFromHandle(hps);
@@ -232,7 +219,7 @@ void paintList(Window* w, ListBoxData* d) {
         // The focus shows on the selected item, or where the keyboard would start.
         if (d->focused) {
             const int at = validIndex(d, d->selected) ? d->selected : d->top;
-            dottedRect(ps, rowRect(w, d, at), at == d->selected ? hiliteInk : look::kDark);
+            psDottedRect(ps, rowRect(w, d, at), at == d->selected ? hiliteInk : look::kDark);
         }
         ps->clip = wholeClip;
     }

@@ -65,14 +65,6 @@ uint32_t shapeColour(const Window* w) {
 
 // --- painting ------------------------------------------------------------------------------------
 
-void frameRect(PresentationSpace* ps, const RECTL& r, uint32_t rgb) {
-    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yTop - 1, rgb);
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yBottom, rgb);
-    psVLine(ps, r.xLeft, r.yBottom, r.yTop - 1, rgb);
-    psVLine(ps, r.xRight - 1, r.yBottom, r.yTop - 1, rgb);
-}
-
 ULONG textFlags(const Window* w) {
     ULONG flags = w->style & kTextLayoutFlags;
     if (w->style & WS_DISABLED) flags |= DT_HALFTONE;
@@ -135,8 +127,8 @@ void paintGroupBox(HPS hps, PresentationSpace* ps, const Window* w, uint32_t bac
     const bool hasTitle = !w->text.empty();
     const LONG frameTop = hasTitle ? w->cy - std::max(1, fi.baselineExt / 2) : w->cy;
 
-    frameRect(ps, RECTL{1, 0, w->cx, frameTop - 1}, look::kLight);
-    frameRect(ps, RECTL{0, 1, w->cx - 1, frameTop}, look::kShadow);
+    psFrameRect(ps, RECTL{1, 0, w->cx, frameTop - 1}, look::kLight, look::kLight);
+    psFrameRect(ps, RECTL{0, 1, w->cx - 1, frameTop}, look::kShadow, look::kShadow);
     if (!hasTitle) return;
 
     const ULONG flags = textFlags(w) & (DT_MNEMONIC | DT_HALFTONE);
@@ -165,7 +157,11 @@ void paintStatic(Window* w, StaticData* d) {
     case SS_BKGNDRECT: psFillRect(ps, all, shapeColour(w)); break;
     case SS_FGNDFRAME:
     case SS_HALFTONEFRAME:
-    case SS_BKGNDFRAME: frameRect(ps, all, shapeColour(w)); break;
+    case SS_BKGNDFRAME: {
+        const uint32_t edge = shapeColour(w);
+        psFrameRect(ps, all, edge, edge);
+        break;
+    }
     default: break;  // bitmaps and system icons are not drawn
     }
     WinEndPaint(hps);

@@ -205,6 +205,26 @@ void psSetPixel(PresentationSpace* ps, LONG x, LONG y, uint32_t rgb) {
     if (visible(ps, sx, sy)) *pixelAt(screen(), sx, sy) = rgb;
 }
 
+void psFrameRect(PresentationSpace* ps, const RECTL& r, uint32_t topLeft, uint32_t bottomRight) {
+    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
+    psHLine(ps, r.xLeft, r.xRight - 1, r.yTop - 1, topLeft);
+    psVLine(ps, r.xLeft, r.yBottom, r.yTop - 1, topLeft);
+    psHLine(ps, r.xLeft, r.xRight - 1, r.yBottom, bottomRight);
+    psVLine(ps, r.xRight - 1, r.yBottom, r.yTop - 1, bottomRight);
+}
+
+void psDottedRect(PresentationSpace* ps, const RECTL& r, uint32_t rgb) {
+    if (r.xRight - r.xLeft < 2 || r.yTop - r.yBottom < 2) return;
+    for (LONG x = r.xLeft; x < r.xRight; x += 2) {
+        psSetPixel(ps, x, r.yTop - 1, rgb);
+        psSetPixel(ps, x, r.yBottom, rgb);
+    }
+    for (LONG y = r.yBottom; y < r.yTop; y += 2) {
+        psSetPixel(ps, r.xLeft, y, rgb);
+        psSetPixel(ps, r.xRight - 1, y, rgb);
+    }
+}
+
 int psText(PresentationSpace* ps, const Font* font, LONG x, LONG y, const char* utf8, int len, uint32_t rgb) {
     if (!font) font = psCurrentFont(ps);
     return fontDrawText(font, x + ps->orgX, y + ps->orgY, utf8, len, rgb, ps->clip);

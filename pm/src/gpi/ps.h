@@ -58,6 +58,12 @@ void psFillRect(PresentationSpace* ps, const RECTL& r, uint32_t rgb);
 void psHLine(PresentationSpace* ps, LONG x0, LONG x1, LONG y, uint32_t rgb);  // x0..x1 inclusive
 void psVLine(PresentationSpace* ps, LONG x, LONG y0, LONG y1, uint32_t rgb);  // y0..y1 inclusive
 void psSetPixel(PresentationSpace* ps, LONG x, LONG y, uint32_t rgb);
+// A one-pixel outline just inside r: topLeft on the top and left edges, bottomRight on the bottom
+// and right ones (which take the top-right and bottom-left corners).
+void psFrameRect(PresentationSpace* ps, const RECTL& r, uint32_t topLeft, uint32_t bottomRight);
+// The focus mark of the controls: every other pixel round r, starting from its corners so that
+// the dots line up there; nothing for a rectangle under 2 pixels either way.
+void psDottedRect(PresentationSpace* ps, const RECTL& r, uint32_t rgb);
 // Text with its baseline starting at (x, y); returns the advance.
 int psText(PresentationSpace* ps, const Font* font, LONG x, LONG y, const char* utf8, int len, uint32_t rgb);
 // Copies 32-bit ARGB pixels (top row first), alpha 0 transparent, with the image's lower-left at (x, y).
