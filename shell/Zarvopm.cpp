@@ -32,14 +32,19 @@ static BOOL ShowFile(HWND hwnd, PCSZ pszFile) {
     return shown;
 }
 
-// File > Open: the chosen file is shown and becomes the file that File > Save writes.
+// The file chosen with File > Open is shown and becomes the file that File > Save writes.
+void OpenChosenFile(HWND hwnd, PCSZ pszFile) {
+    if (ShowFile(hwnd, pszFile)) strcpy(filename, pszFile);
+}
+
+// File > Open.
 static void OpenFile(HWND hwnd) {
     FILEDLG FileDlg;
     memset(&FileDlg, 0, sizeof FileDlg);
     FileDlg.cbSize = sizeof FileDlg;
     FileDlg.fl = FDS_OPEN_DIALOG | FDS_CENTER;
     WinFileDlg(HWND_DESKTOP, hWndClient, &FileDlg);
-    if (FileDlg.lReturn == DID_OK && ShowFile(hwnd, FileDlg.szFullFile)) strcpy(filename, FileDlg.szFullFile);
+    if (FileDlg.lReturn == DID_OK) OpenChosenFile(hwnd, FileDlg.szFullFile);
     ViewSetScrollRanges();
     WinInvalidateRect(hwnd, NULL, TRUE);
 }

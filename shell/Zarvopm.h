@@ -10,8 +10,11 @@ extern HAB hab;
 extern HWND hWndFrame;
 extern HWND hWndClient;
 extern CHAR szTitle[64];
-extern FILE* output;
-extern CHAR help_file[260];  // the instructions file last shown  // "debug.output", open while the message loop runs; never written
+extern FILE* output;  // "debug.output", open while the message loop runs; never written
+extern CHAR help_file[260];  // the instructions file last shown
+
+// Shows a file as File > Open does once it is chosen: it becomes the save target when it shows.
+void OpenChosenFile(HWND hwnd, PCSZ pszFile);
 
 MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
