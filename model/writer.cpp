@@ -2,9 +2,12 @@
 #include "keys.h"
 #include "replacefile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+
+#include <sys/stat.h>
 
 char stats[4];
 
@@ -83,17 +86,28 @@ static void writekeys(std::string* out, const kiv_struct* c)
     }
 }
 
+// The system's reason, said plainly where its own words would puzzle the operator.
+static const char* reasonof(const char* filename, int error)
+{
+    struct stat info;
+    if (error == ENXIO && stat(filename, &info) == 0 && S_ISFIFO(info.st_mode))
+        return "nothing is reading from it";
+    return strerror(error);
+}
+
 BOOL ConfigOut(const kiv_struct* Config, const char* filename, char** argv, char* szReason)
 {
     std::string text;
     writeheader(&text, filename, argv ? argv[0] : nullptr);
     writekeys(&text, Config);
 
-    int error = replacefile(filename, text.data(), text.size());
+    bool oldlost = false;
+    int error = replacefile(filename, text.data(), text.size(), &oldlost);
     if (szReason) {
         if (error)
-            snprintf(szReason, CCHMAXREASON, "Could not save \"%s\": %s",
-                     printable(filename).c_str(), strerror(error));
+            snprintf(szReason, CCHMAXREASON, "Could not save \"%s\": %s%s", printable(filename).c_str(),
+                     reasonof(filename, error),
+                     oldlost ? "\nIts earlier content could not be put back either: check the file." : "");
         else
             szReason[0] = '\0';
     }
