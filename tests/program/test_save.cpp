@@ -1,6 +1,6 @@
 // File > Save: the configuration file written at the current path, and a save that cannot be
 // done reported in a message box while the program, the record and the path go on unchanged.
-#include "pm/support.h"
+#include "program/main_window.h"
 
 #include <cstring>
 #include <fstream>
@@ -36,23 +36,16 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class Save : public Session {
+class Save : public MainWindowSession {
 protected:
     void SetUp() override {
-        Session::SetUp();
+        MainWindowSession::SetUp();
         char tmpl[] = "/tmp/kivconfig-save-XXXXXX";
         dir = mkdtemp(tmpl);
         std::memset(&test, 0, sizeof test);
         std::memset(filename, 0, sizeof filename);
         argtest = programArgs;
-        WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
-        WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
-        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
-        script("key Return");  // the About box that greets the operator
-        hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
-                                       ID_RESOURCE, &hWndClient);
-        pump();
+        openMainWindow();
     }
     void TearDown() override {
         std::system(("rm -rf " + dir).c_str());
