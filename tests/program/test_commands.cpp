@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,11 +85,14 @@ protected:
     // Chooses a menu command; input answers what it brings up, and a probe sees the first modal
     // window that it opens.
     void choose(USHORT id, const std::string& input) {
+        watch(input, [id] { WinSendMsg(hWndClient, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE)); });
+    }
+    void watch(const std::string& input, const std::function<void()>& act) {
         observed = Observed{};
         HWND probe = WinCreateWindow(HWND_DESKTOP, "PROBE", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 9, 0, 0);
         WinPostMsg(probe, WM_USER, 0, 0);
-        script(input);
-        WinSendMsg(hWndClient, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+        if (!input.empty()) script(input);
+        act();
         pump();
         WinDestroyWindow(probe);
     }
@@ -197,6 +201,23 @@ TEST_F(Commands, ItemsNotCarriedOutSaySoAndWhatServesInstead) {
         EXPECT_STREQ(filename, kSaveTarget);
         EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hWndFrame) << "the box is gone";
     }
+}
+
+// The file named on the command line: shown and made the save target as File > Open does; one
+// that cannot be read is reported, and the view and the save target stay.
+TEST_F(Commands, FileAtStartIsShownAndBecomesTheSaveTarget) {
+    writeLines("kiv.cfg", 9, "cfg ");
+    const std::string path = dir + "/work/kiv.cfg";
+    OpenFileAtStart(hWndClient, path.c_str());
+    EXPECT_EQ(TotalLines, 9);
+    EXPECT_EQ(firstLine(), "cfg 0");
+    EXPECT_EQ(std::string(filename), path);
+
+    watch("key Return", [this] { OpenFileAtStart(hWndClient, (dir + "/work/missing.cfg").c_str()); });
+    EXPECT_EQ(observed.title, szTitle);
+    EXPECT_NE(observed.clientText.find("missing.cfg"), std::string::npos) << observed.clientText;
+    EXPECT_EQ(TotalLines, 9);
+    EXPECT_EQ(std::string(filename), path);
 }
 
 // A path made absolute as the shell's cd would make it.
