@@ -8,16 +8,7 @@ BUILD=$(dirname "$KIV")
 SRC=$(cd "$E2E_DIR/../.." && pwd)
 PREFIX=$WORK/prefix
 
-# pngsize FILE: "WIDTHxHEIGHT RGBA" from the header, or nothing for what is not a PNG.
-pngsize() {
-    python3 - "$1" <<'PY'
-import struct, sys
-data = open(sys.argv[1], "rb").read(33)
-if data[:8] == b"\x89PNG\r\n\x1a\n" and data[12:16] == b"IHDR":
-    w, h, depth, colour = struct.unpack(">IIBB", data[16:26])
-    print(f"{w}x{h}", "RGBA" if (depth, colour) == (8, 6) else f"depth {depth} type {colour}")
-PY
-}
+pngsize() { python3 "$E2E_DIR/png.py" size "$1"; }
 
 # installed ROOT PREFIX DESCRIPTION: the files under ROOT/PREFIX and what their validators say.
 installed() {
@@ -50,33 +41,18 @@ cmake --install "$BUILD" --prefix "$PREFIX" > install.log 2>&1
 check "cmake --install ends with status 0 ($(tail -n 2 install.log))" test $? -eq 0
 installed "" "$PREFIX" "cmake --install"
 
-# The pictures are the icon's drawing: the 32px one is it pixel for pixel, the 64px one each of
-# its pixels doubled, and the corners are transparent where the drawing is.
-check "the 64px icon doubles the 32px one's pixels" python3 - "$PREFIX/share/icons/hicolor" <<'PY'
-import struct, sys, zlib
-def pixels(path):
-    data = open(path, "rb").read()
-    pos, idat, w = 8, b"", 0
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        if kind == b"IHDR": w = struct.unpack(">I", data[pos + 8:pos + 12])[0]
-        if kind == b"IDAT": idat += data[pos + 8:pos + 8 + n]
-        pos += 12 + n
-    raw, rows, prev = zlib.decompress(idat), [], bytearray(w * 4)
-    for y in range(w):
-        f, line = raw[y * (w * 4 + 1)], bytearray(raw[y * (w * 4 + 1) + 1:(y + 1) * (w * 4 + 1)])
-        for i in range(len(line)):
-            a = line[i - 4] if i >= 4 else 0
-            b, c = prev[i], prev[i - 4] if i >= 4 else 0
-            p = a + b - c
-            pred = [0, a, b, (a + b) // 2, a if abs(p - a) <= min(abs(p - b), abs(p - c)) else b if abs(p - b) <= abs(p - c) else c][f]
-            line[i] = (line[i] + pred) & 0xFF
-        rows.append(bytes(line)); prev = line
-    return rows
-small, big = pixels(sys.argv[1] + "/32x32/apps/kivconfig.png"), pixels(sys.argv[1] + "/64x64/apps/kivconfig.png")
-same = all(big[y][x * 4:x * 4 + 4] == small[y // 2][(x // 2) * 4:(x // 2) * 4 + 4] for y in range(64) for x in range(64))
-opaque = sum(1 for row in small for x in range(32) if row[x * 4 + 3] == 255)
-sys.exit(0 if same and small[0][3] == 0 and 400 < opaque < 1024 else 1)
+# The pictures are the icon's drawing: the 64px one is the 32px one with each pixel doubled, and
+# the corners are transparent where the drawing is.
+icons=$PREFIX/share/icons/hicolor
+check "the 64px icon doubles the 32px one's pixels" \
+    python3 "$E2E_DIR/png.py" doubles "$icons/32x32/apps/kivconfig.png" "$icons/64x64/apps/kivconfig.png"
+check "the corners of the icon are transparent, its middle opaque" python3 - "$E2E_DIR" "$icons/32x32/apps/kivconfig.png" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+import png
+rows = png.pixels(sys.argv[2])
+corners = [rows[y][x * 4 + 3] for y in (0, 31) for x in (0, 31)]
+sys.exit(0 if corners == [0, 0, 0, 0] and rows[16][16 * 4 + 3] == 255 else 1)
 PY
 
 # The installed program, from a directory that has no kiv-help.doc: Help > Instructions shows the
