@@ -28,13 +28,15 @@ check "line 3 names the program by its full path" grep -q $'^;argv\\[0\\] = '"$K
 # and File > Save still writes the file named at start; the log is never written.
 for i in $(seq 1 50); do printf 'call-back %d verified\r\n' "$i"; done > kiv.log
 cp kiv.log kiv.log.before
-printf 'placeholder\n' > target.cfg
+# The file named at start is a configuration file, so that nothing about its settings is asked.
+expected_file "" "$KIV" | sed '1s/.*/; an earlier configuration\r/' > target.cfg
 printf 'key Return\nkey alt+k v\ntype kiv.log\nkey Return\nshot log.png\nkey alt+f s\nkey alt+F4\n' > script.txt
 PM_DISPLAY=headless PM_SCRIPT=script.txt timeout 30 "$KIV" target.cfg 2> stderr.txt
 rc=$?
 check "View KIV Log, then Save, ends normally (got $rc: $(cat stderr.txt))" test "$rc" -eq 0 -a ! -s stderr.txt
 check "the log is never written" cmp -s kiv.log kiv.log.before
-check "Save wrote the file named at start" test "$(head -n 1 target.cfg)" = $'; **** Filename was '"$WORK"$'/target.cfg \r'
+expected_file "$WORK/target.cfg" "$KIV" > expected.cfg
+check "Save wrote the file named at start" same_file expected.cfg target.cfg
 run_headless $'key Return\nkey alt+f o\ntype kiv.log\nkey Return\nshot opened-log.png\nkey alt+F4'
 check "the log shows as File > Open shows it" cmp -s log.png opened-log.png
 
