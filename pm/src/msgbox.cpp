@@ -514,6 +514,8 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, USHORT 
     Window* ownerFrame = frameOf(windowFromHandle(hwndOwner));
     fw->owner = ownerFrame ? ownerFrame->hwnd : 0;
     cw->controlState = &state;
+    // The text is also the client's window text, so that it can be read back as any window's.
+    cw->text = pszText ? pszText : "";
 
     ModalBox modal(frame, client, fw->owner);
     const RECTL& r = state.layout.frame;

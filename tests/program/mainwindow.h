@@ -3,7 +3,7 @@
 #ifndef KIV_TESTS_MAINWINDOW_H
 #define KIV_TESTS_MAINWINDOW_H
 
-#include "pm/support.h"
+#include "program/main_window.h"
 
 #include <cstring>
 #include <fstream>
@@ -16,7 +16,6 @@
 #include "model/path.h"
 #include "msgbox.h"
 #include "resources/resources.h"
-#include "shell/Zarvopm.h"
 #include "shell/settings.h"
 
 namespace kivtest {
@@ -35,7 +34,7 @@ inline void recordBox(PCSZ text, PCSZ, ULONG style) { shownBoxes().push_back(Sho
 
 // The main window after the About box, in a scratch directory, with the record, the kept values
 // and the save path as at start-up.
-class MainWindow : public pmtest::Session {
+class MainWindow : public MainWindowSession {
 protected:
     void SetUp() override {
         Session::SetUp();
@@ -46,14 +45,7 @@ protected:
         std::memset(filename, 0, sizeof filename);
         keptvalues.clear();
         argtest = programArgs;
-        WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
-        WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
-        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
-        script("key Return");  // the About box that greets the operator
-        hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
-                                       ID_RESOURCE, &hWndClient);
-        pump();
+        openMainWindow();
         shownBoxes().clear();
         pm::messageBoxShown = recordBox;
     }

@@ -1,6 +1,6 @@
 // The text view of the main window: its scroll ranges and positions, painting only the lines that
 // need it, the keys and the scroll bars, and the Instructions command.
-#include "pm/support.h"
+#include "program/main_window.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -53,10 +53,10 @@ MRESULT EXPENTRY ClientThatDrawsNothing(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM
     return 0;
 }
 
-class Viewer : public Session {
+class Viewer : public MainWindowSession {
 protected:
     void SetUp() override {
-        Session::SetUp();
+        MainWindowSession::SetUp();
         char tmpl[] = "/tmp/kivconfig-view-XXXXXX";
         dir = mkdtemp(tmpl);
         ASSERT_EQ(getcwd(oldDir, sizeof oldDir), oldDir);
@@ -65,14 +65,7 @@ protected:
         infobuffer = LINEBUFFER{};
         iVscrollPos = iHscrollPos = 0;
         std::memset(filename, 0, sizeof filename);
-        WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
-        WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
-        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
-        script("key Return");  // the About box
-        hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
-                                       ID_RESOURCE, &hWndClient);
-        pump();
+        openMainWindow();
         positionsSet.clear();
         scrollBarProc = WinSubclassWindow(hwndVscroll, RecordingScrollBar);
         clientProc = nullptr;
