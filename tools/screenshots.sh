@@ -18,12 +18,13 @@ cd "$work"
 
 cat > script.txt <<STEPS
 key Return
-# Configuration > 1: Max Birth Tries 3 (Shift+Tab goes round to it from the first box), then tick
-# Enable Birth Check, Check Name and Call Long Distance; SAVE with the mouse
+# Configuration > 1: Max Birth Tries 3 (Shift+Tab goes back to it over the seven spin buttons from
+# the first box), then tick Enable Birth Check, Check Name and Call Long Distance; SAVE with the
+# mouse
 key alt+c 1
-key shift+Tab
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 type 3
-key Tab space
+key Tab Tab Tab Tab Tab Tab Tab space
 key Tab Tab Tab Tab space
 key Tab Tab Tab Tab Tab Tab Tab Tab space
 shot $folder/basic-dialog.png

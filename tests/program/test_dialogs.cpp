@@ -565,6 +565,28 @@ TEST_F(BasicDialog, CancelEscapeAndEveryOtherEndStoreNothing) {
     }
 }
 
+// Tab reaches every control that holds a setting, in the template's order: the arrow keys spin a
+// spin button instead of moving on, so a control without a tab stop could not be reached at all.
+TEST_F(BasicDialog, TabReachesEveryControlThatHoldsASettingInTheTemplatesOrder) {
+    std::vector<USHORT> order;
+    spy.opened = [&](HWND dlg) {
+        HWND first = WinEnumDlgItem(dlg, 0, EDI_FIRSTTABITEM);
+        for (HWND item = first; order.size() < 100;) {
+            order.push_back(WinQueryWindowUShort(item, QWS_ID));
+            item = WinEnumDlgItem(dlg, item, EDI_NEXTTABITEM);
+            if (item == first) break;
+        }
+        press(dlg, 400);
+    };
+    show(DisplayConfig);
+    std::vector<USHORT> expected;
+    for (const CheckBox& b : kCheckBoxes) expected.push_back(b.id);
+    expected.insert(expected.begin() + 9, kLocalTesting);
+    expected.insert(expected.begin() + 21, {400, 500});  // Cancel and SAVE stand after 424
+    for (const SpinButton& s : kSpinButtons) expected.push_back(s.id);
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(BasicDialog, EnableLocalTestingOpensUncheckedAndStoresNothing) {
     fillUnboundFields(&test);
     const kiv_struct before = test;
@@ -651,7 +673,8 @@ TEST_F(BasicDialog, SpinLimitsHoldForTypedAndSpunValues) {
                 press(dlg, 500);
                 return;
             }
-            std::string focus = c.id == 341 ? "key shift+Tab" : clickOn(dlg, c.id, 0.2);
+            std::string focus = c.id == 341 ? "key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab"
+                                            : clickOn(dlg, c.id, 0.2);
             script(focus + "\n" + c.input + "\n" + clickOn(dlg, 500));
         };
         show(DisplayConfig);
