@@ -204,6 +204,14 @@ ULONG APIENTRY WinGetLastError(HAB hab);
 #define WM_BUTTON2DOWN 0x0074
 #define WM_BUTTON2UP 0x0075
 #define WM_CHAR 0x007A
+// The mouse wheel, to the window under the pointer: mp1 = the pointer in the window's coordinates,
+// mp2 = MPFROM2SHORT(notches, WHEEL_*): notches > 0 rolled away from the user (up), or to the right
+// with WHEEL_HORIZONTAL (Shift makes a vertical roll horizontal). WinDefWindowProc hands it to the
+// parent; a frame to its scroll bar; a scroll bar moves three lines a notch, a list box scrolls, a
+// spin button steps.
+#define WM_MOUSEWHEEL 0x0090
+#define WHEEL_VERTICAL 0x0000
+#define WHEEL_HORIZONTAL 0x0001
 #define WM_MINMAXFRAME 0x0046
 #define WM_FORMATFRAME 0x0041
 #define WM_QUERYFRAMECTLCOUNT 0x0059

@@ -132,6 +132,24 @@ void deliverKey(const InputEvent& ev) {
     postChar(ev);
 }
 
+// A roll of the wheel goes to the window under the pointer, not to the one with the capture or
+// the focus; Shift turns a vertical roll sideways.
+void deliverWheel(const InputEvent& ev) {
+    if (menuTracking()) return;
+    const LONG sx = ev.x, sy = screen().height - 1 - ev.y;
+    Window* target = windowAtScreenPoint(sx, sy);
+    if (!target) return;
+    Window* frame = frameOf(target);
+    if ((frame && (frame->style & WS_DISABLED)) || !isEnabled(target)) return;  // behind a modal dialog
+    const POINTL o = screenOrigin(target);
+    const MPARAM pos = MPFROM2SHORT((SHORT)(sx - o.x), (SHORT)(sy - o.y));
+    const bool sideways = (ev.mods & ModShift) != 0;
+    if (ev.wheelY)
+        WinPostMsg(target->hwnd, WM_MOUSEWHEEL, pos,
+                   MPFROM2SHORT((SHORT)(sideways ? -ev.wheelY : ev.wheelY), sideways ? WHEEL_HORIZONTAL : WHEEL_VERTICAL));
+    if (ev.wheelX) WinPostMsg(target->hwnd, WM_MOUSEWHEEL, pos, MPFROM2SHORT((SHORT)ev.wheelX, WHEEL_HORIZONTAL));
+}
+
 void deliverMouse(const InputEvent& ev) {
     const LONG sx = ev.x, sy = screen().height - 1 - ev.y;
     if (menuTracking() && menuTrackMouse(ev, sx, sy)) return;
@@ -180,6 +198,7 @@ void pm::deliverInput(const InputEvent& ev) {
     case InputEvent::ButtonDown:
     case InputEvent::ButtonUp:
     case InputEvent::MouseMove: deliverMouse(ev); break;
+    case InputEvent::Wheel: deliverWheel(ev); break;
     case InputEvent::Resize:
         syncScreenToDisplay();
         frameScreenResized();

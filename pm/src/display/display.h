@@ -59,6 +59,7 @@ struct InputEvent {
         ButtonDown,   // button, x, y
         ButtonUp,     // button, x, y
         MouseMove,    // x, y
+        Wheel,        // x, y, wheelX, wheelY, mods
         Resize,       // width, height: the framebuffer has already been resized
         CloseRequest  // the desktop window's close box
     };
@@ -69,6 +70,7 @@ struct InputEvent {
     int button = 0;       // 1 left, 2 right, 3 middle
     int x = 0, y = 0;     // framebuffer pixels, origin top-left
     int width = 0, height = 0;
+    int wheelX = 0, wheelY = 0;  // notches: wheelY > 0 rolled away from the user, wheelX > 0 right
 };
 
 class Display {

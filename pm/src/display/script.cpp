@@ -268,7 +268,51 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight,
         return true;
     }
 
-    *why = "unknown action '" + action + "' (key, type, click, move, press, release or shot)";
+    if (action == "wheel") {
+        // wheel X Y DIRECTION [COUNT]: DIRECTION up, down, left or right, shift+ before it
+        int x = 0, y = 0, count = 1;
+        static const struct {
+            const char* name;
+            int wheelX, wheelY;
+        } directions[] = {{"up", 0, 1}, {"down", 0, -1}, {"left", -1, 0}, {"right", 1, 0}};
+        std::string direction = args.size() >= 3 ? args[2] : std::string();
+        const bool shift = direction.compare(0, 6, "shift+") == 0;
+        if (shift) direction.erase(0, 6);
+        int wheelX = 0, wheelY = 0;
+        bool known = false;
+        for (const auto& d : directions)
+            if (direction == d.name) {
+                wheelX = d.wheelX;
+                wheelY = d.wheelY;
+                known = true;
+            }
+        if (args.size() < 3 || args.size() > 4 || !known) {
+            *why = "wheel needs X, Y, a direction (up, down, left or right, shift+ allowed) and a count if more than one";
+            return false;
+        }
+        if (!parseCoordinate(args[0], &x) || !parseCoordinate(args[1], &y) ||
+            (args.size() == 4 && (!parseCoordinate(args[3], &count) || count < 1 || count > 100))) {
+            *why = "bad wheel '" + rest + "': X and Y are whole pixels from the top-left, the count 1 to 100";
+            return false;
+        }
+        if (screenWidth > 0 && screenHeight > 0 && (x >= screenWidth || y >= screenHeight)) {
+            *why = "coordinates " + args[0] + " " + args[1] + " lie outside the " +
+                   std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + " screen";
+            return false;
+        }
+        addPointer(actions, InputEvent::MouseMove, x, y);
+        ScriptAction a;
+        a.event.type = InputEvent::Wheel;
+        a.event.x = x;
+        a.event.y = y;
+        a.event.wheelX = wheelX * count;
+        a.event.wheelY = wheelY * count;
+        a.event.mods = shift ? unsigned(ModShift) : 0u;
+        actions->push_back(a);
+        return true;
+    }
+
+    *why = "unknown action '" + action + "' (key, type, click, move, press, release, wheel or shot)";
     return false;
 }
 
