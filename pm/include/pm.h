@@ -203,6 +203,8 @@ ULONG APIENTRY WinGetLastError(HAB hab);
 #define WM_BUTTON1DBLCLK 0x0073
 #define WM_BUTTON2DOWN 0x0074
 #define WM_BUTTON2UP 0x0075
+#define WM_BUTTON3DOWN 0x0077  // the middle button
+#define WM_BUTTON3UP 0x0078
 #define WM_CHAR 0x007A
 // The mouse wheel, to the window under the pointer: mp1 = the pointer in the window's coordinates,
 // mp2 = MPFROM2SHORT(notches, WHEEL_*): notches > 0 rolled away from the user (up), or to the right

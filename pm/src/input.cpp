@@ -153,7 +153,8 @@ void deliverWheel(const InputEvent& ev) {
 void deliverMouse(const InputEvent& ev) {
     const LONG sx = ev.x, sy = screen().height - 1 - ev.y;
     if (menuTracking() && menuTrackMouse(ev, sx, sy)) return;
-    if (ev.button != 1 && ev.type != InputEvent::MouseMove) return;
+    // Button 1 does everything; the middle button pastes the primary selection, as on X desktops.
+    if (ev.button != 1 && ev.button != 3 && ev.type != InputEvent::MouseMove) return;
 
     Window* target = windowFromHandle(sys().capture);
     if (!target) target = windowAtScreenPoint(sx, sy);
@@ -173,7 +174,9 @@ void deliverMouse(const InputEvent& ev) {
     POINTL o = screenOrigin(target);
     MPARAM pos = MPFROM2SHORT((SHORT)(sx - o.x), (SHORT)(sy - o.y));
     ULONG msg = WM_MOUSEMOVE;
-    if (ev.type == InputEvent::ButtonDown) {
+    if (ev.button == 3) {
+        msg = ev.type == InputEvent::ButtonDown ? WM_BUTTON3DOWN : WM_BUTTON3UP;
+    } else if (ev.type == InputEvent::ButtonDown) {
         auto now = std::chrono::steady_clock::now();
         bool dbl = lastClick.hwnd == target->hwnd && now - lastClick.when < std::chrono::milliseconds(400) &&
                    std::abs(lastClick.x - sx) <= 4 && std::abs(lastClick.y - sy) <= 4;

@@ -98,6 +98,10 @@ public:
 
     virtual std::string clipboardText() = 0;
     virtual void setClipboardText(const std::string& utf8) = 0;
+
+    // The primary selection of X desktops: the text last selected, which the middle button pastes.
+    virtual std::string primarySelectionText() = 0;
+    virtual void setPrimarySelectionText(const std::string& utf8) = 0;
 };
 
 // Opens the display that the environment asks for (PM_DISPLAY, PM_SCREEN, PM_SCRIPT). On a bad

@@ -101,12 +101,12 @@ void addKeyPress(std::vector<ScriptAction>* actions, Key key, uint32_t ch, unsig
     actions->push_back(a);
 }
 
-void addPointer(std::vector<ScriptAction>* actions, InputEvent::Type type, int x, int y) {
+void addPointer(std::vector<ScriptAction>* actions, InputEvent::Type type, int x, int y, int button = 1) {
     ScriptAction a;
     a.event.type = type;
     a.event.x = x;
     a.event.y = y;
-    if (type != InputEvent::MouseMove) a.event.button = 1;
+    if (type != InputEvent::MouseMove) a.event.button = button;
     actions->push_back(a);
 }
 
@@ -249,8 +249,11 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight,
 
     if (action == "click" || action == "move" || action == "press" || action == "release") {
         int x = 0, y = 0;
+        // The middle button after the coordinates: "click X Y middle".
+        const bool middle = action != "move" && args.size() == 3 && args[2] == "middle";
+        if (middle) args.pop_back();
         if (args.size() != 2) {
-            *why = action + " needs X and Y";
+            *why = action + (action == "move" ? " needs X and Y" : " needs X and Y, and \"middle\" for that button");
             return false;
         }
         if (!parseCoordinate(args[0], &x) || !parseCoordinate(args[1], &y)) {
@@ -262,9 +265,10 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight,
                    std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + " screen";
             return false;
         }
+        const int button = middle ? 3 : 1;
         if (action == "click" || action == "move") addPointer(actions, InputEvent::MouseMove, x, y);
-        if (action == "click" || action == "press") addPointer(actions, InputEvent::ButtonDown, x, y);
-        if (action == "click" || action == "release") addPointer(actions, InputEvent::ButtonUp, x, y);
+        if (action == "click" || action == "press") addPointer(actions, InputEvent::ButtonDown, x, y, button);
+        if (action == "click" || action == "release") addPointer(actions, InputEvent::ButtonUp, x, y, button);
         return true;
     }
 

@@ -8,7 +8,8 @@
 //                     and alt+, in any case; keysym names themselves are case-sensitive
 //   type TEXT         everything after the one blank that follows "type", typed character by
 //                     character (UTF-8); only upper-case A-Z carry Shift
-//   click X Y         button 1 pressed and released at screen pixel X, Y (origin top-left)
+//   click X Y         button 1 pressed and released at screen pixel X, Y (origin top-left);
+//                     "click X Y middle" with the middle button, and so for press and release
 //   move X Y          pointer motion alone
 //   press X Y         button 1 down alone (with release: a drag)
 //   release X Y       button 1 up alone

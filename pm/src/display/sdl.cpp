@@ -207,6 +207,14 @@ public:
 
     void setClipboardText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
 
+    std::string primarySelectionText() override {
+        char* text = SDL_GetPrimarySelectionText();
+        std::string result = text ? text : "";
+        SDL_free(text);
+        return result;
+    }
+    void setPrimarySelectionText(const std::string& utf8) override { SDL_SetPrimarySelectionText(utf8.c_str()); }
+
 private:
     void redraw() {
         SDL_RenderClear(renderer_);
