@@ -76,6 +76,10 @@ typedef MRESULT(EXPENTRY* PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define CHAR4FROMMP(mp) ((UCHAR)((uintptr_t)(mp) >> 24))
 #define SHORT1FROMMP(mp) ((USHORT)(uintptr_t)(mp))
 #define SHORT2FROMMP(mp) ((USHORT)((uintptr_t)(mp) >> 16))
+// WM_CHAR's whole character: its 16-bit one (mp2's low half) is U+FFFD for a character beyond
+// U+FFFF, and the whole code point stands in mp2's upper 32 bits, for every character typed.
+#define CHAR32FROMMP(mp) ((ULONG)((uint64_t)(uintptr_t)(mp) >> 32))
+static_assert(sizeof(MPARAM) >= 8, "a WM_CHAR character beyond U+FFFF needs 64-bit message parameters");
 #define LONGFROMMP(mp) ((ULONG)(uintptr_t)(mp))
 
 #define MRFROMP(p) ((MRESULT)(p))

@@ -90,7 +90,9 @@ void postChar(const InputEvent& ev) {
     if (ev.type == InputEvent::KeyUp) fs |= KC_KEYUP | KC_PREVDOWN;
     Window* target = focusTarget();
     if (!target) return;
-    WinPostMsg(target->hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, scan), MPFROM2SHORT(ch, vk));
+    const uint64_t whole = (fs & KC_CHAR) ? (ev.key == KeyChar ? ev.ch : ch) : 0;
+    WinPostMsg(target->hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, scan),
+               (MPARAM)(uintptr_t)((uint64_t)(uintptr_t)MPFROM2SHORT(ch, vk) | whole << 32));
 }
 
 // Keys that work on whatever window is active, as on any desktop of this kind.

@@ -268,6 +268,15 @@ TEST_F(EntryField, EditingKeysChangeTextAndSelectionByCharacters) {
     }
 }
 
+// Typed characters of any plane arrive whole (as one character, not a replacement or two halves).
+TEST_F(EntryField, TypedCharactersBeyondU_FFFFArriveWhole) {
+    HWND h = focused(ES_MARGIN, "");
+    input("type a\xF0\x9F\x98\x80" "b\xF0\xA0\x80\x80");
+    EXPECT_EQ(text(h), "a\xF0\x9F\x98\x80" "b\xF0\xA0\x80\x80");
+    input("key Home Right shift+Right");
+    EXPECT_EQ(sel(h), std::make_pair(1, 2)) << "the emoji is one character";
+}
+
 TEST_F(EntryField, InsertKeyTogglesTheModeAndTellsTheOwner) {
     HWND h = focused(ES_MARGIN, "abc");
     input("key Insert");

@@ -432,7 +432,7 @@ struct KeyCommand {
 };
 
 // What a key does in the field; Command::None for the keys that belong to the dialog.
-KeyCommand commandForKey(USHORT flags, USHORT ch, USHORT vk) {
+KeyCommand commandForKey(USHORT flags, char32_t ch, USHORT vk) {
     KeyCommand k;
     if (flags & KC_ALT) return k;
     const bool shift = (flags & KC_SHIFT) != 0, ctrl = (flags & KC_CTRL) != 0;
@@ -609,7 +609,9 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
     case WM_CHAR: {
         const USHORT flags = SHORT1FROMMP(mp1);
-        const KeyCommand k = commandForKey(flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+        // The whole character where a caller gave one, else its 16 bits.
+        const char32_t ch = CHAR32FROMMP(mp2) ? CHAR32FROMMP(mp2) : SHORT1FROMMP(mp2);
+        const KeyCommand k = commandForKey(flags, ch, SHORT2FROMMP(mp2));
         if (k.command == Command::None) return WinDefWindowProc(hwnd, msg, mp1, mp2);
         if (!(flags & KC_KEYUP)) runKeyCommand(hwnd, k);
         return MRFROMSHORT(TRUE);
