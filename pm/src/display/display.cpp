@@ -4,6 +4,7 @@
 #include "display/headless.h"
 #include "display/script.h"
 #include "display/sdl.h"
+#include "decimal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,13 +22,8 @@ const char* setting(const char* name) {
 }
 
 bool parseSide(const char* s, const char* end, int* side) {
-    if (s == end || end - s > 5) return false;
     int v = 0;
-    for (const char* p = s; p != end; ++p) {
-        if (*p < '0' || *p > '9') return false;
-        v = v * 10 + (*p - '0');
-    }
-    if (v < 1 || v > kMaxScreenSide) return false;
+    if (!parseDecimal(std::string(s, end), 5, &v) || v < 1 || v > kMaxScreenSide) return false;
     *side = v;
     return true;
 }
