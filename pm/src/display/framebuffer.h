@@ -36,15 +36,33 @@ public:
 
 private:
     // Straight from the kernel: its pages come zeroed, so the picture starts black without being
-    // cleared first, and they are all mapped in one go rather than faulted in one by one while the
-    // first screen is drawn.
+    // cleared first. They are mapped in one go rather than faulted in one by one while the first
+    // screen is drawn, and as huge pages where the system has them: a 1024x768 screen is then two
+    // pages instead of 768, each of which took longer to map than it takes to fill.
+    static constexpr size_t kHugePage = size_t(2) << 20;
+
     static uint32_t* allocate(int w, int h) {
-        void* p = mmap(nullptr, bytes(w, h), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        const size_t size = mappedBytes(w, h);
+        char* p = static_cast<char*>(mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         if (p == MAP_FAILED) throw std::bad_alloc();
-        return static_cast<uint32_t*>(p);
+        // Huge pages must start on a huge page: keep the aligned part and give the rest back.
+        const size_t head = (kHugePage - reinterpret_cast<uintptr_t>(p) % kHugePage) % kHugePage;
+        if (head) munmap(p, head);
+        munmap(p + head + size, kHugePage - head);
+        p += head;
+        madvise(p, size, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        madvise(p, size, MADV_POPULATE_WRITE);  // an older kernel refuses, and faults them in later
+#endif
+        return reinterpret_cast<uint32_t*>(p);
     }
-    static void release(uint32_t* p, int w, int h) { munmap(p, bytes(w, h)); }
-    static size_t bytes(int w, int h) { return std::max<size_t>(1, size_t(w) * size_t(h) * sizeof(uint32_t)); }
+    static void release(uint32_t* p, int w, int h) { munmap(p, mappedBytes(w, h)); }
+    // Whole huge pages, at least one.
+    static size_t mappedBytes(int w, int h) {
+        const size_t bytes = std::max<size_t>(1, size_t(w) * size_t(h) * sizeof(uint32_t));
+        return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    }
 
     int width_, height_;
     uint32_t* pixels_;
