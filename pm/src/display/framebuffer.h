@@ -39,29 +39,33 @@ private:
     // cleared first. They are mapped in one go rather than faulted in one by one while the first
     // screen is drawn, and as huge pages where the system has them: a 1024x768 screen is then two
     // pages instead of 768, each of which took longer to map than it takes to fill.
-    static constexpr size_t kHugePage = size_t(2) << 20;
+    static constexpr size_t kPage = 4096, kHugePage = size_t(2) << 20;
 
     static uint32_t* allocate(int w, int h) {
         const size_t size = mappedBytes(w, h);
-        char* p = static_cast<char*>(mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE,
+        const bool huge = size % kHugePage == 0;
+        char* p = static_cast<char*>(mmap(nullptr, size + (huge ? kHugePage : 0), PROT_READ | PROT_WRITE,
                                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
         if (p == MAP_FAILED) throw std::bad_alloc();
-        // Huge pages must start on a huge page: keep the aligned part and give the rest back.
-        const size_t head = (kHugePage - reinterpret_cast<uintptr_t>(p) % kHugePage) % kHugePage;
-        if (head) munmap(p, head);
-        munmap(p + head + size, kHugePage - head);
-        p += head;
-        madvise(p, size, MADV_HUGEPAGE);
+        if (huge) {
+            // Huge pages must start on a huge page: keep the aligned part and give the rest back.
+            const size_t head = (kHugePage - reinterpret_cast<uintptr_t>(p) % kHugePage) % kHugePage;
+            if (head) munmap(p, head);
+            munmap(p + head + size, kHugePage - head);
+            p += head;
+            madvise(p, size, MADV_HUGEPAGE);
+        }
 #ifdef MADV_POPULATE_WRITE
         madvise(p, size, MADV_POPULATE_WRITE);  // an older kernel refuses, and faults them in later
 #endif
         return reinterpret_cast<uint32_t*>(p);
     }
     static void release(uint32_t* p, int w, int h) { munmap(p, mappedBytes(w, h)); }
-    // Whole huge pages, at least one.
+    // Whole huge pages for a screen of at least half of one, whole pages for a smaller one.
     static size_t mappedBytes(int w, int h) {
         const size_t bytes = std::max<size_t>(1, size_t(w) * size_t(h) * sizeof(uint32_t));
-        return (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        const size_t unit = bytes >= kHugePage / 2 ? kHugePage : kPage;
+        return (bytes + unit - 1) / unit * unit;
     }
 
     int width_, height_;
