@@ -1,10 +1,11 @@
 // fontcache.h - the font files that fontconfig chose in an earlier run, and what they depend on.
 //
 // Starting fontconfig means parsing its whole configuration, which costs more than the rest of a
-// start-up. Its choice only changes when its inputs do: its version, the environment it reads, its
-// configuration files and the font directories it scans. The cache keeps the choices together
-// with those inputs, each path with the state that one stat gives (missing, or device, inode,
-// size and modification time), and answers only while every one of them is as it was.
+// start-up. Its choice only changes when its inputs do: its version, the program's name, the
+// environment it reads, its configuration files and the font directories it scans. The cache
+// keeps the choices together with those inputs, each path with the state that one stat gives
+// (missing, or device, inode, mode, size and modification time), and answers only while every one
+// of them is as it was.
 #ifndef PM_FONTCACHE_H
 #define PM_FONTCACHE_H
 

@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <set>
 
@@ -84,7 +85,9 @@ std::vector<FaceFile> fontconfigAllFaces() {
 }
 
 std::vector<std::string> fontconfigConditions() {
-    std::vector<std::string> lines{"fontconfig " + std::to_string(FcGetVersion())};
+    // Its configuration may hold rules for some programs only, by name.
+    std::vector<std::string> lines{"fontconfig " + std::to_string(FcGetVersion()),
+                                   std::string("program ") + program_invocation_short_name};
     // Where it finds its configuration, and the languages it prefers faces for.
     for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
                              "XDG_DATA_HOME", "FC_LANG", "LC_ALL", "LC_CTYPE", "LANG"}) {

@@ -16,8 +16,8 @@ FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic);
 // Every font file that fontconfig knows, for when no match can be opened.
 std::vector<FaceFile> fontconfigAllFaces();
 
-// What fontconfig's answers depend on besides files: its version and the environment it reads.
-// Known without starting it.
+// What fontconfig's answers depend on besides files: its version, the program's name and the
+// environment it reads. Known without starting it.
 std::vector<std::string> fontconfigConditions();
 
 // The files and directories whose change can change fontconfig's answers: the configuration
