@@ -163,9 +163,11 @@ FT_Face openFace(FontLibrary& lib, const SystemFace& sys, bool bold, bool italic
         chosen = fontconfigMatch(sys.family, bold, italic);
         face = openFaceFile(lib.ft, chosen);
     }
-    if (!chosen.familyFound && lib.warnedFamilies.insert(sys.family).second)
+    if (!chosen.familyFound && lib.warnedFamilies.insert(sys.family).second) {
+        const char* offered = chosen.offeredFamily.empty() ? "any font available" : chosen.offeredFamily.c_str();
         std::fprintf(stderr, "pm: font family \"%s\" not found (install %s); drawing \"%s\" with %s\n", sys.family,
-                     sys.package, sys.name, chosen.offeredFamily.empty() ? "any font available" : chosen.offeredFamily.c_str());
+                     sys.package, sys.name, offered);
+    }
     // The last resort when matching gave nothing usable: the first font FreeType can open.
     if (!face)
         for (const FaceFile& any : fontconfigAllFaces())
