@@ -117,6 +117,20 @@ TEST(FontFileCache, KeepsOnlyTheChoicesOfTheCurrentInputs) {
     EXPECT_TRUE(FontFileCache(f.cache, f.conditions).find("Other", false, true, &out));
 }
 
+// fontconfig keeps the configuration it loaded for the whole run: a change made after that must
+// not be recorded as the state its answers came from, or the next run would take them for current.
+TEST(FontFileCache, AChangeDuringARunIsNotTakenForTheStateOfItsAnswers) {
+    Fixture f;
+    FontFileCache cache(f.cache, f.conditions);
+    ASSERT_TRUE(cache.remember("Face", true, false, f.chosen, {f.conf, f.fontDir, f.absent}));
+    f.dir.file("fonts.conf", "<fontconfig><dir>/elsewhere</dir></fontconfig>");
+    ASSERT_TRUE(cache.remember("Other", false, false, f.chosen, {f.conf, f.fontDir, f.absent}));
+    FaceFile out;
+    FontFileCache next(f.cache, f.conditions);
+    EXPECT_FALSE(next.find("Face", true, false, &out));
+    EXPECT_FALSE(next.find("Other", false, false, &out));
+}
+
 TEST(FontFileCache, IgnoresAFileThatItDidNotWrite) {
     Fixture f;
     ASSERT_TRUE(f.write());

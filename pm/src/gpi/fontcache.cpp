@@ -136,14 +136,15 @@ bool FontFileCache::find(const std::string& family, bool bold, bool italic, Face
 
 bool FontFileCache::remember(const std::string& family, bool bold, bool italic, const FaceFile& chosen,
                              const std::vector<std::string>& watched) {
-    std::vector<Watched> now;
-    for (const std::string& p : watched) now.push_back({p, pathState(p)});
-    bool same = now.size() == watched_.size();
-    for (size_t i = 0; same && i < now.size(); ++i)
-        same = now[i].path == watched_[i].path && now[i].state == watched_[i].state;
-    if (!same) {
+    // fontconfig keeps the configuration it loaded for the whole run, so the states of its inputs
+    // are those found first: when the file was read and checked, or else at the first choice
+    // remembered. Taken later, they could pass off an answer from before a change as current.
+    bool samePaths = watched.size() == watched_.size();
+    for (size_t i = 0; samePaths && i < watched.size(); ++i) samePaths = watched[i] == watched_[i].path;
+    if (!samePaths) {
         entries_.clear();
-        watched_ = now;
+        watched_.clear();
+        for (const std::string& p : watched) watched_.push_back({p, pathState(p)});
     }
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
         if (it->family == family && it->bold == bold && it->italic == italic) {

@@ -35,7 +35,8 @@ public:
     bool find(const std::string& family, bool bold, bool italic, FaceFile* out) const;
 
     // Remembers fontconfig's choice, made with the inputs that watched names, and rewrites the file.
-    // Choices that were made with other inputs are dropped. Returns whether the file was written.
+    // Choices made with other inputs are dropped; the inputs' states are those of when the file
+    // was read, or of the first choice remembered. Returns whether the file was written.
     bool remember(const std::string& family, bool bold, bool italic, const FaceFile& chosen,
                   const std::vector<std::string>& watched);
 
