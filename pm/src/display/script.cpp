@@ -1,6 +1,7 @@
 // script.cpp - parsing of the headless input script, with the X keysym names that it accepts.
 #include "display/script.h"
 
+#include "decimal.h"
 #include "utf8.h"
 
 #include <cerrno>
@@ -180,16 +181,7 @@ bool parseKeyWord(const std::string& word, std::vector<ScriptAction>* actions, s
     return true;
 }
 
-bool parseCoordinate(const std::string& s, int* value) {
-    if (s.empty() || s.size() > 6) return false;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    *value = v;
-    return true;
-}
+bool parseCoordinate(const std::string& s, int* value) { return parseDecimal(s, 6, value); }
 
 bool parseLine(const std::string& line, int screenWidth, int screenHeight,
                std::vector<ScriptAction>* actions, std::string* why) {
