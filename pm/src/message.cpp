@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "screen.h"
+#include "surfaces.h"
 #include "window.h"
 
 using namespace pm;
@@ -86,6 +87,7 @@ BOOL WinTerminate(HAB) {
     delete s.desktop;
     s.desktop = nullptr;
     s.display.reset();
+    forgetSurfaces();
     screen() = Screen{};
     return TRUE;
 }
@@ -144,7 +146,8 @@ static bool nextMessage(PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last, b
                 return true;
             }
         }
-        s.display->present();
+        syncSurfaces();
+        s.display->present(takeScreenDamage());
         InputEvent ev;
         if (wait) {
             if (!s.display->waitEvent(ev)) {

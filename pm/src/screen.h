@@ -3,6 +3,10 @@
 #define PM_SCREEN_H
 
 #include <cstdint>
+#include <vector>
+
+#include "display/display.h"
+#include "pm.h"
 
 namespace pm {
 
@@ -15,6 +19,10 @@ struct Screen {
 };
 
 Screen& screen();
+
+// What has been drawn since the display last showed the screen, so that it copies only that.
+void damageScreen(const RECTL& screenRc);
+std::vector<PixelRect> takeScreenDamage();  // framebuffer rectangles, cut to the screen
 
 }  // namespace pm
 

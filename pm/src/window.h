@@ -75,7 +75,9 @@ bool isAncestor(const Window* ancestor, const Window* w);  // also true when equ
 void registerBuiltinClasses();
 void activateNextFrame(HWND leaving);  // after the active window went away or was hidden
 void freeDestroyedWindows();   // when no window procedure can still be running
-Window* windowAtScreenPoint(LONG x, LONG y);  // the topmost, deepest visible window there
+// The topmost, deepest visible window there; within a top-level window, when given, which is
+// what a desktop window of its own shows whatever lies above it here.
+Window* windowAtScreenPoint(LONG x, LONG y, Window* within = nullptr);
 
 // --- painting (paint.cpp) ---
 Region visibleRegion(const Window* w);  // screen coordinates

@@ -8,6 +8,8 @@
 # attribute; the headless runs check leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb_start 1280x1024 || exit 1
+# The virtual desktop: one desktop window that is the whole screen the program sees.
+export PM_DESKTOP=1024x768
 DIR=$(realpath "$WORK")
 
 # keys KEY...: key presses to the program's window, and time for it to answer them.

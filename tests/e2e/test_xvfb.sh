@@ -7,6 +7,8 @@
 # ends, which LeakSanitizer cannot attribute; the headless runs check leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb_start 1280x1024 || exit 1
+# The virtual desktop: one desktop window that is the whole screen the program sees.
+export PM_DESKTOP=1024x768
 
 # start_program: starts the program in a window; sets pid and win.
 start_program() {

@@ -43,7 +43,7 @@ std::vector<std::string> moduleDirs() {
 
 }  // namespace
 
-std::unique_ptr<Display> loadSdlDisplay(std::string* error) {
+std::unique_ptr<Display> loadSdlDisplay(const SdlOptions& options, std::string* error) {
     auto fail = [error](const std::string& why) {
         *error = "cannot open a desktop window: " + why + "; set PM_DISPLAY=headless to run without one";
         return nullptr;
@@ -57,7 +57,7 @@ std::unique_ptr<Display> loadSdlDisplay(std::string* error) {
         if (!module) return fail(dlerror());
         auto open = reinterpret_cast<decltype(&pmOpenSdlDisplay)>(dlsym(module, "pmOpenSdlDisplay"));
         if (!open) return fail(path + " is not the desktop display's module");
-        return std::unique_ptr<Display>(open(error));
+        return std::unique_ptr<Display>(open(&options, error));
     }
     std::string where = dirs.empty() ? "is not found: the executable's path is unknown"
                         : dirs.size() == 1 ? "is not in " + dirs[0]
