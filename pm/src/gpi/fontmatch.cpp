@@ -64,6 +64,40 @@ FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic) {
     return result;
 }
 
+FaceFile fontconfigFaceFor(uint32_t cp, const std::string& family, bool bold, bool italic) {
+    startFontconfig();
+    FaceFile result;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, cp);
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcCharSetDestroy(wanted);
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult fcResult;
+    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &fcResult);
+    FcPatternDestroy(pattern);
+    // The first in fontconfig's order of likeness that really has the character.
+    for (int i = 0; sorted && i < sorted->nfont && result.file.empty(); ++i) {
+        FcCharSet* has = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, cp))
+            continue;
+        if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        result.file = reinterpret_cast<const char*>(file);
+        if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &result.index) != FcResultMatch) result.index = 0;
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(sorted->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+            result.offeredFamily = reinterpret_cast<const char*>(name);
+    }
+    if (sorted) FcFontSetDestroy(sorted);
+    return result;
+}
+
 std::vector<FaceFile> fontconfigAllFaces() {
     startFontconfig();
     std::vector<FaceFile> faces;
