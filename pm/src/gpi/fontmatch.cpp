@@ -36,18 +36,26 @@ std::string absoluteSetting(const char* name) {
     return v && v[0] == '/' ? v : "";
 }
 
+// A question for the family in the style, with what fontconfig's configuration and defaults add;
+// more may be asked of it before the substitutions.
+FcPattern* styledPattern(const std::string& family, bool bold, bool italic, void (*more)(FcPattern*)) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (more) more(pattern);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
 }  // namespace
 
 FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic) {
     startFontconfig();
     FaceFile result;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern =
+        styledPattern(family, bold, italic, [](FcPattern* p) { FcPatternAddInteger(p, FC_WIDTH, FC_WIDTH_NORMAL); });
     FcResult fcResult;
     FcPattern* match = FcFontMatch(nullptr, pattern, &fcResult);
     FcPatternDestroy(pattern);
@@ -67,17 +75,9 @@ FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic) {
 FaceFile fontconfigFaceFor(uint32_t cp, const std::string& family, bool bold, bool italic) {
     startFontconfig();
     FaceFile result;
-    FcPattern* pattern = FcPatternCreate();
-    FcCharSet* wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, cp);
-    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
-    FcCharSetDestroy(wanted);
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern =
+        styledPattern(family, bold, italic, [](FcPattern* p) { FcPatternAddBool(p, FC_SCALABLE, FcTrue); });
+    // Sorted by likeness to the family, the charset is checked below for the character itself.
     FcResult fcResult;
     FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &fcResult);
     FcPatternDestroy(pattern);
