@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <set>
+#include <tuple>
 
 namespace pm {
 
@@ -74,14 +76,19 @@ FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic) {
 
 FaceFile fontconfigFaceFor(uint32_t cp, const std::string& family, bool bold, bool italic) {
     startFontconfig();
+    // Every face in fontconfig's order of likeness to the family, sorted once for the run: a text
+    // of many characters that the family lacks asks again for each of them.
+    static std::map<std::tuple<std::string, bool, bool>, FcFontSet*> sortedFaces;
+    FcFontSet*& sorted = sortedFaces[std::make_tuple(family, bold, italic)];
+    if (!sorted) {
+        FcPattern* pattern =
+            styledPattern(family, bold, italic, [](FcPattern* p) { FcPatternAddBool(p, FC_SCALABLE, FcTrue); });
+        FcResult fcResult;
+        sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &fcResult);
+        FcPatternDestroy(pattern);
+    }
     FaceFile result;
-    FcPattern* pattern =
-        styledPattern(family, bold, italic, [](FcPattern* p) { FcPatternAddBool(p, FC_SCALABLE, FcTrue); });
-    // Sorted by likeness to the family, the charset is checked below for the character itself.
-    FcResult fcResult;
-    FcFontSet* sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &fcResult);
-    FcPatternDestroy(pattern);
-    // The first in fontconfig's order of likeness that really has the character.
+    // The likest face that really has the character.
     for (int i = 0; sorted && i < sorted->nfont && result.file.empty(); ++i) {
         FcCharSet* has = nullptr;
         FcChar8* file = nullptr;
@@ -94,7 +101,6 @@ FaceFile fontconfigFaceFor(uint32_t cp, const std::string& family, bool bold, bo
         if (FcPatternGetString(sorted->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
             result.offeredFamily = reinterpret_cast<const char*>(name);
     }
-    if (sorted) FcFontSetDestroy(sorted);
     return result;
 }
 
