@@ -41,6 +41,9 @@ struct Font {
 
     FT_Face face = nullptr;  // null only when the system offers no usable font at all
     FontInfo info;
+    std::string family;      // what fontconfig was asked for
+    // Faces that lend glyphs that face lacks, opened at this font's size, by file and index.
+    mutable std::map<std::pair<std::string, int>, FT_Face> lenders;
     // The cache is filled while drawing through const Font pointers.
     mutable std::array<Glyph, 256> low;  // Latin-1 is nearly all the text there is
     mutable std::unordered_map<uint32_t, Glyph> high;
@@ -85,6 +88,8 @@ struct FontLibrary {
     bool warnedNoFont = false;
     long rasterised = 0;
     long facesOpened = 0;
+    // Which face has a glyph for a code point that a family lacks; an empty file when none has.
+    std::map<std::pair<std::string, uint32_t>, FaceFile> lenderFor;
 };
 
 FontLibrary& library() {
@@ -267,6 +272,23 @@ void copyBitmap(const FT_Bitmap& bm, Font::Glyph& g) {
     }
 }
 
+// Another installed face at the font's size that has a glyph for cp, or null when none has.
+FT_Face lenderOf(const Font* font, uint32_t cp) {
+    FontLibrary& lib = library();
+    auto key = std::make_pair(font->family, cp);
+    auto known = lib.lenderFor.find(key);
+    if (known == lib.lenderFor.end())
+        known = lib.lenderFor.emplace(key, fontconfigFaceFor(cp, font->family, font->info.bold, font->info.italic)).first;
+    const FaceFile& file = known->second;
+    if (file.file.empty()) return nullptr;
+    auto opened = font->lenders.find({file.file, file.index});
+    if (opened != font->lenders.end()) return opened->second;
+    FT_Face face = openFaceFile(lib.ft, file);
+    if (face) setSize(face, font->info.pointSize);
+    font->lenders[{file.file, file.index}] = face;
+    return face;
+}
+
 void rasterise(const Font* font, uint32_t cp, Font::Glyph& g) {
     g.ready = true;
     ++library().rasterised;
@@ -275,8 +297,15 @@ void rasterise(const Font* font, uint32_t cp, Font::Glyph& g) {
         g.advance = font->info.avgCharWidth;
         return;
     }
-    // Index 0 is the face's .notdef glyph: what a code point without a glyph shows.
+    // A character that the face lacks comes from another face that has it, at the same size and
+    // on the same baseline. Index 0 is the face's .notdef glyph: what a code point without a glyph
+    // anywhere shows.
     FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (index == 0 && cp >= 0x20)
+        if (FT_Face lender = lenderOf(font, cp)) {
+            face = lender;
+            index = FT_Get_Char_Index(face, cp);
+        }
     if (FT_Load_Glyph(face, index, kLoadFlags | FT_LOAD_RENDER) != 0 &&
         (index == 0 || FT_Load_Glyph(face, 0, kLoadFlags | FT_LOAD_RENDER) != 0)) {
         g.advance = font->info.avgCharWidth;
@@ -339,6 +368,7 @@ const Font* fontFind(const std::string& faceName, int pointSize, unsigned fsSele
     startLibrary(lib);
     auto font = std::make_unique<Font>();
     font->face = openFace(lib, kSystemFaces[req.face], req.bold, req.italic);
+    font->family = kSystemFaces[req.face].family;
     if (!font->face && !lib.warnedNoFont) {
         lib.warnedNoFont = true;
         std::fprintf(stderr, "pm: no usable font found (install fonts-dejavu-core); text will not be drawn\n");

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <set>
+#include <tuple>
 
 namespace pm {
 
@@ -36,18 +38,26 @@ std::string absoluteSetting(const char* name) {
     return v && v[0] == '/' ? v : "";
 }
 
+// A question for the family in the style, with what fontconfig's configuration and defaults add;
+// more may be asked of it before the substitutions.
+FcPattern* styledPattern(const std::string& family, bool bold, bool italic, void (*more)(FcPattern*)) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    if (more) more(pattern);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
 }  // namespace
 
 FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic) {
     startFontconfig();
     FaceFile result;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcPattern* pattern =
+        styledPattern(family, bold, italic, [](FcPattern* p) { FcPatternAddInteger(p, FC_WIDTH, FC_WIDTH_NORMAL); });
     FcResult fcResult;
     FcPattern* match = FcFontMatch(nullptr, pattern, &fcResult);
     FcPatternDestroy(pattern);
@@ -61,6 +71,36 @@ FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic) {
     if (FcPatternGetString(match, FC_FILE, 0, &s) == FcResultMatch) result.file = reinterpret_cast<const char*>(s);
     if (FcPatternGetInteger(match, FC_INDEX, 0, &result.index) != FcResultMatch) result.index = 0;
     FcPatternDestroy(match);
+    return result;
+}
+
+FaceFile fontconfigFaceFor(uint32_t cp, const std::string& family, bool bold, bool italic) {
+    startFontconfig();
+    // Every face in fontconfig's order of likeness to the family, sorted once for the run: a text
+    // of many characters that the family lacks asks again for each of them.
+    static std::map<std::tuple<std::string, bool, bool>, FcFontSet*> sortedFaces;
+    FcFontSet*& sorted = sortedFaces[std::make_tuple(family, bold, italic)];
+    if (!sorted) {
+        FcPattern* pattern =
+            styledPattern(family, bold, italic, [](FcPattern* p) { FcPatternAddBool(p, FC_SCALABLE, FcTrue); });
+        FcResult fcResult;
+        sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &fcResult);
+        FcPatternDestroy(pattern);
+    }
+    FaceFile result;
+    // The likest face that really has the character.
+    for (int i = 0; sorted && i < sorted->nfont && result.file.empty(); ++i) {
+        FcCharSet* has = nullptr;
+        FcChar8* file = nullptr;
+        if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch || !FcCharSetHasChar(has, cp))
+            continue;
+        if (FcPatternGetString(sorted->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+        result.file = reinterpret_cast<const char*>(file);
+        if (FcPatternGetInteger(sorted->fonts[i], FC_INDEX, 0, &result.index) != FcResultMatch) result.index = 0;
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(sorted->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+            result.offeredFamily = reinterpret_cast<const char*>(name);
+    }
     return result;
 }
 

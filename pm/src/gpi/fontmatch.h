@@ -2,6 +2,7 @@
 #ifndef PM_FONTMATCH_H
 #define PM_FONTMATCH_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@ namespace pm {
 // fontconfig's best offer for the family in the style; the file is empty when it has none. Starts
 // fontconfig when it has not started yet.
 FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic);
+
+// A face that has a glyph for the code point, as like the family in the style as fontconfig can
+// offer: for characters that the family lacks (CJK, other scripts, symbols). The file is empty
+// when no installed face has one. Starts fontconfig when it has not started yet.
+FaceFile fontconfigFaceFor(uint32_t cp, const std::string& family, bool bold, bool italic);
 
 // Every font file that fontconfig knows, for when no match can be opened.
 std::vector<FaceFile> fontconfigAllFaces();
