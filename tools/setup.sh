@@ -5,9 +5,10 @@ set -u
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   libgtest-dev libbenchmark-dev xvfb xdotool python3
+  openbox wmctrl x11-utils x11-xkb-utils xclip tk zenity time
   desktop-file-utils appstream dpkg-dev groff-base
 )
 

@@ -3,7 +3,11 @@
     python3 png.py size FILE          prints WIDTHxHEIGHT and RGB or RGBA
     python3 png.py same A B           status 0 when both show the same pixels
     python3 png.py doubles SMALL BIG  status 0 when BIG is SMALL with every pixel doubled
+    python3 png.py pixel FILE X Y     prints the colour there as RRGGBB
+    python3 png.py area FILE X Y W H  prints a digest of the pixels of that rectangle
+    python3 png.py run FILE X Y RRGGBB  prints how many pixels from X, Y down have that colour
 """
+import hashlib
 import struct
 import sys
 import zlib
@@ -73,6 +77,21 @@ def main(args):
             for x in range(2 * w):
                 if row[x * bpp:(x + 1) * bpp] != small[y // 2][(x // 2) * bpp:(x // 2 + 1) * bpp]:
                     return 1
+        return 0
+    if args[0] in ("pixel", "area", "run"):
+        rows, (_, _, bpp) = pixels(args[1]), header(args[1])
+        x, y = int(args[2]), int(args[3])
+        colour = lambda px, py: rows[py][px * bpp:px * bpp + 3].hex().upper()
+        if args[0] == "pixel":
+            print(colour(x, y))
+        elif args[0] == "area":
+            w, h = int(args[4]), int(args[5])
+            print(hashlib.sha1(b"".join(r[x * bpp:(x + w) * bpp] for r in rows[y:y + h])).hexdigest())
+        else:
+            n = 0
+            while y + n < len(rows) and colour(x, y + n) == args[4].upper():
+                n += 1
+            print(n)
         return 0
     print(__doc__, file=sys.stderr)
     return 2

@@ -43,15 +43,7 @@ if [ -n "$win" ]; then
     sleep 0.5
     xvfb_close_window "$win"
 fi
-for ((i = 0; i < 200; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    wait "$pid"
-    rc=124
-else
-    wait "$pid"
-    rc=$?
-fi
+xvfb_wait_program
 check "the close box ends it with status 0 (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
 check "File > Save wrote over the opened file" \
     test "$(head -n 1 notes.txt)" = $'; **** Filename was '"$DIR"$'/notes.txt \r'

@@ -2,6 +2,7 @@
 #include "display/sdl.h"
 
 #include "display/framebuffer.h"
+#include "display/x11.h"
 #include "utf8.h"
 
 #include <SDL.h>
@@ -319,7 +320,10 @@ private:
             return;
         }
         if (s.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
-        if (ShownWindow* owner = find(s.owner); owner && !s.popup) SDL_SetWindowModalFor(win, owner->window);
+        if (ShownWindow* owner = find(s.owner); owner && !s.popup) {
+            SDL_SetWindowModalFor(win, owner->window);
+            if (s.modal) markModal(win);
+        }
         ShownWindow shown;
         shown.window = win;
         shown.surface = s;
