@@ -157,4 +157,117 @@ check "the close box of the main window, then No, ends it with status 0 (got $rc
 check "and the file keeps what was saved" same_file expected.cfg "$DIR/rez-configuration"
 check "nothing on stderr ($(cat stderr.txt))" test ! -s stderr.txt
 
+# --- The wheel in the view, a CJK line drawn with real glyphs. ---
+{
+    printf '%s\n\n\n\n' "中中中中文文文文"  # blank lines keep the rest out of its band
+    for ((i = 1; i <= 300; i++)); do echo "line $i of a file longer than the screen"; done
+} > long.txt
+start "$DIR/long.txt"
+if [ -n "$main" ]; then
+    geometry "$main"
+    xvfb_shot view.png
+    # The first line: four of one character and four of another. Boxes for missing glyphs would
+    # make both halves alike.
+    read -r ix iy iw ih <<< "$($PNG ink view.png $((X + 4)) $((Y + 24)) 400 40)"
+    half=$((iw / 2))
+    check "the CJK line is drawn ($iw x $ih)" test "$iw" -gt 40 -a "$ih" -gt 8 -a "$ih" -lt 30
+    check "with a glyph of its own for each character"         test "$($PNG area view.png $ix $iy $half $ih)" != "$($PNG area view.png $((ix + half)) $iy $half $ih)"
+    VIEW="$((X + 4)) $((Y + 30)) 600 400"
+    before=$($PNG area view.png $VIEW)
+    xdotool mousemove $((X + W / 2)) $((Y + H / 2)) click 5
+    sleep 0.5
+    xvfb_shot view.png
+    rolled=$($PNG area view.png $VIEW)
+    check "the wheel scrolls the view" test "$rolled" != "$before"
+    xdotool click 4
+    sleep 0.5
+    xvfb_shot view.png
+    check "and back" test "$($PNG area view.png $VIEW)" = "$before"
+
+    # The file dialog's lists take the wheel too.
+    mkdir -p many && for ((i = 1; i <= 80; i++)); do : > "many/file$i.txt"; done
+    keys alt+f o
+    open=$(window '^Open$')
+    check "the file dialog is a window of its own" test -n "$open"
+    if [ -n "$open" ]; then
+        check "transient for the main window" transient_for "$open" "$main"
+        focus "$open"
+        xdotool type "$DIR/many/"
+        keys Return              # into the folder of many files
+        geometry "$open"
+        # The list of files: the right half of the dialog, a little below its middle.
+        xdotool mousemove $((X + W * 3 / 4)) $((Y + H * 55 / 100))
+        sleep 0.3
+        xvfb_shot open.png
+        before=$($PNG area open.png $X $Y $W $H)
+        xdotool click 5
+        sleep 0.5
+        xvfb_shot open.png
+        check "the wheel scrolls the list of files" test "$($PNG area open.png $X $Y $W $H)" != "$before"
+        keys Escape
+        gone "$open"
+    fi
+    focus "$main"
+    keys alt+F4
+fi
+xvfb_wait_program
+check "Alt+F4 ends it (got $rc)" test "$rc" -eq 0
+
+# --- A German keyboard: AltGr types its characters, Alt still opens menus. The primary selection. ---
+setxkbmap de
+start
+if [ -n "$main" ]; then
+    keys alt+f n                 # File > New
+    box=$(xdotool getwindowfocus)
+    check "File > New opens with Alt+F on a German keyboard" test "$box" != "$main"
+    check "its proposal, selected, is the primary selection" \
+        test "$(timeout 5 xclip -o -selection primary 2>/dev/null)" = "$DIR/rez-configuration"
+    xdotool type "$DIR/a"
+    keys ISO_Level3_Shift+q ISO_Level3_Shift+e ISO_Level3_Shift+8
+    xdotool type "b"
+    keys Return
+    keys alt+f s                 # File > Save
+    check "AltGr+Q, AltGr+E and AltGr+8 typed @, € and [" test -f "$DIR/a@€[b"
+
+    keys alt+f n
+    box=$(xdotool getwindowfocus)
+    # xclip serves the selection until it is read once; it is stopped in any case below.
+    printf '%s' "$DIR/pasted.cfg" | timeout 20 xclip -quiet -loops 1 -i -selection primary 2>/dev/null &
+    xclip_pid=$!
+    sleep 0.3
+    keys BackSpace
+    geometry "$box"
+    xdotool mousemove $((X + W / 2)) $((Y + H * 27 / 100)) click 2  # into the emptied field
+    sleep 0.4
+    keys Return
+    keys alt+f s
+    check "the middle button pastes the primary selection" test -f "$DIR/pasted.cfg"
+    kill "$xclip_pid" 2>/dev/null
+    wait "$xclip_pid" 2>/dev/null
+    keys alt+F4
+    [ "$(xdotool getwindowfocus)" != "$main" ] && keys Tab Return  # no question is expected
+fi
+xvfb_wait_program
+setxkbmap us
+check "Alt+F4 ends it (got $rc)" test "$rc" -eq 0
+
+# --- A screen of 800 x 600: the window fits, its menu bar on the screen. ---
+xvfb_stop
+xvfb_start 800x600 || exit 1
+xvfb_start_wm || exit 1
+for desktop in "" 1024x768; do
+    what=${desktop:+"the virtual desktop of $desktop"}
+    what=${what:-"the main window"}
+    PM_DESKTOP=$desktop start
+    if [ -n "$main" ]; then
+        geometry "$main"
+        check "on 800 x 600, $what fits the screen ($W x $H at $X, $Y)" \
+            test "$X" -ge 0 -a "$Y" -gt 0 -a $((X + W)) -le 800 -a $((Y + H)) -le 600
+        check "and the manager frames it" managed "$main"
+        keys alt+F4
+    fi
+    xvfb_wait_program
+    check "Alt+F4 ends it (got $rc)" test "$rc" -eq 0
+done
+
 finish
