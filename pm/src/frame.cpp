@@ -65,7 +65,7 @@ void formatFrame(Window* w) {
     if (minimized(w)) return;
     const LONG b = frameBorderWidth(w);
     LONG left = b, right = w->cx - b, bottom = b, top = w->cy - b;
-    const LONG t = metrics::kTitleBar;
+    const LONG t = metrics::titleBar();
     Window* title = child(w, FID_TITLEBAR);
     Window* sysm = child(w, FID_SYSMENU);
     Window* minmax = child(w, FID_MINMAX);
@@ -84,12 +84,12 @@ void formatFrame(Window* w) {
         top -= t;
     }
     if (Window* menu = child(w, FID_MENU)) {
-        place(menu, left, top - metrics::kMenuBar, right - left, metrics::kMenuBar);
-        top -= metrics::kMenuBar;
+        place(menu, left, top - metrics::menuBar(), right - left, metrics::menuBar());
+        top -= metrics::menuBar();
     }
     Window* vs = child(w, FID_VERTSCROLL);
     Window* hs = child(w, FID_HORZSCROLL);
-    const LONG sb = metrics::kScrollBar;
+    const LONG sb = metrics::scrollBar();
     if (hs) {
         place(hs, left, bottom, right - left - (vs ? sb : 0), sb);
         bottom += sb;
@@ -106,7 +106,7 @@ void formatFrame(Window* w) {
 RECTL hiddenEdges(const Window* w) {
     const LONG b = frameBorderWidth(w);
     const FrameData* d = static_cast<const FrameData*>(w->controlState);
-    return RECTL{b, b, b, b + (d && d->desktopDecorates ? metrics::kTitleBar : 0)};
+    return RECTL{b, b, b, b + (d && d->desktopDecorates ? metrics::titleBar() : 0)};
 }
 
 RECTL maximizedRect(const Window* w) {
@@ -220,7 +220,7 @@ void dragBorder(Window* w, LONG x, LONG y) {
     POINTL o = screenOrigin(w);
     LONG dx = o.x + x - d->dragStart.x, dy = o.y + y - d->dragStart.y;
     RECTL r = d->dragRect;
-    const LONG minW = 4 * metrics::kTitleBar + 2 * frameBorderWidth(w), minH = metrics::kTitleBar * 3;
+    const LONG minW = 4 * metrics::titleBar() + 2 * frameBorderWidth(w), minH = metrics::titleBar() * 3;
     if (d->dragEdges & 1) r.xLeft = std::min(r.xLeft + dx, r.xRight - minW);
     if (d->dragEdges & 2) r.xRight = std::max(r.xRight + dx, r.xLeft + minW);
     if (d->dragEdges & 4) r.yBottom = std::min(r.yBottom + dy, r.yTop - minH);
@@ -388,10 +388,10 @@ bool pm::frameTrackKey(const InputEvent& ev) {
     RECTL r{w->x, w->y, w->x + w->cx, w->y + w->cy};
     LONG dx = 0, dy = 0;
     switch (ev.key) {
-    case KeyLeft: dx = -kKeyboardStep; break;
-    case KeyRight: dx = kKeyboardStep; break;
-    case KeyUp: dy = kKeyboardStep; break;
-    case KeyDown: dy = -kKeyboardStep; break;
+    case KeyLeft: dx = -scaled(kKeyboardStep); break;
+    case KeyRight: dx = scaled(kKeyboardStep); break;
+    case KeyUp: dy = scaled(kKeyboardStep); break;
+    case KeyDown: dy = -scaled(kKeyboardStep); break;
     case KeyReturn:
     case KeyKpEnter: keyTrack = KeyboardTracking{}; return true;
     case KeyEscape:
@@ -402,7 +402,7 @@ bool pm::frameTrackKey(const InputEvent& ev) {
     default: return true;  // other keys do nothing until the move or size is done
     }
     if (keyTrack.sizing) {
-        const LONG minW = 4 * metrics::kTitleBar + 2 * frameBorderWidth(w), minH = metrics::kTitleBar * 3;
+        const LONG minW = 4 * metrics::titleBar() + 2 * frameBorderWidth(w), minH = metrics::titleBar() * 3;
         r.xRight = std::max(r.xRight + dx, r.xLeft + minW);
         r.yBottom = std::min(r.yBottom + dy, r.yTop - minH);  // the lower edge follows Up and Down
     } else {
@@ -413,8 +413,8 @@ bool pm::frameTrackKey(const InputEvent& ev) {
 }
 
 LONG pm::frameBorderWidth(const Window* w) {
-    if (w->style & FS_SIZEBORDER) return metrics::kSizeBorder;
-    if (w->style & FS_DLGBORDER) return metrics::kDlgFrame;
+    if (w->style & FS_SIZEBORDER) return metrics::sizeBorder();
+    if (w->style & FS_DLGBORDER) return metrics::dlgFrame();
     if (w->style & FS_BORDER) return 1;
     return 0;
 }

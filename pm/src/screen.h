@@ -16,9 +16,13 @@ struct Screen {
     uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
+    int scale = 1;  // everything is drawn this many times as large: fonts, frames, controls
 };
 
 Screen& screen();
+
+// A measure in pixels at scale 1, as drawn on this screen.
+inline LONG scaled(LONG pixels) { return pixels * screen().scale; }
 
 // What has been drawn since the display last showed the screen, so that it copies only that.
 void damageScreen(const RECTL& screenRc);

@@ -100,6 +100,8 @@ if [ -n "$main" ]; then
     # Our title bar would be dark blue across the top; the menu bar is pale grey with black text.
     top=$($PNG pixel shot.png $((X + W / 2)) $((Y + 2)))
     check "the top of the window is the menu bar, not a title bar of ours ($top)" test "$top" = CCCCCC
+    bar=$($PNG run shot.png $((X + W - 40)) "$Y" CCCCCC)  # the menu bar's height, near enough
+    check "the menu bar is some 20 pixels high ($bar)" test "$bar" -ge 16 -a "$bar" -le 24
     keys alt+f n Return          # File > New, OK on the proposal
     keys alt+c 1                 # Configuration > 1
     dialog=$(window 'Basic Configuration')
@@ -250,6 +252,25 @@ fi
 xvfb_wait_program
 setxkbmap us
 check "Alt+F4 ends it (got $rc)" test "$rc" -eq 0
+
+# --- A screen of 192 dpi: everything twice as large, unless PM_SCALE says otherwise. ---
+xvfb_stop
+XVFB_OPTIONS="-dpi 192" xvfb_start 1600x1200 || exit 1
+xvfb_start_wm || exit 1
+for scale in "" 1; do
+    PM_SCALE=$scale start
+    if [ -n "$main" ]; then
+        geometry "$main"
+        xvfb_shot dpi.png
+        high=$($PNG run dpi.png $((X + W - 40)) "$Y" CCCCCC)
+        expected=$((${scale:-2} * bar))
+        check "at 192 dpi${scale:+ with PM_SCALE=$scale} the menu bar is $expected pixels high ($high)" \
+            test "$high" -ge $((expected - 1)) -a "$high" -le $((expected + 1))
+        keys alt+F4
+    fi
+    xvfb_wait_program
+    check "Alt+F4 ends it (got $rc)" test "$rc" -eq 0
+done
 
 # --- A screen of 800 x 600: the window fits, its menu bar on the screen. ---
 xvfb_stop

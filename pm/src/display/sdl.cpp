@@ -613,16 +613,18 @@ bool isSet(const char* name) {
 }
 
 // A whole factor for a screen of high density, as the desktop asks for it: GDK_SCALE or
-// QT_SCALE_FACTOR where set, else the screen's density (2 at about 192 dpi).
+// QT_SCALE_FACTOR where set, else the desktop's density (2 at about 192 dpi).
 int desktopScale() {
     for (const char* name : {"GDK_SCALE", "QT_SCALE_FACTOR"}) {
         if (!isSet(name)) continue;
         const double f = std::atof(std::getenv(name));
         if (f >= 1) return std::min(kMaxScale, int(f));
     }
-    float dpi = 0;
-    if (SDL_GetDisplayDPI(0, nullptr, &dpi, nullptr) != 0 || !(dpi > 0)) return 1;
-    return std::clamp(int(dpi / 96 + 0.25f), 1, kMaxScale);
+    double dpi = x11Dpi();
+    float sdlDpi = 0;
+    if (!(dpi > 0) && SDL_GetDisplayDPI(0, nullptr, &sdlDpi, nullptr) == 0) dpi = sdlDpi;
+    if (!(dpi > 0)) return 1;
+    return std::clamp(int(dpi / 96 + 0.25), 1, kMaxScale);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #ifdef SDL_VIDEO_DRIVER_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -25,6 +28,24 @@ void markModal(SDL_Window* window) {
                     reinterpret_cast<unsigned char*>(&modal), 1);
 #else
     (void)window;
+#endif
+}
+
+double x11Dpi() {
+#ifdef SDL_VIDEO_DRIVER_X11
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return 0;
+    ::Display* d = XOpenDisplay(nullptr);
+    if (!d) return 0;
+    double dpi = 0;
+    if (const char* xft = XGetDefault(d, "Xft", "dpi")) dpi = std::atof(xft);
+    const int screen = DefaultScreen(d);
+    if (dpi <= 0 && DisplayWidthMM(d, screen) > 0)
+        dpi = DisplayWidth(d, screen) * 25.4 / DisplayWidthMM(d, screen);
+    XCloseDisplay(d);
+    return dpi;
+#else
+    return 0;
 #endif
 }
 

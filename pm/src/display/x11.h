@@ -10,6 +10,10 @@ namespace pm {
 // window manager keeps it above that one and treats the pair as one. Nothing on other desktops.
 void markModal(SDL_Window* window);
 
+// The dots per inch that the X desktop asks for: its Xft.dpi setting, else the screen's own (which
+// "Xvfb -dpi" sets, and which SDL does not see); 0 on other desktops, or when it cannot be told.
+double x11Dpi();
+
 }  // namespace pm
 
 #endif
