@@ -27,6 +27,7 @@ namespace {
 
 constexpr int kOpenTimeoutSeconds = 10;
 constexpr int kMaxScale = 8;
+constexpr size_t kSpareWindows = 4;
 
 unsigned modsOf(Uint16 sdlMods) {
     unsigned m = 0;
@@ -127,12 +128,35 @@ struct ShownWindow {
     bool copyAll = true;   // its whole picture is to be copied at the next present
 };
 
-// In what order a row of the framebuffer goes into a window's own pixels.
+bool sameFormat(const SDL_Surface* to) { return to->format->format == SDL_PIXELFORMAT_RGB888; }
+
+uint8_t* surfaceRow(SDL_Surface* to, int x, int y) {
+    return static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch) + size_t(x) * to->format->BytesPerPixel;
+}
+
+// Narrows the rows of at to those where the framebuffer (at fx, fy) differs from what the window
+// shows; false when none does. A repaint often draws again what was there (a window disabled
+// behind a dialog), and then neither the copy nor the trip to the server is needed.
+bool changedRows(const Framebuffer& fb, int fx, int fy, SDL_Surface* to, SDL_Rect* at) {
+    if (!sameFormat(to)) return true;
+    const size_t bytes = size_t(at->w) * 4;
+    auto same = [&](int y) {
+        return std::memcmp(surfaceRow(to, at->x, at->y + y), fb.pixels() + size_t(fy + y) * size_t(fb.width()) + size_t(fx),
+                           bytes) == 0;
+    };
+    int first = 0, last = at->h - 1;
+    while (first <= last && same(first)) ++first;
+    if (first > last) return false;
+    while (last > first && same(last)) --last;
+    at->y += first;
+    at->h = last - first + 1;
+    return true;
+}
+
 void copyPixels(const Framebuffer& fb, int fx, int fy, SDL_Surface* to, const SDL_Rect& at) {
-    const int bpp = to->format->BytesPerPixel;
     const uint32_t* from = fb.pixels() + size_t(fy) * size_t(fb.width()) + size_t(fx);
-    uint8_t* dst = static_cast<uint8_t*>(to->pixels) + size_t(at.y) * size_t(to->pitch) + size_t(at.x) * size_t(bpp);
-    if (to->format->format == SDL_PIXELFORMAT_RGB888) {
+    uint8_t* dst = surfaceRow(to, at.x, at.y);
+    if (sameFormat(to)) {
         for (int y = 0; y < at.h; ++y)
             std::memcpy(dst + size_t(y) * size_t(to->pitch), from + size_t(y) * size_t(fb.width()), size_t(at.w) * 4);
         return;
@@ -156,6 +180,7 @@ public:
 
     ~SdlDisplay() override {
         for (ShownWindow& s : shown_) SDL_DestroyWindow(s.window);
+        for (ShownWindow& s : spare_) SDL_DestroyWindow(s.window);
         SDL_Quit();
     }
 
@@ -185,17 +210,16 @@ public:
             if (rects.empty()) continue;
             if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
             const SDL_Rect inFramebuffer{-r.x, -r.y, fb_.width(), fb_.height()};
-            for (SDL_Rect& at : rects) {
+            std::vector<SDL_Rect> sent;
+            for (const SDL_Rect& at : rects) {
                 SDL_Rect cut;
-                if (!SDL_IntersectRect(&at, &inFramebuffer, &cut)) {
-                    at = SDL_Rect{0, 0, 0, 0};
-                    continue;
-                }
-                at = cut;
-                copyPixels(fb_, at.x + r.x, at.y + r.y, target, at);
+                if (!SDL_IntersectRect(&at, &inFramebuffer, &cut)) continue;
+                if (!s.copyAll && !changedRows(fb_, cut.x + r.x, cut.y + r.y, target, &cut)) continue;
+                copyPixels(fb_, cut.x + r.x, cut.y + r.y, target, cut);
+                sent.push_back(cut);
             }
             if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-            SDL_UpdateWindowSurfaceRects(s.window, rects.data(), int(rects.size()));
+            if (!sent.empty()) SDL_UpdateWindowSurfaceRects(s.window, sent.data(), int(sent.size()));
             s.copyAll = false;
         }
     }
@@ -259,10 +283,17 @@ public:
             if (ShownWindow* owner = find(s.owner)) SDL_SetWindowModalFor(win, owner->window);
     }
 
+    // The window is hidden and kept for the next surface of its kind: a dialog opened again then
+    // costs a map rather than a new window, its pixels and their shared memory.
     void removeSurface(uint32_t id) override {
         for (auto it = shown_.begin(); it != shown_.end(); ++it) {
             if (it->surface.id != id) continue;
-            SDL_DestroyWindow(it->window);
+            SDL_HideWindow(it->window);
+            if (it->surface.maximized || spare_.size() >= kSpareWindows) {
+                SDL_DestroyWindow(it->window);
+            } else {
+                spare_.push_back(*it);
+            }
             shown_.erase(it);
             return;
         }
@@ -306,6 +337,7 @@ private:
     // A new desktop window, told everything before it is mapped, so that the window manager
     // places and decorates it as what it is from the start.
     void create(const Surface& s) {
+        if (reuse(s)) return;
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (s.popup)
             flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
@@ -329,6 +361,33 @@ private:
         shown.surface = s;
         shown_.push_back(shown);
         SDL_ShowWindow(win);
+    }
+
+    // A spare window of the same kind takes the surface, told everything before it is shown again.
+    bool reuse(const Surface& s) {
+        if (s.maximized) return false;
+        for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+            const Surface& was = it->surface;
+            if (was.popup != s.popup || was.decorated != s.decorated || was.resizable != s.resizable) continue;
+            ShownWindow shown = *it;
+            spare_.erase(it);
+            SDL_Window* win = shown.window;
+            SDL_SetWindowTitle(win, s.title.c_str());
+            if (s.icon && s.icon != was.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
+            if (s.rect.width != was.rect.width || s.rect.height != was.rect.height)
+                SDL_SetWindowSize(win, std::max(1, s.rect.width), std::max(1, s.rect.height));
+            SDL_SetWindowPosition(win, originX_ + s.rect.x, originY_ + s.rect.y);
+            if (ShownWindow* owner = find(s.owner); owner && !s.popup) {
+                SDL_SetWindowModalFor(win, owner->window);
+                if (s.modal) markModal(win);
+            }
+            shown.surface = s;
+            shown.copyAll = true;
+            shown_.push_back(shown);
+            SDL_ShowWindow(win);
+            return true;
+        }
+        return false;
     }
 
     ShownWindow* find(uint32_t id) {
@@ -521,8 +580,11 @@ private:
                 sizeChanged(e.data1, e.data2);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
-            s->copyAll = true;
-            present({});
+            // The window's own pixels still hold the picture, unless it is yet to be copied.
+            if (s->copyAll)
+                present({});
+            else
+                SDL_UpdateWindowSurface(s->window);
             break;
         case SDL_WINDOWEVENT_CLOSE:
             ev.type = InputEvent::CloseRequest;
@@ -569,6 +631,7 @@ private:
     const int scale_;
     Framebuffer fb_;
     std::vector<ShownWindow> shown_;
+    std::vector<ShownWindow> spare_;  // hidden, for the next surface of their kind
     std::deque<InputEvent> out_;
     uint32_t downChar_[SDL_NUM_SCANCODES] = {};  // the character each held key gave
 };
