@@ -21,6 +21,8 @@
 #include "shell/viewer.h"
 #include "window.h"
 
+#include "program_window.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -108,21 +110,8 @@ public:
         hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 0);
         desktop->script.push_back(key(pm::KeyReturn));  // the About box
-        WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
-        WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
-        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
-        hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
-                                       ID_RESOURCE, &hWndClient);
-        const std::string path = "/tmp/kivconfig-bench-100k-lines.txt";
-        {
-            std::ofstream out(path, std::ios::binary);
-            for (long i = 0; i < 100000; ++i) out << "line " << i << ": the caller was called back and verified\n";
-        }
-        char reason[CCHMAXREASON];
-        TotalLines = 0;
-        load_file(path.c_str(), &TotalLines, reason);
-        ViewSetScrollRanges();
+        openProgramMainWindow();
+        showLines("/tmp/kivconfig-bench-100k-lines.txt", 100000);
         WinInvalidateRect(hWndClient, nullptr, FALSE);
         settle();
     }
