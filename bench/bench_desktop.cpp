@@ -35,14 +35,23 @@ public:
 
     std::deque<pm::InputEvent> script;
     Clock::time_point lastWait;
+    double presentSeconds = 0, surfaceSeconds = 0;  // spent showing pictures and windows
 
     int width() const override { return real_->width(); }
     int height() const override { return real_->height(); }
     uint32_t* pixels() override { return real_->pixels(); }
-    void present(const std::vector<pm::PixelRect>& damaged) override { real_->present(damaged); }
+    void present(const std::vector<pm::PixelRect>& damaged) override {
+        const Clock::time_point start = Clock::now();
+        real_->present(damaged);
+        presentSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
     int scale() const override { return real_->scale(); }
     bool integrated() const override { return real_->integrated(); }
-    void showSurface(const pm::Surface& s) override { real_->showSurface(s); }
+    void showSurface(const pm::Surface& s) override {
+        const Clock::time_point start = Clock::now();
+        real_->showSurface(s);
+        surfaceSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    }
     void removeSurface(uint32_t id) override { real_->removeSurface(id); }
     void activateSurface(uint32_t id) override { real_->activateSurface(id); }
     void minimizeSurface(uint32_t id) override { real_->minimizeSurface(id); }
@@ -141,13 +150,20 @@ BENCHMARK_REGISTER_F(Desktop, ViewPageDown)->Unit(benchmark::kMicrosecond)->Repe
 // From the call until the dialog's loop first waits for input, with everything painted and shown;
 // Esc then closes it, outside the timing.
 BENCHMARK_DEFINE_F(Desktop, OpenBasicDialogUntilShown)(benchmark::State& state) {
+    double present = 0, surfaces = 0;
     for (auto _ : state) {
         desktop->script.push_back(key(pm::KeyEscape));
+        desktop->presentSeconds = desktop->surfaceSeconds = 0;
         const Clock::time_point start = Clock::now();
         DisplayConfig(hWndClient, szTitle);
         state.SetIterationTime(std::chrono::duration<double>(desktop->lastWait - start).count());
+        present += desktop->presentSeconds;
+        surfaces += desktop->surfaceSeconds;
         settle();  // the main window's repaint where the dialog was
     }
+    // Of that time, the milliseconds in the display: pictures copied and sent, windows shown.
+    state.counters["present_ms"] = 1000 * present / double(state.iterations());
+    state.counters["windows_ms"] = 1000 * surfaces / double(state.iterations());
 }
 BENCHMARK_REGISTER_F(Desktop, OpenBasicDialogUntilShown)
     ->UseManualTime()
