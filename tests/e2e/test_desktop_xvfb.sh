@@ -130,6 +130,9 @@ if [ -n "$main" ]; then
     keys alt+c 1
     dialog=$(window 'Basic Configuration')
     if [ -n "$dialog" ]; then
+        check "opened again, it is transient and modal again" sh -c \
+            "xprop -id $dialog WM_TRANSIENT_FOR _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL"
+        check "and transient for the main window" transient_for "$dialog" "$main"
         keys space               # a change, which Esc drops
         wmctrl -i -c "$dialog"
         check "the close box closes the dialog" gone "$dialog"
