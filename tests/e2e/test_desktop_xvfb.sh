@@ -288,7 +288,26 @@ for desktop in "" 1024x768; do
         check "on 800 x 600, $what fits the screen ($W x $H at $X, $Y)" \
             test "$X" -ge 0 -a "$Y" -gt 0 -a $((X + W)) -le 800 -a $((Y + H)) -le 600
         check "and the manager frames it" managed "$main"
-        keys alt+F4
+        if [ -z "$desktop" ]; then
+            # Alt+F9 minimises it as the desktop does: an icon of the manager's, no window inside.
+            keys alt+F9
+            check "Alt+F9 leaves it iconic" sh -c "xprop -id $main WM_STATE | grep -q Iconic"
+            xdotool windowactivate "$main" 2>/dev/null
+        else
+            # Another program takes the keyboard: our title bar in the window goes inactive.
+            xvfb_shot before.png
+            wish <<< 'wm title . other; wm geometry . 120x60-0-0; focus -force .; after 4000 exit' &
+            other=$!
+            sleep 1.5
+            xvfb_shot after.png
+            kill "$other" 2>/dev/null
+            wait "$other" 2>/dev/null
+            active=$($PNG pixel before.png $((X + W / 4)) $((Y + 6)))
+            inactive=$($PNG pixel after.png $((X + W / 4)) $((Y + 6)))
+            check "the title bar in the window is active ($active), then not ($inactive)" \
+                test "$active" = 000080 -a "$inactive" = CCCCCC
+        fi
+        focus "$main" && keys alt+F4
     fi
     xvfb_wait_program
     check "Alt+F4 ends it (got $rc)" test "$rc" -eq 0
