@@ -98,6 +98,11 @@ PIECE NextPiece(const char* p, const char* end) {
 }
 
 void LineIndexer::longLine(size_t end, bool ended) {
+    if (lineStart_ >= wideBefore_) {
+        // A byte a character: the pieces are where counting puts them.
+        for (size_t at = lineStart_; ended ? at <= end : at < end; at += CCHLINEPIECE) piece(at);
+        return;
+    }
     const char* e = text_ + end;
     const char* bound = ended ? e + 1 : e;  // with its line feed
     for (const char* p = text_ + lineStart_; ended ? p <= e : p < e; p = NextPiece(p, bound).next)

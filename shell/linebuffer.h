@@ -70,6 +70,10 @@ public:
     }
     // The text ends at offset end.
     void finish(size_t end);
+    // For whoever finds the line feeds and sees every byte above 0x7F on the way: from offset at
+    // on the text is ASCII, until a byte above 0x7F at offset wide says otherwise.
+    void asciiFrom(size_t at) { wideBefore_ = at; }
+    void wideAt(size_t wide) { wideBefore_ = wide + 1; }
     uint64_t lines() const { return lines_; }
     std::deque<uint64_t>& marks() { return marks_; }
 
@@ -82,6 +86,7 @@ private:
 
     const char* text_;
     size_t lineStart_ = 0;
+    size_t wideBefore_ = SIZE_MAX;  // characters of more than one byte may stand before it
     uint64_t lines_ = 0;
     // Grows by blocks, so that its growth never holds an old and a new copy at once.
     std::deque<uint64_t> marks_;

@@ -144,6 +144,7 @@ TEXTSURVEY SurveyText(const char* bytes, size_t size, bool cut, LineIndexer& lin
         }
         bool cutShort;
         if (size_t n = sequenceLength(p + at, p + size, &cutShort)) {
+            lines.wideAt(at);
             *resume = at + n;
             return true;
         }
@@ -160,6 +161,7 @@ TEXTSURVEY SurveyText(const char* bytes, size_t size, bool cut, LineIndexer& lin
         return false;
     };
 
+    lines.asciiFrom(0);
     size_t i = 0;
     while (i + SCANBLOCK <= size) {
         const SCANMASKS m = ScanBlock(p + i);

@@ -19,39 +19,32 @@ struct SCANMASKS {
 
 #if defined(__SSE2__)
 
+// Bytes equal to c among 16, and bytes above 0x7F or equal to c1 or c2.
+inline uint64_t equalTo(__m128i v, __m128i c) { return (uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(v, c)); }
+inline uint64_t highOr(__m128i v, __m128i c1, __m128i c2) {
+    // The byte's own top bit marks the bytes above 0x7F.
+    return (uint16_t)_mm_movemask_epi8(_mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, c1), _mm_cmpeq_epi8(v, c2))));
+}
+inline __m128i load16(const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+
 inline SCANMASKS ScanBlock(const unsigned char* p) {
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8(0x1A);
-    SCANMASKS m{0, 0};
-    for (int k = 0; k < SCANBLOCK / 16; ++k) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        uint64_t lineFeeds = (uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf));
-        // The byte's own top bit marks the bytes above 0x7F.
-        uint64_t others = (uint16_t)_mm_movemask_epi8(_mm_or_si128(v, _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, eof))));
-        m.lineFeeds |= lineFeeds << (16 * k);
-        m.others |= others << (16 * k);
-    }
-    return m;
+    const __m128i a = load16(p), b = load16(p + 16), c = load16(p + 32), d = load16(p + 48);
+    return {equalTo(a, lf) | equalTo(b, lf) << 16 | equalTo(c, lf) << 32 | equalTo(d, lf) << 48,
+            highOr(a, cr, eof) | highOr(b, cr, eof) << 16 | highOr(c, cr, eof) << 32 | highOr(d, cr, eof) << 48};
 }
 
 inline uint64_t LineFeedsOfBlock(const unsigned char* p) {
     const __m128i lf = _mm_set1_epi8('\n');
-    uint64_t m = 0;
-    for (int k = 0; k < SCANBLOCK / 16; ++k) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        m |= (uint64_t)(uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)) << (16 * k);
-    }
-    return m;
+    return equalTo(load16(p), lf) | equalTo(load16(p + 16), lf) << 16 | equalTo(load16(p + 32), lf) << 32 |
+           equalTo(load16(p + 48), lf) << 48;
 }
 
 // The bytes 0x80 to 0xBF, which continue a UTF-8 character.
 inline uint64_t ContinuationsOfBlock(const unsigned char* p) {
     const __m128i top = _mm_set1_epi8((char)0xC0), cont = _mm_set1_epi8((char)0x80);
-    uint64_t m = 0;
-    for (int k = 0; k < SCANBLOCK / 16; ++k) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        m |= (uint64_t)(uint16_t)_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, top), cont)) << (16 * k);
-    }
-    return m;
+    auto of = [&](const unsigned char* q) { return equalTo(_mm_and_si128(load16(q), top), cont); };
+    return of(p) | of(p + 16) << 16 | of(p + 32) << 32 | of(p + 48) << 48;
 }
 
 #else

@@ -141,7 +141,8 @@ std::string manyLines() {
     const char* chars[] = {"a", "\xC3\xA9", "\xE2\x94\x80", "\xF0\x9F\x98\x80"};
     std::string text;
     for (int i = 0; i < 700; ++i) {
-        for (size_t k = 0; k < lengths[i % 10]; ++k) text += chars[(i / 10 + k / 7) % 4];
+        // Every third line plain ASCII, the others of all four widths.
+        for (size_t k = 0; k < lengths[i % 10]; ++k) text += i % 3 ? chars[(i / 10 + k / 7) % 4] : "a";
         text += "\n";
     }
     return text + std::string(95, 'z');  // and a last line without line end
