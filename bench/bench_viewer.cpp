@@ -9,9 +9,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <malloc.h>
 #include <map>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,36 +93,39 @@ double runMs(const std::string& command) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// Loading the 100 MB log and each peer on it in turn, every iteration: the loader's time as a
-// share of each peer's, from runs side by side on the same machine.
-void BM_LoadAgainstPeers100MB(benchmark::State& state) {
+// Loading the 100 MB log and running a peer on it in turn, every iteration: the loader's time as
+// a share of the peer's, from runs side by side on the same machine.
+void BM_LoadAgainstPeer100MB(benchmark::State& state) {
+    const Peer& peer = kPeers[state.range(0)];
+    state.SetLabel(peer.name);
+    if (std::system(("command -v " + std::string(peer.program) + " > /dev/null").c_str()) != 0)
+        return state.SkipWithError("not installed");
     const std::string& path = logFile(100);
-    double ours = 0, theirs[std::size(kPeers)] = {};
-    bool present[std::size(kPeers)];
-    for (size_t i = 0; i < std::size(kPeers); ++i)
-        present[i] = std::system(("command -v " + std::string(kPeers[i].program) + " > /dev/null").c_str()) == 0;
+    char command[512];
+    std::snprintf(command, sizeof command, peer.command, path.c_str());
+    double ours = 0, theirs = 0;
     for (auto _ : state) {
         ours += loadMs(path, state);
-        for (size_t i = 0; i < std::size(kPeers); ++i) {
-            if (!present[i]) continue;
-            char command[512];
-            std::snprintf(command, sizeof command, kPeers[i].command, path.c_str());
-            double ms = runMs(command);
-            if (ms < 0) return state.SkipWithError(kPeers[i].name);
-            theirs[i] += ms;
-        }
+        double ms = runMs(command);
+        if (ms < 0) return state.SkipWithError("the peer failed");
+        theirs += ms;
     }
-    const double n = (double)state.iterations();
-    state.counters["load_ms"] = ours / n;
-    for (size_t i = 0; i < std::size(kPeers); ++i) {
-        if (!present[i]) continue;
-        state.counters[std::string(kPeers[i].name) + "_ms"] = theirs[i] / n;
-        state.counters["over_" + std::string(kPeers[i].name)] = ours / theirs[i];
-    }
+    state.counters["load_ms"] = ours / (double)state.iterations();
+    state.counters["peer_ms"] = theirs / (double)state.iterations();
+    state.counters["load_over_peer"] = ours / theirs;
 }
-BENCHMARK(BM_LoadAgainstPeers100MB)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAgainstPeer100MB)->DenseRange(0, (int)std::size(kPeers) - 1)->Iterations(10)->Unit(benchmark::kMillisecond);
 
-// The most memory a fresh process holds while it loads the file, against the file's size.
+// The peak of the resident set since it was last reset, in bytes.
+long peakResident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6) * 1024;
+    return -1;
+}
+
+// The most memory that loading the file takes beyond what the process held before, against the
+// file's size: in a child that drops what earlier benchmarks loaded and starts its peak anew.
 void BM_LoadFile100MBPeakMemory(benchmark::State& state) {
     const std::string& path = logFile(100);
     double ratio = 0;
@@ -131,23 +134,24 @@ void BM_LoadFile100MBPeakMemory(benchmark::State& state) {
         if (pipe(fds) != 0) return state.SkipWithError("no pipe");
         pid_t pid = fork();
         if (pid == 0) {
-            struct rusage before;
-            getrusage(RUSAGE_SELF, &before);
+            infobuffer = LINEBUFFER{};
+            malloc_trim(0);
+            std::ofstream("/proc/self/clear_refs") << "5";
+            const long before = peakResident();
             char reason[CCHMAXREASON];
             TotalLines = 0;
             load_file(path.c_str(), &TotalLines, reason);
-            struct rusage after;
-            getrusage(RUSAGE_SELF, &after);
-            long grown = (after.ru_maxrss - before.ru_maxrss) * 1024;  // kilobytes
+            long grown = peakResident() - before;
             ssize_t n = write(fds[1], &grown, sizeof grown);
-            _exit(n == sizeof grown ? 0 : 1);
+            _exit(n == sizeof grown && before > 0 ? 0 : 1);
         }
         close(fds[1]);
         long grown = 0;
         ssize_t n = read(fds[0], &grown, sizeof grown);
         close(fds[0]);
-        waitpid(pid, nullptr, 0);
-        if (n != sizeof grown) return state.SkipWithError("the child failed");
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (n != sizeof grown || status != 0) return state.SkipWithError("the child failed");
         ratio = (double)grown / (double)sizeOf(path);
     }
     state.counters["peak_over_file_size"] = ratio;
