@@ -94,7 +94,8 @@ void dropCarriageReturns(TextBytes& bytes, size_t end) {
     bytes.resize((size_t)(w - bytes.data()));
 }
 
-bool convertCp437(TextBytes& bytes, size_t end) {
+// Converts and finds the lines in the same pass.
+bool convertCp437(TextBytes& bytes, size_t end, LineIndexer* lines) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     size_t high = 0;
     for (size_t i = 0; i < end; ++i) high += p[i] >> 7;
@@ -102,18 +103,24 @@ bool convertCp437(TextBytes& bytes, size_t end) {
     // Three bytes for each: every character is written whole, also when it takes two.
     if (!text.reserve(end + 2 * high)) return false;
     const ENCODED* table = cp437AsUtf8();
-    char* w = text.data();
+    char* const base = text.data();
+    char* w = base;
+    *lines = LineIndexer(base);
+    lines->asciiFrom(0);
     for (size_t i = 0; i < end; ++i) {
         const unsigned char c = p[i];
         if (c < 0x80) {
             *w = (char)c;
+            if (c == '\n') lines->lineEnd((size_t)(w - base));
             w += c != '\r';
         } else {
+            lines->wideAt((size_t)(w - base));
             std::memcpy(w, table[c - 0x80].bytes, 3);
             w += table[c - 0x80].length;
         }
     }
-    text.resize((size_t)(w - text.data()));
+    lines->finish((size_t)(w - base));
+    text.resize((size_t)(w - base));
     bytes = static_cast<TextBytes&&>(text);
     return true;
 }
@@ -183,12 +190,15 @@ TEXTSURVEY SurveyText(const char* bytes, size_t size, bool cut, LineIndexer& lin
     return survey;
 }
 
-bool DecodeText(TextBytes& bytes, const TEXTSURVEY& survey) {
+bool DecodeText(TextBytes& bytes, const TEXTSURVEY& survey, LineIndexer* lines) {
     if (!survey.utf8) {
-        if (!convertCp437(bytes, survey.end)) return false;
+        if (!convertCp437(bytes, survey.end, lines)) return false;
     } else if (survey.carriageReturns) {
         dropCarriageReturns(bytes, survey.end);
+        *lines = LineIndexer(bytes.data());
+        IndexLines(*lines, bytes.data(), bytes.size());
     } else {
+        lines->finish(survey.end);
         bytes.resize(survey.end);
     }
     // What a Ctrl-Z cut off, or what the characters did not take.

@@ -16,13 +16,14 @@ struct TEXTSURVEY {
 };
 
 // Surveys the bytes, and gives their line feeds to lines for as long as they are UTF-8 without a
-// carriage return: when they are that to their end, only lines.finish(end) is left to do.
-// cut: the bytes were cut at a size limit, so that a UTF-8 character cut short by it ends the text.
+// carriage return. cut: the bytes were cut at a size limit, so that a UTF-8 character cut short by
+// it ends the text.
 TEXTSURVEY SurveyText(const char* bytes, size_t size, bool cut, LineIndexer& lines);
 
 // Makes the bytes the text that the survey found in them: carriage returns dropped, code page 437
-// turned into UTF-8. False when memory runs out; the bytes are then as they were.
-bool DecodeText(TextBytes& bytes, const TEXTSURVEY& survey);
+// turned into UTF-8; and *lines, which the survey began, holds that text's lines. False when
+// memory runs out; the bytes are then as they were.
+bool DecodeText(TextBytes& bytes, const TEXTSURVEY& survey, LineIndexer* lines);
 
 // Gives every line feed of a text to lines, and its end.
 void IndexLines(LineIndexer& lines, const char* text, size_t size);

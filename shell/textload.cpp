@@ -41,6 +41,7 @@ int readFile(int fd, const struct stat& st, TextBytes* raw, bool* cut) {
         ssize_t n = read(fd, raw->data() + got, std::min(want, raw->capacity()) - got);
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN) break;  // a file of the system's that waits for more: what there is
             return errno;
         }
         if (n == 0) break;  // the end, or a file that got shorter meanwhile
@@ -51,7 +52,7 @@ int readFile(int fd, const struct stat& st, TextBytes* raw, bool* cut) {
         char more;
         ssize_t n;
         while ((n = read(fd, &more, 1)) < 0 && errno == EINTR) {
-        }
+        }  // EAGAIN: nothing more yet
         *cut = n > 0;
     }
     return 0;
@@ -68,9 +69,7 @@ bool showText(TextBytes& raw, bool* cut, LONG* pTotalLines) {
     LineIndexer lines(raw.data());
     const TEXTSURVEY survey = SurveyText(raw.data(), raw.size(), *cut, lines);
     if (survey.endMark) *cut = false;
-    bool indexed = survey.utf8 && !survey.carriageReturns;
-    if (indexed) lines.finish(survey.end);
-    if (!DecodeText(raw, survey)) return false;
+    if (!DecodeText(raw, survey, &lines)) return false;
 
     const LONG keep = std::max<LONG>(0, std::min<LONG>(*pTotalLines, infobuffer.lines()));
     if (keep > 0) {
@@ -79,9 +78,6 @@ bool showText(TextBytes& raw, bool* cut, LONG* pTotalLines) {
         std::memcpy(joined.data() + joined.size(), raw.data(), raw.size());
         joined.resize(joined.size() + raw.size());
         raw = static_cast<TextBytes&&>(joined);
-        indexed = false;
-    }
-    if (!indexed) {
         lines = LineIndexer(raw.data());
         IndexLines(lines, raw.data(), raw.size());
     }
@@ -115,7 +111,9 @@ BOOL load_file(const char* filename, LONG* pTotalLines, char* szReason) {
             say(szReason, "\"%s\" is not a regular file, so it is not shown.", filename);
         return FALSE;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // A file that tells no size may be one of the system's that waits for news, as its messages do:
+    // it stays without blocking, so that what it has is shown and the program goes on.
+    if (st.st_size > 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     TextBytes raw;
     bool cut;

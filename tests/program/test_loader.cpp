@@ -134,14 +134,12 @@ std::vector<std::string> piecesOf(const std::string& text) {
     return pieces;
 }
 
-// Lines of every length that matters to the cut, in characters of one to four bytes, far more of
-// them than one mark of the index covers.
-std::string manyLines() {
+// Lines of every length that matters to the cut, far more of them than one mark of the index
+// covers: every third line plain ASCII, the others of the four characters given.
+std::string manyLines(const std::string (&chars)[4]) {
     const size_t lengths[] = {0, 1, 40, 88, 89, 90, 177, 178, 179, 400};
-    const char* chars[] = {"a", "\xC3\xA9", "\xE2\x94\x80", "\xF0\x9F\x98\x80"};
     std::string text;
     for (int i = 0; i < 700; ++i) {
-        // Every third line plain ASCII, the others of all four widths.
         for (size_t k = 0; k < lengths[i % 10]; ++k) text += i % 3 ? chars[(i / 10 + k / 7) % 4] : "a";
         text += "\n";
     }
@@ -149,7 +147,10 @@ std::string manyLines() {
 }
 
 TEST_F(Loader, FindsEveryLineInAnyOrder) {
-    const std::string text = manyLines();
+    // Characters of one to four bytes; and in code page 437, characters that become two or three.
+    const std::string text = manyLines({"a", "\xC3\xA9", "\xE2\x94\x80", "\xF0\x9F\x98\x80"});
+    const std::string cp437 = manyLines({"a", "\x82", "\xB0", "\xC4"});
+    const std::string cp437Shown = manyLines({"a", "\xC3\xA9", "\xE2\x96\x91", "\xE2\x94\x80"});
     std::string crlf;
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     const size_t half = text.find('a', text.size() / 2);  // inside a line, between characters
@@ -161,6 +162,7 @@ TEST_F(Loader, FindsEveryLineInAnyOrder) {
         {"as it is", text, text},
         {"with carriage returns", crlf, text},
         {"ended by a Ctrl-Z", text.substr(0, half) + "\x1A" + text.substr(half), text.substr(0, half)},
+        {"in code page 437", cp437, cp437Shown},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
