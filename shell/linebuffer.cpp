@@ -134,7 +134,7 @@ LINE LINEBUFFER::line(LONG i) const {
 }
 
 void LINEBUFFER::assign(TextBytes&& text, LineIndexer& indexer) noexcept {
-    text_ = static_cast<TextBytes&&>(text);
+    text_ = std::move(text);
     marks_.swap(indexer.marks());
     lines_ = (LONG)indexer.lines();
     lastLine_ = -1;

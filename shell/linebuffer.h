@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <utility>
 
 #include "pm.h"
 
@@ -19,7 +20,7 @@ public:
     TextBytes() = default;
     TextBytes(TextBytes&& other) noexcept { swap(other); }
     TextBytes& operator=(TextBytes&& other) noexcept {
-        TextBytes(static_cast<TextBytes&&>(other)).swap(*this);
+        TextBytes(std::move(other)).swap(*this);
         return *this;
     }
     ~TextBytes();
@@ -103,7 +104,6 @@ public:
     // Line i, 0 <= i < lines(). Asking for the lines in order costs the same for every line.
     LINE line(LONG i) const;
     LONG lines() const { return lines_; }
-    const TextBytes& text() const { return text_; }
     // The text, as LineIndexer saw it, and what it found.
     void assign(TextBytes&& text, LineIndexer& indexer) noexcept;
     // Into *out, with room for more bytes after them: the text of the first keep lines, ended so

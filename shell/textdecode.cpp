@@ -121,7 +121,7 @@ bool convertCp437(TextBytes& bytes, size_t end, LineIndexer* lines) {
     }
     lines->finish((size_t)(w - base));
     text.resize((size_t)(w - base));
-    bytes = static_cast<TextBytes&&>(text);
+    bytes = std::move(text);
     return true;
 }
 

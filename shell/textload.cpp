@@ -77,11 +77,11 @@ bool showText(TextBytes& raw, bool* cut, LONG* pTotalLines) {
         if (!infobuffer.copyFirstLines(keep, raw.size(), &joined)) return false;
         std::memcpy(joined.data() + joined.size(), raw.data(), raw.size());
         joined.resize(joined.size() + raw.size());
-        raw = static_cast<TextBytes&&>(joined);
+        raw = std::move(joined);
         lines = LineIndexer(raw.data());
         IndexLines(lines, raw.data(), raw.size());
     }
-    infobuffer.assign(static_cast<TextBytes&&>(raw), lines);
+    infobuffer.assign(std::move(raw), lines);
     *pTotalLines = infobuffer.lines();
     return true;
 }
