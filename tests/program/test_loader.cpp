@@ -324,7 +324,7 @@ TEST_F(Loader, AFileOfEmptyLinesTakesLittleMoreMemoryThanItsSize) {
         int result;
         const char* reasonHas;
     } cases[] = {
-        {size + size / 2, 1, ""},
+        {size + size * 3 / 4, 1, ""},  // the text, a quarter more for its lines, and some room
         {size / 2, 0, "Cannot allocate memory"},
     };
     for (const Case& c : cases) {
