@@ -17,6 +17,28 @@ struct SCANMASKS {
     uint64_t others;
 };
 
+// Byte by byte, where there is nothing better.
+inline SCANMASKS PortableScanBlock(const unsigned char* p) {
+    SCANMASKS m{0, 0};
+    for (int i = 0; i < SCANBLOCK; ++i) {
+        m.lineFeeds |= (uint64_t)(p[i] == '\n') << i;
+        m.others |= (uint64_t)(p[i] >= 0x80 || p[i] == '\r' || p[i] == 0x1A) << i;
+    }
+    return m;
+}
+
+inline uint64_t PortableLineFeedsOfBlock(const unsigned char* p) {
+    uint64_t m = 0;
+    for (int i = 0; i < SCANBLOCK; ++i) m |= (uint64_t)(p[i] == '\n') << i;
+    return m;
+}
+
+inline uint64_t PortableContinuationsOfBlock(const unsigned char* p) {
+    uint64_t m = 0;
+    for (int i = 0; i < SCANBLOCK; ++i) m |= (uint64_t)((p[i] & 0xC0) == 0x80) << i;
+    return m;
+}
+
 #if defined(__SSE2__)
 
 // Bytes equal to c among 16, and bytes above 0x7F or equal to c1 or c2.
@@ -49,26 +71,9 @@ inline uint64_t ContinuationsOfBlock(const unsigned char* p) {
 
 #else
 
-inline SCANMASKS ScanBlock(const unsigned char* p) {
-    SCANMASKS m{0, 0};
-    for (int i = 0; i < SCANBLOCK; ++i) {
-        m.lineFeeds |= (uint64_t)(p[i] == '\n') << i;
-        m.others |= (uint64_t)(p[i] >= 0x80 || p[i] == '\r' || p[i] == 0x1A) << i;
-    }
-    return m;
-}
-
-inline uint64_t LineFeedsOfBlock(const unsigned char* p) {
-    uint64_t m = 0;
-    for (int i = 0; i < SCANBLOCK; ++i) m |= (uint64_t)(p[i] == '\n') << i;
-    return m;
-}
-
-inline uint64_t ContinuationsOfBlock(const unsigned char* p) {
-    uint64_t m = 0;
-    for (int i = 0; i < SCANBLOCK; ++i) m |= (uint64_t)((p[i] & 0xC0) == 0x80) << i;
-    return m;
-}
+inline SCANMASKS ScanBlock(const unsigned char* p) { return PortableScanBlock(p); }
+inline uint64_t LineFeedsOfBlock(const unsigned char* p) { return PortableLineFeedsOfBlock(p); }
+inline uint64_t ContinuationsOfBlock(const unsigned char* p) { return PortableContinuationsOfBlock(p); }
 
 #endif
 
