@@ -21,8 +21,9 @@ extern LONG TotalLines;
 // Reads the file into the buffer, appending its lines after the first *TotalLines, and advances
 // *TotalLines. TRUE when the file was read; FALSE when it cannot be, or when there is not memory
 // enough for it (szReason, CCHMAXREASON bytes, says why, and the buffer and *TotalLines are as
-// they were). A file larger than cbMaxText is read up to its last whole line before the limit, or
-// to its last whole character when no line ends before it: TRUE, with szReason saying so.
+// they were). A file larger than cbMaxText is read up to its last whole line before the limit
+// (a UTF-8 file without a line end before it, to its last whole character): TRUE, with szReason
+// saying so.
 #ifndef CCHMAXREASON
 #define CCHMAXREASON 600
 #endif
