@@ -24,10 +24,11 @@ check "Save wrote over the opened file ($first)" test "$first" = $'; **** Filena
 check "it has the 151 lines of a configuration file" test "$(wc -l < notes.txt)" -eq 151
 check "line 3 names the program by its full path" grep -q $'^;argv\\[0\\] = '"$KIV"$'\r$' notes.txt
 
-# A file of empty lines that the memory left cannot hold: refused like a file that cannot be read,
-# and the configuration then goes to the file chosen before. With room for a quarter more than its
-# size it is shown. A program built with AddressSanitizer needs far more address space than any
-# such limit, so it is not run under one.
+# A file of 128 MB of empty lines that 120 MB of address space cannot hold: refused like a file that
+# cannot be read, and the configuration then goes to the file chosen before. In 260 MB (the
+# program, the text, a quarter more for its 134 million lines, and room to spare) it is shown. A
+# program built with AddressSanitizer needs far more address space than any such limit, so it is
+# not run under one.
 if ldd "$KIV" | grep -q libasan; then
     echo "skipped: loading under a memory limit, as AddressSanitizer takes all address space"
 else
@@ -46,7 +47,7 @@ else
     printf '%s\n' "$open_big"$'\nkey ctrl+End\nshot shown.png\nkey alt+F4' > script.txt
     PM_DISPLAY=headless PM_SCRIPT=script.txt prlimit --as=$((260 << 20)) "$DIR/kivconfig" 2> stderr.txt
     rc=$?
-    check "with room for its text and a quarter more it is shown (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
+    check "in 260 MB it is shown (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
     rm -f empty-lines.txt
 fi
 
