@@ -58,7 +58,7 @@ std::unique_ptr<Display> openHeadless(std::string* error) {
 
 std::unique_ptr<Display> openDisplay(std::string* error) {
     const char* kind = setting("PM_DISPLAY");
-    if (!kind || std::strcmp(kind, "sdl") == 0) return openSdlDisplay(error);
+    if (!kind || std::strcmp(kind, "sdl") == 0) return loadSdlDisplay(error);
     if (std::strcmp(kind, "headless") == 0) return openHeadless(error);
     *error = std::string("PM_DISPLAY=") + kind + " is not a display: use sdl or headless";
     return nullptr;

@@ -454,3 +454,7 @@ std::unique_ptr<Display> openSdlDisplay(std::string* error) {
 }
 
 }  // namespace pm
+
+extern "C" __attribute__((visibility("default"))) pm::Display* pmOpenSdlDisplay(std::string* error) {
+    return pm::openSdlDisplay(error).release();
+}
