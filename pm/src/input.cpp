@@ -180,6 +180,7 @@ void pm::deliverInput(const InputEvent& ev) {
     case InputEvent::ButtonDown:
     case InputEvent::ButtonUp:
     case InputEvent::MouseMove: deliverMouse(ev); break;
+    case InputEvent::Wheel: break;  // no window takes the wheel yet
     case InputEvent::Resize:
         syncScreenToDisplay();
         frameScreenResized();

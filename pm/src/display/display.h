@@ -51,6 +51,8 @@ enum Key {
 
 enum : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 
+enum WheelDirection { WheelNone = 0, WheelUp, WheelDown, WheelLeft, WheelRight };
+
 struct InputEvent {
     enum Type {
         None,
@@ -59,6 +61,7 @@ struct InputEvent {
         ButtonDown,   // button, x, y
         ButtonUp,     // button, x, y
         MouseMove,    // x, y
+        Wheel,        // wheel, x, y: one notch of the mouse wheel, at the pointer
         Resize,       // width, height: the framebuffer has already been resized
         CloseRequest  // the desktop window's close box
     };
@@ -67,6 +70,7 @@ struct InputEvent {
     uint32_t ch = 0;      // Unicode code point of a KeyChar key, as it would be typed (shift applied)
     unsigned mods = 0;    // ModShift | ModCtrl | ModAlt
     int button = 0;       // 1 left, 2 right, 3 middle
+    WheelDirection wheel = WheelNone;
     int x = 0, y = 0;     // framebuffer pixels, origin top-left
     int width = 0, height = 0;
 };
@@ -98,7 +102,7 @@ public:
     virtual void setClipboardText(const std::string& utf8) = 0;
 };
 
-// Opens the display that the environment asks for (PM_DISPLAY, PM_SCREEN, PM_SCRIPT). On a bad
+// Opens the display that the environment asks for (PM_DISPLAY, PM_SCREEN, PM_SCRIPT, PM_VNC_...). On a bad
 // setting or when no display can be reached, returns null and puts one line saying why in *error.
 std::unique_ptr<Display> openDisplay(std::string* error);
 
