@@ -1,7 +1,8 @@
 # vnc.sh - the program on its VNC display, for end-to-end tests with real viewers. Source it from
 # bash after common.sh:
 #
-#   vnc_start DIR [VAR=VALUE...]    # starts DIR/kivconfig with PM_DISPLAY=vnc; sets VNC_PID, VNC_PORT
+#   vnc_start DIR [VAR=VALUE...]    # starts DIR/kivconfig with PM_DISPLAY=vnc and only the PM_VNC_
+#                                   # settings given; sets VNC_PID, VNC_PORT
 #   vnc_stop                        # ends it if it still runs; sets VNC_RC
 #
 # Every function prints one line on stderr and returns non-zero when it fails, and never waits
@@ -16,7 +17,7 @@ VNC_RC=
 vnc_start() {
     local dir=$1 i line
     shift
-    env -u PM_SCRIPT PM_DISPLAY=vnc "$@" timeout 120 "$dir/kivconfig" 2> vnc.err &
+    env -u PM_SCRIPT -u PM_VNC_LISTEN -u PM_VNC_PASSWORD_FILE -u PM_VNC_WEB PM_DISPLAY=vnc "$@" timeout 120 "$dir/kivconfig" 2> vnc.err &
     VNC_PID=$!
     for ((i = 0; i < 200; i++)); do
         line=$(grep -m1 'VNC viewers connect to' vnc.err)
