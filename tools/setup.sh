@@ -5,9 +5,10 @@ set -u
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
-  fonts-dejavu-core fonts-liberation2
-  libgtest-dev libbenchmark-dev xvfb xdotool python3
+  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libvncserver-dev libxkbcommon-dev
+  fonts-dejavu-core fonts-liberation2 novnc
+  libgtest-dev libbenchmark-dev xvfb xdotool python3 iproute2
+  tigervnc-viewer tigervnc-tools chromium
 )
 
 missing=()

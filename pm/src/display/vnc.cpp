@@ -5,11 +5,11 @@
 #include "display/vnc.h"
 
 #include "display/framebuffer.h"
+#include "display/listen.h"
+#include "display/webfiles.h"
 #include "utf8.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <rfb/keysym.h>
@@ -83,34 +83,10 @@ void quietLog(const char*, ...) {}
 
 // Whether ADDRESS:PORT can be listened on now; errno's value when not.
 int tryListen(const std::string& address, int port) {
-    const bool v6 = address.find(':') != std::string::npos;
-    sockaddr_storage ss{};
-    socklen_t len;
-    if (v6) {
-        auto* a = reinterpret_cast<sockaddr_in6*>(&ss);
-        a->sin6_family = AF_INET6;
-        a->sin6_port = htons(uint16_t(port));
-        inet_pton(AF_INET6, address.c_str(), &a->sin6_addr);
-        len = sizeof *a;
-    } else {
-        auto* a = reinterpret_cast<sockaddr_in*>(&ss);
-        a->sin_family = AF_INET;
-        a->sin_port = htons(uint16_t(port));
-        inet_pton(AF_INET, address.c_str(), &a->sin_addr);
-        len = sizeof *a;
-    }
-    int fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return errno;
-    int one = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);  // as the server's own sockets
-    if (v6) setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
-    int err = bind(fd, reinterpret_cast<sockaddr*>(&ss), len) == 0 && listen(fd, 1) == 0 ? 0 : errno;
-    close(fd);
+    int err = 0;
+    int fd = listenSocket(address, port, &err);
+    if (fd >= 0) close(fd);
     return err;
-}
-
-std::string hostPort(const std::string& address, int port) {
-    return (address.find(':') != std::string::npos ? "[" + address + "]" : address) + ":" + std::to_string(port);
 }
 
 // The addresses that are listened on, and the one port for all of them.
@@ -174,15 +150,9 @@ bool chooseEndpoints(const VncSettings& s, int from, Endpoints* e, std::string* 
             return false;
         }
     }
-    if (s.webPort != 0) {
-        if (s.webPort == e->port) {
-            *error = "PM_VNC_WEB=" + std::to_string(s.webPort) + " is the port of the VNC viewers: choose another";
-            return false;
-        }
-        if (int err = e->unavailable(s.webPort, &where)) {
-            *error = "cannot serve the web page on " + where + ": " + std::strerror(err);
-            return false;
-        }
+    if (s.webPort != 0 && s.webPort == e->port) {
+        *error = "PM_VNC_WEB=" + std::to_string(s.webPort) + " is the port of the VNC viewers: choose another";
+        return false;
     }
     return true;
 }
@@ -191,7 +161,7 @@ class VncDisplay : public Display {
 public:
     VncDisplay(const VncSettings& s, const Endpoints& e)
         : fb_(s.width, s.height), sent_(size_t(s.width) * size_t(s.height), 0), ipv6_(e.ipv6),
-          webDir_(s.webDir), password_(s.password) {
+          password_(s.password) {
         passwords_[0] = &password_[0];
         screen_ = rfbGetScreen(nullptr, nullptr, s.width, s.height, 8, 3, 4);
         if (!screen_) return;
@@ -207,11 +177,8 @@ public:
         screen_->ipv6port = e.ipv6.empty() ? 0 : e.port;
         if (!e.ipv4.empty()) inet_pton(AF_INET, e.ipv4.c_str(), &screen_->listenInterface);
         screen_->listen6Interface = e.ipv6.empty() ? nullptr : &ipv6_[0];
-        if (s.webPort) {
-            screen_->httpDir = &webDir_[0];
-            screen_->httpPort = e.ipv4.empty() ? 0 : s.webPort;
-            screen_->http6Port = e.ipv6.empty() ? 0 : s.webPort;
-        }
+        // The web page has a server of our own; the viewer's WebSocket comes to the VNC port.
+        screen_->httpPort = screen_->http6Port = 0;
         screen_->authPasswdData = passwords_;
         screen_->passwordCheck = rfbCheckPasswordByList;
         screen_->alwaysShared = TRUE;  // one viewer at a time is kept by onNewClient
@@ -230,14 +197,10 @@ public:
     }
 
     // Whether every socket that the settings ask for is listening.
-    bool listening(const VncSettings& s, const Endpoints& e) const {
+    bool listening(const Endpoints& e) const {
         if (!screen_) return false;
         auto up = [](rfbSocket sock) { return sock != RFB_INVALID_SOCKET; };
-        if (!e.ipv4.empty() && (!up(screen_->listenSock) || (s.webPort && !up(screen_->httpListenSock))))
-            return false;
-        if (!e.ipv6.empty() && (!up(screen_->listen6Sock) || (s.webPort && !up(screen_->httpListen6Sock))))
-            return false;
-        return true;
+        return (e.ipv4.empty() || up(screen_->listenSock)) && (e.ipv6.empty() || up(screen_->listen6Sock));
     }
 
     int width() const override { return fb_.width(); }
@@ -423,7 +386,7 @@ private:
 
     Framebuffer fb_;
     std::vector<uint32_t> sent_;  // the server's framebuffer: what the viewer was last given
-    std::string ipv6_, webDir_, password_, title_ = "kivconfig";
+    std::string ipv6_, password_, title_ = "kivconfig";
     char* passwords_[2] = {nullptr, nullptr};
     rfbScreenInfoPtr screen_ = nullptr;
     rfbClientPtr viewer_ = nullptr;
@@ -432,6 +395,9 @@ private:
     int buttons_ = 0;             // the last RFB button mask
     int pointerX_ = -1, pointerY_ = -1;
     std::string clipboard_;
+
+public:
+    WebFileServer web;  // last: its thread ends before the rest goes
 };
 
 }  // namespace
@@ -447,13 +413,14 @@ extern "C" __attribute__((visibility("default"))) pm::Display* pmOpenVncDisplay(
     for (int from = kVncFirstPort;; from = e.port + 1) {
         if (!chooseEndpoints(*s, from, &e, error)) return nullptr;
         display = std::make_unique<VncDisplay>(*s, e);
-        if (display->listening(*s, e)) break;
+        if (display->listening(e)) break;
         // Another program took the free port a moment ago: the default moves on to the next one.
         if (s->port != 0 || e.port == kVncLastPort) {
             *error = "cannot listen for VNC viewers on " + e.describe(e.port);
             return nullptr;
         }
     }
+    if (s->webPort && !display->web.start(e.addresses(), s->webPort, s->webDir, error)) return nullptr;
     const char* me = program_invocation_short_name;
     std::fprintf(stderr, "%s: VNC viewers connect to %s, %s\n", me, e.describe(e.port).c_str(),
                  s->passwordFile.empty() ? ("password " + s->password).c_str()
