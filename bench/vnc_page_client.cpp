@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     rfbClientLog = rfbClientErr = quiet;
     gPassword = argv[3];
     rfbClient* c = rfbGetClient(8, 3, 4);
+    free(c->serverHost);  // the empty name that rfbGetClient made
     c->serverHost = strdup(argv[1]);
     c->serverPort = std::atoi(argv[2]);
     c->GetPassword = [](rfbClient*) { return strdup(gPassword); };
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         std::printf("%.3f\n", std::chrono::duration<double, std::milli>(gLastUpdate - start).count());
         std::fflush(stdout);
     }
+    free(c->frameBuffer);  // not the cleanup's to free
     rfbClientCleanup(c);
     return 0;
 }

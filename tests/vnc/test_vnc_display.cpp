@@ -91,6 +91,7 @@ private:
     void run(int port) {
         rfbClientLog = rfbClientErr = quiet;
         rfbClient* c = rfbGetClient(8, 3, 4);
+        free(c->serverHost);  // the empty name that rfbGetClient made
         c->serverHost = strdup("127.0.0.1");
         c->serverPort = port;
         // Pixels as the display keeps them, 0x00RRGGBB.
@@ -130,6 +131,7 @@ private:
             int n = WaitForMessage(c, 10000);
             if (n < 0 || (n > 0 && !HandleRFBServerMessage(c))) break;
         }
+        free(c->frameBuffer);  // not the cleanup's to free
         rfbClientCleanup(c);
     }
 
