@@ -11,7 +11,7 @@ cp "$KIV" "$(dirname "$KIV")/pm-vnc.so" "$DIR/"
 # Sockets that the program under PID (the timeout that runs it) listens on, as "ADDRESS:PORT".
 listening() {
     local child
-    child=$(ps -o pid= --ppid "$1" | tr -d ' ')
+    child=$(tr -d ' ' < "/proc/$1/task/$1/children" 2>/dev/null)
     [ -n "$child" ] && ss -Hltnp | awk -v pid="pid=$child," 'index($0, pid) { print $4 }'
 }
 
