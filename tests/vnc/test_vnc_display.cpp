@@ -303,7 +303,7 @@ TEST_F(VncDisplayTest, OnlyTheTilesThatChangedAreSent) {
     uint32_t* px = display_->pixels();
     px[30 * kWidth + 100] = 0x00123456;   // in the tile at 64..127 x 16..31
     px[31 * kWidth + 130] = 0x00abcdef;   // the next tile to the right: one run with the first
-    px[100 * kWidth + 5] = 0x00ff0000;    // far from them
+    px[100 * kWidth + 250] = 0x00ff0000;  // far from them, in the last tile of its band
     display_->present();
     ASSERT_TRUE(pumpUntil([&] { return viewer_->updates > before; }));
     // Nothing more must come while nothing changes.
@@ -316,14 +316,14 @@ TEST_F(VncDisplayTest, OnlyTheTilesThatChangedAreSent) {
     for (const auto& r : viewer_->rects) {
         area += r[2] * r[3];
         const bool first = r[0] >= 64 && r[0] + r[2] <= 192 && r[1] >= 16 && r[1] + r[3] <= 32;
-        const bool second = r[0] >= 0 && r[0] + r[2] <= 64 && r[1] >= 96 && r[1] + r[3] <= 112;
+        const bool second = r[0] >= 192 && r[0] + r[2] <= kWidth && r[1] >= 96 && r[1] + r[3] <= 112;
         EXPECT_TRUE(first || second) << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
     }
     EXPECT_LE(area, 128 * 16 + 64 * 16);
     ASSERT_EQ(viewer_->frame.size(), size_t(kWidth) * kHeight);
     EXPECT_EQ(viewer_->frame[30 * kWidth + 100] & 0xffffff, 0x123456u);
     EXPECT_EQ(viewer_->frame[31 * kWidth + 130] & 0xffffff, 0xabcdefu);
-    EXPECT_EQ(viewer_->frame[100 * kWidth + 5] & 0xffffff, 0xff0000u);
+    EXPECT_EQ(viewer_->frame[100 * kWidth + 250] & 0xffffff, 0xff0000u);
 }
 
 }  // namespace
