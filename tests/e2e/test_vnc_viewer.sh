@@ -75,6 +75,7 @@ if [ -n "$win" ]; then
     keys Tab space               # "Enable Birth Check"
     keys $(tabs 2) space         # "Fix Invalid Phone#"
     keys $(tabs 6) space         # "Allow Escape", unchecked
+    sleep 1                      # for the viewer to have sent them all, on a loaded machine too
 fi
 end_viewer "$first"
 check "the program keeps running when the viewer goes away" kill -0 "$VNC_PID"

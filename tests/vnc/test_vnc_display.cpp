@@ -143,10 +143,10 @@ private:
 class VncDisplayTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const int port = freePort();
-        display_.reset(openVnc(port));
+        port_ = freePort();
+        display_.reset(openVnc(port_));
         ASSERT_TRUE(display_);
-        viewer_ = std::make_unique<Viewer>(port);
+        viewer_ = std::make_unique<Viewer>(port_);
         ASSERT_TRUE(pumpUntil([&] { return viewer_->updates > 0 || viewer_->failed; }));
         ASSERT_FALSE(viewer_->failed);
         settle();  // the whole screen again, after the client has said its pixel format
@@ -182,6 +182,7 @@ protected:
         pumpUntil([&] { return Clock::now() >= end; });
     }
 
+    int port_ = 0;
     std::unique_ptr<pm::Display> display_;
     std::unique_ptr<Viewer> viewer_;
     std::vector<InputEvent> events_;
@@ -292,6 +293,20 @@ TEST_F(VncDisplayTest, CutTextIsLatin1OnTheWire) {
     });
     std::lock_guard<std::mutex> lock(viewer_->mutex_);
     EXPECT_EQ(viewer_->cutText, "na\xefve ?");
+}
+
+// The viewer goes and the next one knocks before the server has served either: the next one must
+// not be taken for a second viewer.
+TEST_F(VncDisplayTest, AViewerThatHungUpMakesRoomAtOnce) {
+    viewer_.reset();  // its connection closes while the display is not served
+    Viewer next(port_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its connection waits to be taken
+    EXPECT_TRUE(pumpUntil([&] { return next.updates > 0 || next.failed; }));
+    EXPECT_FALSE(next.failed);
+    EXPECT_GT(next.updates, 0);
+
+    Viewer third(port_);  // while the next one is there
+    EXPECT_TRUE(pumpUntil([&] { return third.failed.load(); }));
 }
 
 TEST_F(VncDisplayTest, OnlyTheTilesThatChangedAreSent) {

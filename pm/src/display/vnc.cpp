@@ -10,6 +10,7 @@
 #include "utf8.h"
 
 #include <arpa/inet.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <rfb/keysym.h>
@@ -368,10 +369,22 @@ private:
         of(cl)->clipboard_ = utf8;
     }
 
+    // Whether the viewer's end of the connection has closed, which the server may not have seen
+    // yet when the next viewer knocks in the same round.
+    static bool hungUp(rfbClientPtr cl) {
+        if (cl->sock == RFB_INVALID_SOCKET) return true;
+        pollfd p{cl->sock, POLLRDHUP, 0};
+        return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+    }
+
     // One viewer at a time: the next is turned away until the first has gone.
     static rfbNewClientAction onNewClient(rfbClientPtr cl) {
         VncDisplay* self = of(cl);
-        if (self->viewer_) return RFB_CLIENT_REFUSE;
+        if (self->viewer_ && !hungUp(self->viewer_)) return RFB_CLIENT_REFUSE;
+        if (self->viewer_) {
+            rfbCloseClient(self->viewer_);
+            onClientGone(self->viewer_);
+        }
         self->viewer_ = cl;
         cl->clientGoneHook = onClientGone;
         return RFB_CLIENT_ACCEPT;
