@@ -2,7 +2,7 @@
 """png_match.py EXPECTED.png ACTUAL.png X0 Y0 X1 Y1: how well ACTUAL shows EXPECTED's pixels in the
 rectangle [X0, X1) x [Y0, Y1), sampled on a grid, at the best of small shifts (a browser may place
 the picture a pixel or two off). A sample matches when no channel is off by more than a lossy
-encoding's few steps. Prints the fraction of samples that match; exits 0 when it is at least 0.98."""
+encoding's few steps. Prints the fraction of samples that match; exits 0 when it is at least GOOD."""
 import struct
 import sys
 import zlib
@@ -10,6 +10,7 @@ import zlib
 TOLERANCE = 24
 STEP = 3
 SHIFT = 3
+GOOD = 0.98
 
 
 def read_png(path):
@@ -61,9 +62,9 @@ def pixel(img, x, y):
     return tuple(rows[y][x * channels:x * channels + 3])
 
 
-def main():
-    expected, actual = read_png(sys.argv[1]), read_png(sys.argv[2])
-    x0, y0, x1, y1 = map(int, sys.argv[3:7])
+def match(expected_path, actual_path, x0, y0, x1, y1):
+    """The fraction of samples of the rectangle that match, at the best shift."""
+    expected, actual = read_png(expected_path), read_png(actual_path)
     samples = [(x, y) for y in range(y0, y1, STEP) for x in range(x0, x1, STEP)]
     best = 0.0
     for dy in range(-SHIFT, SHIFT + 1):
@@ -74,8 +75,13 @@ def main():
                 if e and a and all(abs(p - q) <= TOLERANCE for p, q in zip(e, a)):
                     good += 1
             best = max(best, good / len(samples))
+    return best
+
+
+def main():
+    best = match(sys.argv[1], sys.argv[2], *map(int, sys.argv[3:7]))
     print("%.4f" % best)
-    return 0 if best >= 0.98 else 1
+    return 0 if best >= GOOD else 1
 
 
 if __name__ == "__main__":

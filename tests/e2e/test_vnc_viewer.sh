@@ -60,8 +60,11 @@ check "the right password connects" test -n "$win"
 viewer right.pw second.log
 second=$VIEWER_PID
 check "a second viewer is refused while the first is there" \
-    vnc_wait_log second.log 'dropped by the server before the session' 20
+    vnc_wait_log second.log 'dropped by the server|End of stream|reset by peer|Broken pipe' 20
 end_viewer "$second"
+check "the second viewer never had the screen" bash -c '! grep -q "Using pixel format" second.log'
+check "the first viewer is still connected" \
+    bash -c 'kill -0 "$1" && ! grep -qE "End of stream|dropped by the server" first.log' _ "$first"
 VIEWER_PID=$first
 
 if [ -n "$win" ]; then

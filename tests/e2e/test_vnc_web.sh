@@ -20,22 +20,10 @@ vnc_start "$DIR" PM_SCREEN=800x600 PM_VNC_WEB="$web" || exit 1
 password=$(sed -n 's/.*password \([^ ]*\)$/\1/p' vnc.err)
 page="http://127.0.0.1:$web/vnc.html?port=$VNC_PORT&autoconnect=true"
 
-# shot FILE PASSWORD SECONDS: the page after that many seconds, in a browser of its own.
-shot() {
-    rm -rf profile "$1"
-    timeout $(($3 + 30)) chromium --headless --no-sandbox --disable-gpu --hide-scrollbars \
-        --user-data-dir="$WORK/profile" --window-size=800,600 --timeout=$(($3 * 1000)) \
-        --screenshot="$WORK/$1" "$page&password=$2" > chromium.log 2>&1
-    [ -s "$1" ]
-}
-
-# A loaded machine may need longer for the page and the first frame: a few tries, each longer.
-shown=
-for seconds in 5 10 20; do
-    shot web.png "$password" $seconds || continue
-    match=$(python3 "$E2E_DIR/png_match.py" about.png web.png $ABOUT) && { shown=yes; break; }
-done
-check "the page shows the About box with the program's password (match ${match:-none})" test -n "$shown"
+# The browser takes a picture every half second until one shows the About box, for up to 60 s:
+# a loaded machine may need long for the page and the first frame.
+match=$(python3 "$E2E_DIR/browser_shot.py" "$page&password=$password" web.png about.png $ABOUT 60)
+check "the page shows the About box with the program's password (match ${match:-none})" test $? -eq 0
 
 # status PATH: the HTTP status that the page's server answers for PATH, sent as it is.
 status() {
