@@ -5,6 +5,7 @@
 #include "display/script.h"
 #include "display/sdl.h"
 #include "decimal.h"
+#include "display/vnc.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -54,9 +55,16 @@ bool readScale(int* scale, std::string* error) {
     return false;
 }
 
+// The size of the virtual desktop that headless and VNC runs show.
+bool screenSize(int* w, int* h, std::string* error) {
+    *w = 1024;
+    *h = 768;
+    return readScreenSize("PM_SCREEN", w, h, error);
+}
+
 std::unique_ptr<Display> openHeadless(int scale, std::string* error) {
-    int w = 1024, h = 768;
-    if (!readScreenSize("PM_SCREEN", &w, &h, error)) return nullptr;
+    int w, h;
+    if (!screenSize(&w, &h, error)) return nullptr;
     std::vector<ScriptAction> actions;
     if (const char* script = setting("PM_SCRIPT"))
         if (!loadScript(script, w, h, &actions, error)) return nullptr;
@@ -64,6 +72,12 @@ std::unique_ptr<Display> openHeadless(int scale, std::string* error) {
     display->setScale(scale ? scale : 1);
     display->pushScript(actions);
     return display;
+}
+
+std::unique_ptr<Display> openVnc(std::string* error) {
+    VncSettings s;
+    if (!screenSize(&s.width, &s.height, error) || !readVncSettings(&s, error)) return nullptr;
+    return loadVncDisplay(s, error);
 }
 
 }  // namespace
@@ -79,7 +93,8 @@ std::unique_ptr<Display> openDisplay(std::string* error) {
         return loadSdlDisplay(options, error);
     }
     if (std::strcmp(kind, "headless") == 0) return openHeadless(scale, error);
-    *error = std::string("PM_DISPLAY=") + kind + " is not a display: use sdl or headless";
+    if (std::strcmp(kind, "vnc") == 0) return openVnc(error);
+    *error = std::string("PM_DISPLAY=") + kind + " is not a display: use sdl, headless or vnc";
     return nullptr;
 }
 
