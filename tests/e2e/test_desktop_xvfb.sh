@@ -216,7 +216,7 @@ if [ -n "$main" ]; then
     keys alt+F4
 fi
 xvfb_wait_program
-check "Alt+F4 ends it (got $rc)" test "$rc" -eq 0
+check "Alt+F4 ends it (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
 
 # --- A German keyboard: AltGr types its characters, Alt still opens menus. The primary selection. ---
 setxkbmap de
@@ -254,7 +254,7 @@ if [ -n "$main" ]; then
 fi
 xvfb_wait_program
 setxkbmap us
-check "Alt+F4 ends it (got $rc)" test "$rc" -eq 0
+check "Alt+F4 ends it (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
 
 # --- A screen of 192 dpi: everything twice as large, unless PM_SCALE says otherwise. ---
 xvfb_stop
@@ -272,7 +272,7 @@ for scale in "" 1; do
         keys alt+F4
     fi
     xvfb_wait_program
-    check "Alt+F4 ends it (got $rc)" test "$rc" -eq 0
+    check "Alt+F4 ends it (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
 done
 
 # --- A screen of 800 x 600: the window fits, its menu bar on the screen. ---
@@ -310,7 +310,7 @@ for desktop in "" 1024x768; do
         focus "$main" && keys alt+F4
     fi
     xvfb_wait_program
-    check "Alt+F4 ends it (got $rc)" test "$rc" -eq 0
+    check "Alt+F4 ends it (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
 done
 
 finish

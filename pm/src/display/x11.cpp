@@ -31,6 +31,25 @@ void markModal(SDL_Window* window) {
 #endif
 }
 
+#ifdef SDL_VIDEO_DRIVER_X11
+namespace {
+
+XErrorHandler previousHandler = nullptr;
+
+int forgiveVanishedWindows(::Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    return previousHandler ? previousHandler(d, e) : 0;
+}
+
+}  // namespace
+#endif
+
+void tolerateVanishedWindows() {
+#ifdef SDL_VIDEO_DRIVER_X11
+    previousHandler = XSetErrorHandler(forgiveVanishedWindows);
+#endif
+}
+
 double x11Dpi() {
 #ifdef SDL_VIDEO_DRIVER_X11
     const char* driver = SDL_GetCurrentVideoDriver();
