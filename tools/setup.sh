@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libbenchmark-dev xvfb xdotool python3 iproute2
   openbox wmctrl x11-utils x11-xkb-utils xclip tk zenity time
   desktop-file-utils appstream dpkg-dev groff-base
-  tigervnc-viewer tigervnc-tools chromium
+  tigervnc-viewer tigervnc-tools chromium imagemagick
 )
 
 missing=()
