@@ -103,10 +103,20 @@ void formatFrame(Window* w) {
 
 // What of the frame the screen does not show: the border, and where the desktop draws the title
 // bar, the band of ours.
+// Whether a window of the frame's own (not a frame control) reaches up into the band where the
+// title bar would stand: a dialog may set a heading there, which must stay in sight.
+bool contentInTitleBand(const Window* w, LONG border) {
+    const LONG bandBottom = w->cy - border - metrics::titleBar();
+    for (const Window* c : w->children)
+        if (c->id < FID_SYSMENU && (c->style & WS_VISIBLE) && c->y + c->cy > bandBottom) return true;
+    return false;
+}
+
 RECTL hiddenEdges(const Window* w) {
     const LONG b = frameBorderWidth(w);
     const FrameData* d = static_cast<const FrameData*>(w->controlState);
-    return RECTL{b, b, b, b + (d && d->desktopDecorates ? metrics::titleBar() : 0)};
+    const bool hideBand = d && d->desktopDecorates && !contentInTitleBand(w, b);
+    return RECTL{b, b, b, b + (hideBand ? metrics::titleBar() : 0)};
 }
 
 RECTL maximizedRect(const Window* w) {

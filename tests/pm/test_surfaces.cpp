@@ -109,6 +109,19 @@ TEST_F(Surfaces, ADialogIsTransientForItsOwnerModalWhileTheOwnerIsDisabledAndGoe
     EXPECT_EQ(desk->surfaces.count(frame), 1u);
 }
 
+// A dialog that sets a heading of its own where its title bar would stand keeps that band in sight
+// under the desktop's title bar; only its border is left out.
+TEST_F(Surfaces, ADialogsHeadingInTheTitleBarsBandStaysInSight) {
+    HWND dlg = dialog(100, 200, 300, 150, false);
+    WinCreateWindow(dlg, WC_STATIC, "Heading", WS_VISIBLE | SS_TEXT, 20, 150 - 3 - 12, 200, 10, dlg, HWND_TOP, 310,
+                    nullptr, nullptr);
+    WinInvalidateRect(dlg, nullptr, TRUE);
+    settle();
+    const pm::Surface& s = desk->surfaces[dlg];
+    EXPECT_EQ((std::vector<int>{s.rect.x, s.rect.y, s.rect.width, s.rect.height}),
+              (std::vector<int>{103, 768 - (200 + 150) + 3, 294, 150 - 6}));
+}
+
 TEST_F(Surfaces, TheDesktopMovingOrSizingASurfaceMovesTheFrameWithoutAnEcho) {
     HWND dlg = dialog(100, 200, 300, 150, false);
     const int shows = desk->shows;
