@@ -1,0 +1,154 @@
+// The writer's file replacement in a sandbox: the input decides what stands at the target path
+// (nothing, a file, links inside the sandbox, a dangling link, a directory, a loop), its mode and
+// content, and the new content. After each call the whole sandbox is compared with what it must
+// be: the target holds exactly the new data, or on failure everything is as it was; no temporary
+// file is left, and the folder beside the sandbox is never touched. Links never lead out of it.
+//
+// Input: a kind byte, a mode byte, a name-length byte, the earlier content's length byte, the
+// earlier content, then the new data.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fuzz/tempfolder.h"
+#include "model/replacefile.h"
+#include "tests/model/scratch.h"
+
+namespace {
+
+using Snapshot = std::map<std::string, std::string>;
+
+std::string root, box, beside;
+Snapshot besideBefore;
+
+enum Kind {
+    Nothing,          // a new file
+    File,             // a regular file
+    Link,             // a relative link to a file
+    AbsoluteLink,     // an absolute link to a file
+    LinkInFolder,     // a link to a link in a subfolder, relative to that subfolder
+    Dangling,         // a link to a name that does not exist yet
+    DanglingNoFolder, // a link into a folder that does not exist
+    Directory,
+    LinkToDirectory,
+    Loop,             // a link to itself
+    KindCount
+};
+
+const mode_t kModes[] = {0644, 0600, 0444, 0755, 0640, 0666, 0400, 0000};
+
+[[noreturn]] void fail(const char* what, int kind, int rc) {
+    std::fprintf(stderr, "replacefile: %s (kind %d, result %d: %s)\n", what, kind, rc, std::strerror(rc));
+    std::abort();
+}
+
+void clearBox() {
+    removetree(box);
+    if (mkdir(box.c_str(), 0755) != 0) {
+        std::perror("mkdir");
+        std::abort();
+    }
+}
+
+void put(const std::string& relative, const std::string& content, mode_t mode) {
+    const std::string full = box + "/" + relative;
+    FILE* f = std::fopen(full.c_str(), "wb");
+    if (!f || std::fwrite(content.data(), 1, content.size(), f) != content.size() || std::fclose(f) != 0) {
+        std::perror(full.c_str());
+        std::abort();
+    }
+    chmod(full.c_str(), mode);
+}
+
+void link(const std::string& text, const std::string& relative) {
+    if (symlink(text.c_str(), (box + "/" + relative).c_str()) != 0) {
+        std::perror("symlink");
+        std::abort();
+    }
+}
+
+// Sets up the kind at name; returns the entry that must take the content (empty: none may).
+std::string prepare(Kind kind, const std::string& name, const std::string& earlier, mode_t mode) {
+    switch (kind) {
+    case Nothing: return name;
+    case File: put(name, earlier, mode); return name;
+    case Link: put("real", earlier, mode); link("real", name); return "real";
+    case AbsoluteLink: put("real", earlier, mode); link(box + "/real", name); return "real";
+    case LinkInFolder:
+        mkdir((box + "/sub").c_str(), 0755);
+        put("sub/real", earlier, mode);
+        link("real", "sub/hop");
+        link("sub/hop", name);
+        return "sub/real";
+    case Dangling: link("made", name); return "made";
+    case DanglingNoFolder: link("nowhere/made", name); return std::string();
+    case Directory: mkdir((box + "/" + name).c_str(), 0755); return std::string();
+    case LinkToDirectory: mkdir((box + "/dir").c_str(), 0755); link("dir", name); return std::string();
+    case Loop: link(name, name); return std::string();
+    default: return std::string();
+    }
+}
+
+std::string entry(mode_t mode, const std::string& content) {
+    return "file " + std::to_string(mode & 07777) + ": " + content;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    umask(022);
+    root = makeTempFolder("replace");
+    box = root + "/box";
+    beside = root + "/beside";
+    mkdir(beside.c_str(), 0755);
+    FILE* f = std::fopen((beside + "/real").c_str(), "wb");
+    if (f) {
+        std::fputs("beside the sandbox\n", f);
+        std::fclose(f);
+    }
+    besideBefore = snapshot(beside);
+    std::atexit([] { removetree(root); });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 4) return 0;
+    const Kind kind = Kind(data[0] % KindCount);
+    const mode_t mode = kModes[data[1] % (sizeof kModes / sizeof kModes[0])];
+    const std::string name = data[2] == 0 ? "target" : std::string(data[2], 'n');
+    const size_t earlierSize = std::min<size_t>(data[3], size - 4);
+    const std::string earlier(reinterpret_cast<const char*>(data) + 4, earlierSize);
+    const std::string content(reinterpret_cast<const char*>(data) + 4 + earlierSize, size - 4 - earlierSize);
+
+    clearBox();
+    const std::string takes = prepare(kind, name, earlier, mode);
+    const Snapshot before = snapshot(box);
+    const int rc = replacefile((box + "/" + name).c_str(), content.data(), content.size());
+    const Snapshot after = snapshot(box);
+
+    if (snapshot(beside) != besideBefore) fail("touched the folder beside the sandbox", kind, rc);
+    if (takes.empty()) {
+        if (rc == 0) fail("claims to have written where no file can be", kind, rc);
+        if (after != before) fail("changed the sandbox although it failed", kind, rc);
+        return 0;
+    }
+    const bool existed = before.count(takes) != 0;
+    // Root writes any file; anyone else only a file whose owner may write.
+    const bool writable = !existed || geteuid() == 0 || (mode & S_IWUSR);
+    if (writable && rc != 0) fail("failed to write a file that can be written", kind, rc);
+    if (rc != 0) {
+        if (after != before) fail("changed the sandbox although it failed", kind, rc);
+        return 0;
+    }
+    Snapshot expected = before;
+    expected[takes] = entry(existed ? mode : 0666 & ~022, content);
+    if (after != expected) fail("the sandbox is not as the write must leave it", kind, rc);
+    return 0;
+}
