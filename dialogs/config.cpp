@@ -1,5 +1,6 @@
 // config.cpp - the basic and extended configuration dialogs and the new-file dialog, with
 // their transfers between controls and the record or the path.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -181,17 +182,19 @@ void DisplayNew(HWND hWnd, PSZ pszAppName) {
     WinDlgBox(HWND_DESKTOP, hWnd, NewFileDlgProc, NULLHANDLE, IDD_NEWFILE, pszAppName);
 }
 
-// OK: the typed path becomes the save path, unless it is too long to be stored whole.
+// OK: the typed path becomes the save path, unless it is too long to be stored whole. The limit
+// is in bytes, which a character outside ASCII takes several of.
 static BOOL acceptpath(HWND hWnd) {
-    // One character more than a path may have, so that a field filled to its limit shows.
-    CHAR szPath[CCHMAXPATH + 1];
-    WinQueryDlgItemText(hWnd, IDC_NEWFILE_PATH, sizeof szPath, szPath);
-    if (!pathfits(szPath)) {
-        CHAR szTitle[64];
+    CHAR szPath[CCHMAXPATH];
+    LONG cbText = WinQueryWindowTextLength(WinWindowFromID(hWnd, IDC_NEWFILE_PATH));
+    LONG cbRead = WinQueryDlgItemText(hWnd, IDC_NEWFILE_PATH, sizeof szPath, szPath);
+    if (cbText > CCHMAXPATH - 1 || cbRead != cbText) {
+        CHAR szTitle[64], szMessage[160];
         WinQueryWindowText(hWnd, sizeof szTitle, szTitle);
-        WinMessageBox(HWND_DESKTOP, hWnd,
-                      "The path is longer than 259 characters.\nChoose a shorter path and file name.",
-                      szTitle, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+        snprintf(szMessage, sizeof szMessage,
+                 "The path has %ld bytes, more than the 259 that a path may have.\nChoose a shorter path and file name.",
+                 (long)cbText);
+        WinMessageBox(HWND_DESKTOP, hWnd, szMessage, szTitle, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
         return FALSE;
     }
     PSZ pszPath = szPath;
@@ -212,6 +215,11 @@ MRESULT EXPENTRY NewFileDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSendDlgItemMsg(hWnd, IDC_NEWFILE_PATH, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH), 0);
         WinSetDlgItemText(hWnd, IDC_NEWFILE_PATH, pszProposal ? pszProposal : szDefaultFile);
         free(pszProposal);
+        // The field takes typing at once, over the selected proposal; Enter still accepts (OK is
+        // the default button).
+        WinSendDlgItemMsg(hWnd, IDC_NEWFILE_PATH, EM_SETSEL, MPFROM2SHORT(0, 0xFFFF), 0);
+        WinSetFocus(HWND_DESKTOP, WinWindowFromID(hWnd, IDC_NEWFILE_PATH));
+        mReturn = MRFROMSHORT(TRUE);  // the focus is set
         break;
     }
     case WM_PAINT:

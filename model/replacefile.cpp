@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include <fcntl.h>
@@ -108,10 +109,6 @@ static int createbeside(const std::string& target, std::string* temp, int* error
 static int writebeside(const std::string& target, const struct stat* earlier, const char* data,
                        size_t size)
 {
-    // Renaming over a file that the user may not write would defeat its protection.
-    if (earlier && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-        return errno;
-
     std::string temp;
     int error = 0;
     int fd = createbeside(target, &temp, &error);
@@ -138,16 +135,109 @@ static int writebeside(const std::string& target, const struct stat* earlier, co
     return error;
 }
 
-static int writeinto(const std::string& target, const char* data, size_t size)
+// Files that cannot be replaced by a new one without losing something are written in place:
+// one with other names (hard links) that would keep the old content, one in a folder that the
+// user may not write, and one of another owner in a sticky folder such as /tmp, where only the
+// owner may rename over it.
+static bool mustwriteinplace(const std::string& target, const struct stat& info)
 {
-    int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (info.st_nlink > 1)
+        return true;
+    std::string directory = directoryof(target);
+    const char* folder = directory.empty() ? "." : directory.c_str();
+    if (faccessat(AT_FDCWD, folder, W_OK, AT_EACCESS) != 0)
+        return true;
+    struct stat folderinfo;
+    if (stat(folder, &folderinfo) != 0)
+        return false;
+    uid_t me = geteuid();
+    return (folderinfo.st_mode & S_ISVTX) && me != 0 && info.st_uid != me && folderinfo.st_uid != me;
+}
+
+// Writes all of data at the start of fd and cuts the file to it; the errno of the first failure.
+static int overwrite(int fd, const char* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = pwrite(fd, data + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += static_cast<size_t>(n);
+    }
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0 || fsync(fd) != 0)
+        return errno;
+    return 0;
+}
+
+static int readall(int fd, std::string* content)
+{
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        content->append(buffer, static_cast<size_t>(n));
+    }
+}
+
+// The old content stays in memory while the new one is written, and goes back if that fails.
+static int writeinplace(const std::string& target, const char* data, size_t size, bool* oldlost)
+{
+    int fd = open(target.c_str(), O_RDWR | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno;
+    std::string old;
+    int error = 0;
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        error = errno;
+    else if (!S_ISREG(info.st_mode))
+        error = EINVAL;  // it changed under us; better not to touch it at all
+    if (!error) {
+        try {
+            old.reserve(static_cast<size_t>(info.st_size));
+            error = readall(fd, &old);
+        } catch (const std::bad_alloc&) {
+            error = ENOMEM;
+        }
+    }
+    if (!error) {
+        error = overwrite(fd, data, size);
+        if (error && overwrite(fd, old.data(), old.size()) != 0 && oldlost)
+            *oldlost = true;
+    }
+    if (close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
+// A FIFO or device is written into. Opening it does not wait: a FIFO that nobody reads gives
+// ENXIO at once, instead of holding the program until a reader comes.
+static int writeinto(const std::string& target, const char* data, size_t size)
+{
+    int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // A reader is there: from now on, writing waits for it as any writer of a pipe would.
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        int error = errno;
+        close(fd);
+        return error;
+    }
     return writestream(fd, data, size, false);
 }
 
-int replacefile(const char* path, const char* data, size_t size)
+int replacefile(const char* path, const char* data, size_t size, bool* oldlost)
 {
+    if (oldlost)
+        *oldlost = false;
     if (!path || !*path)
         return ENOENT;
 
@@ -160,9 +250,14 @@ int replacefile(const char* path, const char* data, size_t size)
 
     if (!exists)
         return writebeside(target, nullptr, data, size);
-    if (S_ISREG(info.st_mode))
-        return writebeside(target, &info, data, size);
     if (S_ISDIR(info.st_mode))
         return EISDIR;
-    return writeinto(target, data, size);
+    if (!S_ISREG(info.st_mode))
+        return writeinto(target, data, size);
+    // Replacing or writing over a file that the user may not write would defeat its protection.
+    if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return errno;
+    if (mustwriteinplace(target, info))
+        return writeinplace(target, data, size, oldlost);
+    return writebeside(target, &info, data, size);
 }

@@ -11,7 +11,16 @@
 // complete and on disk, so on failure an earlier file is unchanged and no temporary file is left.
 // The target keeps its permission bits and, where the system allows, its owner; a new file gets
 // 0666 less the umask. A symbolic link stays a link: the file it leads to gets the content, and a
-// dangling link creates it. A device or FIFO cannot be replaced and is written directly.
-int replacefile(const char* path, const char* data, size_t size);
+// dangling link creates it. A device or FIFO cannot be replaced and is written directly, and only
+// when it can be opened without waiting (a FIFO with a reader).
+//
+// A file with other names (hard links), in a folder that the user may not write, or of another
+// owner in a sticky folder, cannot take a new file's place: it is written in place, its old content
+// kept in memory and written back when the new one fails; *oldlost (when given) is then set if
+// even that failed.
+//
+// The caller ignores SIGPIPE and SIGXFSZ, so that a reader that goes away and a file-size limit
+// come back as EPIPE and EFBIG.
+int replacefile(const char* path, const char* data, size_t size, bool* oldlost = nullptr);
 
 #endif

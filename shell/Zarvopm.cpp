@@ -1,6 +1,11 @@
 // Zarvopm.cpp - start-up and shutdown, the main window procedure and its menu commands.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dialogs/dialogs.h"
 #include "model/kiv_struct.h"
@@ -9,6 +14,7 @@
 #include "pm.h"
 #include "resources/resources.h"
 #include "shell/Zarvopm.h"
+#include "shell/settings.h"
 #include "shell/textload.h"
 #include "shell/viewer.h"
 
@@ -33,8 +39,11 @@ static BOOL ShowFile(HWND hwnd, PCSZ pszFile) {
 }
 
 // The file chosen with File > Open is shown and becomes the file that File > Save writes.
+// When it is a configuration file, its settings become the record's too.
 void OpenChosenFile(HWND hwnd, PCSZ pszFile) {
-    if (ShowFile(hwnd, pszFile)) strcpy(filename, pszFile);
+    if (!ShowFile(hwnd, pszFile)) return;
+    strcpy(filename, pszFile);
+    ReadSettings(hwnd, pszFile);
 }
 
 // File > Open.
@@ -55,17 +64,6 @@ static void ShowInstructions(HWND hwnd) {
     ShowFile(hwnd, help_file);
     ViewSetScrollRanges();
     WinInvalidateRect(hwnd, NULL, TRUE);
-}
-
-// File > Save: a file that cannot be written leaves the record, the path and any earlier file as
-// they were, and the operator is told why, so that another path can be chosen.
-static void SaveConfiguration(HWND hwnd) {
-    CHAR szReason[CCHMAXREASON];
-    if (!filename[0])
-        snprintf(szReason, sizeof szReason, "There is no file to save to yet.\nChoose one with File > New or File > Open.");
-    else if (ConfigOut(&test, filename, argtest, szReason))
-        return;
-    WinMessageBox(HWND_DESKTOP, hwnd, szReason, szTitle, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
 MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -94,7 +92,7 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             DisplayAbout(hwnd, szTitle);
             break;
         case IDM_SAVE:
-            SaveConfiguration(hwnd);
+            SaveSettings(hwnd);
             break;
         case IDM_NEW:
             DisplayNew(hwnd, szTitle);
@@ -111,6 +109,12 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         // Every command also gets default processing.
         [[fallthrough]];
     default:
+        bHandled = FALSE;
+        break;
+
+    case WM_CLOSE:
+        // Unsaved changes are never dropped without a question; the default ends the program.
+        if (!MayClose(hwnd)) break;
         bHandled = FALSE;
         break;
 
@@ -136,12 +140,35 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return mReturn;
 }
 
+// "debug.output" in the current directory, created empty. Only a regular file of that name with
+// no other names is emptied: a symbolic link, a FIFO, a device or a file linked elsewhere is left
+// alone (think of the program started in /tmp), and nothing here waits. NULL when there is none.
+static FILE* OpenDebugOutput(void) {
+    static const char szName[] = "debug.output";
+    struct stat info;
+    if (lstat(szName, &info) == 0 && !(S_ISREG(info.st_mode) && info.st_nlink == 1)) return NULL;
+    int fd = open(szName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return NULL;
+    // Checked again on what was opened, in case the name changed hands in between.
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || ftruncate(fd, 0) != 0) {
+        close(fd);
+        return NULL;
+    }
+    FILE* file = fdopen(fd, "w");
+    if (!file) close(fd);
+    return file;
+}
+
 int main(int argc, char* argv[]) {
     HMQ hmq;
     QMSG qmsg;
     ULONG flFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                          FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
     static CHAR szClientClass[] = "CLIENT";
+
+    // A reader that goes away and a file-size limit are failures of a save to report, not the end.
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
@@ -150,7 +177,7 @@ int main(int argc, char* argv[]) {
     WinLoadString(hab, NULLHANDLE, ID_RESOURCE, sizeof szTitle, szTitle);
     hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flFrameFlags, szClientClass, szTitle, 0,
                                    NULLHANDLE, ID_RESOURCE, &hWndClient);
-    output = fopen("debug.output", "w");
+    output = OpenDebugOutput();
 
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
 

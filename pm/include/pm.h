@@ -624,11 +624,16 @@ typedef struct _MENUITEM {
 // answer: MBID_OK, MBID_CANCEL, MBID_YES or MBID_NO. Esc and Alt+F4 give Cancel, or No in a
 // Yes/No box, or OK. MBID_ERROR means the box was never answered: WM_QUIT arrived while it was
 // up (it is posted again, so that the program's own loop ends too) or the box was destroyed.
-// Button styles other than those below show an OK button alone.
+// Button styles other than those below show an OK button alone. Esc and Alt+F4 give Cancel in a
+// Yes/No/Cancel box. MB_DEFBUTTON2 and 3 give the focus to the second or third button at the start.
 // ---------------------------------------------------------------------------------------------
 #define MB_OK 0x0000
 #define MB_OKCANCEL 0x0001
 #define MB_YESNO 0x0004
+#define MB_YESNOCANCEL 0x0005
+#define MB_DEFBUTTON1 0x0000
+#define MB_DEFBUTTON2 0x0100
+#define MB_DEFBUTTON3 0x0200
 #define MB_ICONQUESTION 0x0010
 #define MB_ICONEXCLAMATION 0x0020
 #define MB_WARNING MB_ICONEXCLAMATION

@@ -128,11 +128,17 @@ void chooseButtons(ULONG style, MessageBoxLayout& layout) {
         layout.buttons = {{"Yes", MBID_YES, {}}, {"No", MBID_NO, {}}};
         layout.escapeResult = MBID_NO;  // leaving the question unanswered is the safe answer
         break;
+    case MB_YESNOCANCEL:
+        layout.buttons = {{"Yes", MBID_YES, {}}, {"No", MBID_NO, {}}, {"Cancel", MBID_CANCEL, {}}};
+        layout.escapeResult = MBID_CANCEL;
+        break;
     default:
         layout.buttons = {{"OK", MBID_OK, {}}};
         layout.escapeResult = MBID_OK;
         break;
     }
+    const int wanted = (style & MB_DEFBUTTON3) ? 2 : (style & MB_DEFBUTTON2) ? 1 : 0;
+    layout.defaultButton = std::min(wanted, (int)layout.buttons.size() - 1);
 }
 
 }  // namespace
@@ -489,6 +495,7 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, USHORT 
 
     BoxState state;
     state.layout = messageBoxLayout(pszText, pszCaption, flStyle);
+    state.focus = state.layout.defaultButton;
     ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
     HWND client = 0;
     HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, kClientClass, pszCaption ? pszCaption : "", 0, 0,

@@ -27,7 +27,8 @@ struct MessageBoxLayout {
     LONG textLeft = 0, textTop = 0;  // client coordinates of the top-left corner of the first line
     LONG lineHeight = 0;
     LONG maxLineWidth = 0;  // no line is wider than this
-    std::vector<MessageBoxButton> buttons;  // left to right; the first has the focus at the start
+    std::vector<MessageBoxButton> buttons;  // left to right
+    int defaultButton = 0;                  // the one that has the focus at the start
     ULONG escapeResult = MBID_OK;           // what Esc and closing the box answer
 };
 

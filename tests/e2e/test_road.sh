@@ -12,7 +12,7 @@ cp "$KIV" "$DIR/kivconfig"
 tabs() { printf ' Tab%.0s' $(seq "$1"); }
 road=$(cat <<EOF
 key Return
-# File > New; Enter on OK accepts the proposal
+# File > New; Enter accepts the proposal
 key alt+f n
 key Return
 # Configuration > 1: from "Enable Birth Check", Shift+Tab goes round to "Max Birth Tries"
@@ -44,9 +44,8 @@ mkdir -p "$DIR/out dir"
 target="$DIR/out dir/kiv.cfg"
 road=$(cat <<EOF
 key Return
-# File > New: Shift+Tab reaches the field (the first tab stop is OK) and selects the proposal
+# File > New: the field has the focus with the proposal selected, so typing replaces it
 key alt+f n
-key shift+Tab
 type $target
 key Return
 # Configuration > 2: Date Format typed over, Tab on to SAVE, which closes it

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The text view in a real desktop window under Xvfb, with the mouse: File > Open from the menu
-# bar, the file's name typed into the file dialog, File > Save from the menu bar, which writes the
-# configuration over the opened file, and the desktop's close box.
+# bar, the file's name typed into the file dialog, File > Save from the menu bar, which asks before it
+# writes the configuration over the opened text file (Yes by the keyboard), and the desktop's close
+# box.
 . "$(dirname "$0")/common.sh"
 . "$E2E_DIR/xvfb.sh"
 # The desktop's libraries keep memory until the process ends, which LeakSanitizer cannot
@@ -36,6 +37,8 @@ if [ -n "$win" ]; then
     sleep 0.5
     click $FILE_X $BAR_Y                # File
     click $FILE_X $ROW3_Y               # Save
+    xdotool key --window "$win" Left Return  # Yes, replace the text file
+    sleep 0.5
     xvfb_close_window "$win"
 fi
 for ((i = 0; i < 200; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

@@ -1,10 +1,12 @@
 // Saving must never cost the operator the file that was there before: every failure is reported,
 // leaves the directory as it was and keeps the program running.
 #include "scratch.h"
+#include "keys.h"
 #include "writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 static const std::string FIXTURES = KIV_FIXTURES;
@@ -77,14 +80,6 @@ TEST_F(SaveTest, EachFailureIsReportedAndLeavesEverythingAsItWas)
          },
          [](const std::string& d) { return d + "/a"; }, ELOOP, false},
         {"read-only directory", [](const std::string& d) { mkdir((d + "/ro").c_str(), 0555); },
-         [](const std::string& d) { return d + "/ro/rez-configuration"; }, EACCES, true},
-        {"read-only directory holding a writable file",
-         [](const std::string& d) {
-             mkdir((d + "/ro").c_str(), 0755);
-             writefile(d + "/ro/rez-configuration", "earlier\r\n");
-             chmod((d + "/ro/rez-configuration").c_str(), 0666);
-             chmod((d + "/ro").c_str(), 0555);
-         },
          [](const std::string& d) { return d + "/ro/rez-configuration"; }, EACCES, true},
         {"read-only file",
          [](const std::string& d) {
@@ -254,4 +249,115 @@ TEST_F(SaveTest, RootSavingAnotherUsersFileKeepsItTheirs)
     ASSERT_EQ(0, stat(path.c_str(), &info));
     EXPECT_EQ(65534u, info.st_uid);
     EXPECT_EQ(65534u, info.st_gid);
+}
+
+// Runs save with a file-size limit of 1 KB in force, which the configuration file exceeds: as a
+// full disk would, the system then refuses the write half-way.
+static void withsizelimit(const std::function<void()>& save)
+{
+    struct rlimit limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+    struct rlimit small = limit;
+    small.rlim_cur = 1024;
+    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    save();
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    signal(SIGXFSZ, previous);
+}
+
+// Where a new file cannot take the old one's place, the file is written in place: the same file
+// (its inode, its other names) gets the new content, and a failure half-way puts the old one back.
+TEST_F(SaveTest, FilesThatANewFileCannotReplaceAreWrittenInPlace)
+{
+    struct Case {
+        const char* name;
+        mode_t folder;              // the folder's mode, set after the file is made
+        const char* otherName;      // a second hard link in the folder, or null
+    } cases[] = {
+        {"a writable file in a folder that cannot be written", 0555, nullptr},
+        {"a writable file of another owner in a sticky folder", 01777, nullptr},
+        {"a file with two names", 0777, "other-name"},
+    };
+    for (const Case& c : cases) {
+        for (bool fails : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (fails ? ", failing half-way" : ""));
+            std::string root = makescratch();
+            std::string folder = root + "/folder", path = folder + "/rez-configuration";
+            ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
+            writefile(path, "earlier\r\n");
+            ASSERT_EQ(0, chmod(path.c_str(), 0666));
+            if (c.otherName) {
+                ASSERT_EQ(0, link(path.c_str(), (folder + "/" + c.otherName).c_str()));
+            }
+            ASSERT_EQ(0, chmod(folder.c_str(), c.folder));
+            struct stat before;
+            ASSERT_EQ(0, stat(path.c_str(), &before));
+            auto entries = snapshot(root);
+
+            char reason[CCHMAXREASON] = "";
+            BOOL saved = FALSE;
+            auto save = [&] { saved = ConfigOut(&record, path.c_str(), ARGV, reason); };
+            // As root the folder's protection would not hold: the files are root's, the saving
+            // user is nobody.
+            unprivileged([&] { fails ? withsizelimit(save) : save(); });
+
+            struct stat after;
+            ASSERT_EQ(0, stat(path.c_str(), &after));
+            EXPECT_EQ(before.st_ino, after.st_ino) << "the same file";
+            if (fails) {
+                EXPECT_FALSE(saved);
+                EXPECT_EQ(failure(path, EFBIG), reason);
+                EXPECT_EQ(entries, snapshot(root)) << "the old bytes are back, nothing left behind";
+            } else {
+                EXPECT_TRUE(saved) << reason;
+                std::string written = readfile(path);
+                EXPECT_EQ(0u, written.find("; **** Filename was " + path + " \r\n"));
+                EXPECT_EQ(151, std::count(written.begin(), written.end(), '\n'));
+                if (c.otherName) {
+                    EXPECT_EQ(written, readfile(folder + "/" + c.otherName)) << "both names have it";
+                }
+                EXPECT_EQ(entries.size(), snapshot(root).size()) << "no temporary file left";
+            }
+            chmod(folder.c_str(), 0755);
+            removetree(root);
+        }
+    }
+}
+
+// A save target that cannot take the file answers at once with the reason; the program neither
+// waits for a reader nor dies of a signal.
+TEST_F(SaveTest, FifosThatNobodyReadsAreReportedWithoutWaitingOrDying)
+{
+    void (*previous)(int) = signal(SIGPIPE, SIG_IGN);  // as the program does
+    std::string fifo = dir + "/rez-configuration";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
+    char reason[CCHMAXREASON] = "";
+
+    EXPECT_FALSE(ConfigOut(&record, fifo.c_str(), ARGV, reason)) << "nobody reads it";
+    EXPECT_EQ("Could not save \"" + fifo + "\": nothing is reading from it", std::string(reason));
+
+    // A reader that goes away before the file is through: more than the pipe holds is written.
+    record.MaxBrthTries = 1;
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    pid_t reader = fork();
+    if (reader == 0) {
+        int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+        (void)!write(ready[1], "r", 1);
+        usleep(200000);
+        close(fd);
+        _exit(0);
+    }
+    char byte;
+    ASSERT_EQ(1, read(ready[0], &byte, 1));
+    keptvalues["DateFormat"] = std::string(1 << 20, 'x');
+    EXPECT_FALSE(ConfigOut(&record, fifo.c_str(), ARGV, reason));
+    keptvalues.clear();
+    EXPECT_EQ(failure(fifo, EPIPE), reason);
+    int status = 0;
+    waitpid(reader, &status, 0);
+    close(ready[0]);
+    close(ready[1]);
+    signal(SIGPIPE, previous);
 }

@@ -150,6 +150,15 @@ TEST_F(MessageBox, KeysAnswerIt) {
         {MB_YESNO | MB_ICONQUESTION, "key Return", MBID_YES},
         {MB_YESNO | MB_ICONQUESTION, "key Tab Return", MBID_NO},
         {MB_YESNO | MB_ICONQUESTION, "key Escape", MBID_NO},
+        {MB_YESNO | MB_DEFBUTTON2, "key Return", MBID_NO},
+        {MB_YESNO | MB_DEFBUTTON2, "key shift+Tab Return", MBID_YES},
+        {MB_YESNO | MB_DEFBUTTON3, "key Return", MBID_NO},  // no third button: the last one
+        {MB_YESNOCANCEL, "key Return", MBID_YES},
+        {MB_YESNOCANCEL, "key Tab Return", MBID_NO},
+        {MB_YESNOCANCEL, "key Tab Tab space", MBID_CANCEL},
+        {MB_YESNOCANCEL, "key Escape", MBID_CANCEL},
+        {MB_YESNOCANCEL, "key alt+F4", MBID_CANCEL},
+        {MB_YESNOCANCEL | MB_DEFBUTTON3, "key Return", MBID_CANCEL},
         {0x0003, "key Tab Return", MBID_OK},  // a button style it does not know shows OK alone
     };
     for (const Case& c : cases) {

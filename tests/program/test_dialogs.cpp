@@ -779,13 +779,13 @@ TEST_F(NewFileDialog, OkStoresTheFieldAndEverythingElseLeavesThePath) {
         const char* stored;
         USHORT focusAtCommand;  // 0: no command ends it from a control
     } cases[] = {
-        {"Enter on OK, the first focus", "key Return", kProposal, 1025},
-        {"Enter in the field", "key shift+Tab Return", kProposal, 1013},
-        {"a path typed over the proposal", "key shift+Tab\ntype /srv/bbs/kiv.cfg\nkey Return", "/srv/bbs/kiv.cfg", 1013},
-        {"the emptied field", "key shift+Tab BackSpace Return", "", 1013},
-        {"Cancel", "key Tab space", kEarlier, 1026},
-        {"Esc after typing", "key shift+Tab\ntype /srv/x\nkey Escape", kEarlier, 1013},
-        {"Help, then Esc", "key Tab Tab space\nkey Escape", kEarlier, 998},
+        {"Enter in the field, the first focus", "key Return", kProposal, 1013},
+        {"Enter on OK", "key Tab Return", kProposal, 1025},
+        {"a path typed over the selected proposal", "type /srv/bbs/kiv.cfg\nkey Return", "/srv/bbs/kiv.cfg", 1013},
+        {"the emptied field", "key BackSpace Return", "", 1013},
+        {"Cancel", "key Tab Tab space", kEarlier, 1026},
+        {"Esc after typing", "type /srv/x\nkey Escape", kEarlier, 1013},
+        {"Help, then Esc", "key Tab Tab Tab space\nkey Escape", kEarlier, 998},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -804,23 +804,34 @@ TEST_F(NewFileDialog, OkStoresTheFieldAndEverythingElseLeavesThePath) {
     EXPECT_EQ(spy.seen[1].id, DID_CANCEL);
 }
 
-// A path fills the filename buffer with at most 259 characters. Text that fills the whole field
-// (260 characters, also when more were typed) would not be the path that the operator named: OK
-// says so in a message box and the dialog stays open with the text, which the operator can then
-// shorten and accept.
-TEST_F(NewFileDialog, PathThatFillsTheFieldIsRefusedWithAMessage) {
+// A path fills the filename buffer with at most 259 bytes. A longer text (the field takes 260
+// characters, and a character may take several bytes) would not be the path that the operator
+// named: OK says so in a message box and the dialog stays open with the text, which the operator
+// can then shorten and accept.
+TEST_F(NewFileDialog, PathLongerThan259BytesIsRefusedWithAMessage) {
+    const std::string e = "\xC3\xA9";  // two bytes, one character
     struct Case {
-        size_t typed;
-        size_t inField;
+        const char* what;
+        std::string typed;
+        size_t inField;  // bytes
         bool refused;
-    } cases[] = {{259, 259, false}, {260, 260, true}, {300, 260, true}};
+        std::string afterBackSpace;  // what OK stores once the last character is gone
+    } cases[] = {
+        {"259 ASCII bytes", "/" + std::string(258, 'p'), 259, false, ""},
+        {"260 ASCII bytes", "/" + std::string(259, 'p'), 260, true, "/" + std::string(258, 'p')},
+        {"300 typed, 260 taken", "/" + std::string(299, 'p'), 260, true, "/" + std::string(258, 'p')},
+        {"259 bytes ending in a two-byte character", "/" + std::string(256, 'p') + e, 259, false, ""},
+        {"260 bytes ending in a two-byte character", "/" + std::string(257, 'p') + e, 260, true,
+         "/" + std::string(257, 'p')},
+        {"259 ASCII characters and one more of two bytes", "/" + std::string(258, 'p') + e, 261, true,
+         "/" + std::string(258, 'p')},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.typed) + " characters typed");
+        SCOPED_TRACE(c.what);
         std::strcpy(filename, kEarlier);
-        const std::string path = "/" + std::string(c.typed - 1, 'p');
         std::vector<size_t> lengths;
         spy.atCommand = [&](HWND dlg, USHORT) { lengths.push_back(itemText(dlg, 1013).size()); };
-        std::string input = "key shift+Tab\ntype " + path + "\nkey Return";
+        std::string input = "type " + c.typed + "\nkey Return";
         if (c.refused) input += "\nkey Return\nkey End BackSpace Return";  // the box, then a shorter path
         show(DisplayNew, input);
         ASSERT_FALSE(lengths.empty());
@@ -829,10 +840,9 @@ TEST_F(NewFileDialog, PathThatFillsTheFieldIsRefusedWithAMessage) {
         if (c.refused) {
             ASSERT_EQ(spy.seen.size(), 2u);
             EXPECT_TRUE(spy.seen[0].openAfter) << "open after the first OK";
-            EXPECT_EQ(lengths.at(1), 259u) << "the text was kept, and the field has the focus again";
-            EXPECT_EQ(std::string(filename), path.substr(0, 259)) << "the shortened path, accepted";
+            EXPECT_EQ(std::string(filename), c.afterBackSpace) << "the shortened path, accepted";
         } else {
-            EXPECT_EQ(std::string(filename), path);
+            EXPECT_EQ(std::string(filename), c.typed);
         }
     }
 }
