@@ -13,7 +13,7 @@ esac
 
 bash tools/setup.sh
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)"
+cmake --build --preset fuzz -j"$(nproc)" --target fuzzers
 
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -48,15 +48,12 @@ for i in "${!names[@]}"; do
     echo "fuzz: $name: $(grep -E '^stat::number_of_executed_units' "$log" | grep -oE '[0-9]+$') inputs, no finding"
     continue
   fi
-  failed=1
+  failed=$((failed + 1))
   echo "fuzz: $name FOUND A FAULT (the whole log: $log):" >&2
   grep -vE '^#[0-9]+|^INFO:|^stat::' "$log" | head -60 >&2
   for input in "$findings/$name"-*; do
     [ -f "$input" ] && echo "fuzz: replay: LSAN_OPTIONS=$LSAN_OPTIONS build-fuzz/fuzz/fuzz_$name $input" >&2
   done
 done
-if [ "$failed" -ne 0 ]; then
-  echo "fuzz: FAILED" >&2
-  exit 1
-fi
-echo "fuzz: all ${#names[@]} harnesses ran ${seconds} s without a finding"
+echo "fuzz: $((${#names[@]} - failed)) passed, $failed failed"
+[ "$failed" -eq 0 ]
