@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "dialogs/dialogs.h"
 #include "model/path.h"
@@ -147,6 +148,48 @@ void initdialog2(HWND hWnd, kiv_struct* kivdata) {
     WinSetDlgItemText(hWnd, IDC_LOCALSTRING, kivdata->LocalString);
 }
 
+// A message box over a dialog, titled as the dialog is; the dialog stays open meanwhile.
+static void TellOverDialog(HWND hWnd, PCSZ pszText) {
+    CHAR szCaption[64];
+    WinQueryWindowText(hWnd, sizeof szCaption, szCaption);
+    WinMessageBox(HWND_DESKTOP, hWnd, pszText, szCaption, 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+}
+
+static const char szNewFileHelp[] =
+    "The box holds the path of the configuration file that File > Save writes. It proposes "
+    "rez-configuration beside the program; type another complete path and file name to write "
+    "elsewhere.\n"
+    "OK or Enter makes it the file to save to; Cancel or Esc keeps the one there was. Nothing is "
+    "written until File > Save.";
+
+static const char szConfig2Help[] =
+    "The verifier's text settings: the date format, the dial strings for local, long-distance, "
+    "international and unknown calls, the message area that mail goes to, the nodes on which to look "
+    "for the sysop, the country and the area code.\n"
+    "This version shows them but does not change them: a configuration file keeps the text values "
+    "it was read with. SAVE, CANCEL and AUTOMAGIC close this dialog.";
+
+static const char szConfig2NotSaved[] =
+    "This version does not change the text settings: what you typed here is not kept.\n"
+    "A configuration file keeps the text values it was read with, and File > Save writes them back "
+    "as they were.";
+
+// The texts of the twelve fields as the dialog showed them when it opened, to tell on SAVE
+// whether the operator typed anything.
+static std::string config2Shown[IDC_COUNTRY - IDC_DATEFORMAT + 1];
+
+static std::string DlgItemText(HWND hWnd, USHORT id) {
+    CHAR szText[64];
+    WinQueryDlgItemText(hWnd, id, sizeof szText, szText);
+    return szText;
+}
+
+static BOOL Config2Changed(HWND hWnd) {
+    for (USHORT id = IDC_DATEFORMAT; id <= IDC_COUNTRY; ++id)
+        if (DlgItemText(hWnd, id) != config2Shown[id - IDC_DATEFORMAT]) return TRUE;
+    return FALSE;
+}
+
 MRESULT EXPENTRY Config2DlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     BOOL bHandled = TRUE;
     MRESULT mReturn = 0;
@@ -156,11 +199,19 @@ MRESULT EXPENTRY Config2DlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         querykivstructure(&dialogtest);
         CenterDialog(hWnd);
         initdialog2(hWnd, dialogtest);
+        for (USHORT id = IDC_DATEFORMAT; id <= IDC_COUNTRY; ++id)
+            config2Shown[id - IDC_DATEFORMAT] = DlgItemText(hWnd, id);
         break;
     case WM_PAINT:
         PaintDialog(hWnd, IDD_CONFIG2, IDD_CONFIG2);
         break;
     case WM_COMMAND:
+        if (SHORT1FROMMP(mp1) == IDC_CONFIG2_HELP) {
+            TellOverDialog(hWnd, szConfig2Help);
+            break;  // stays open
+        }
+        if (SHORT1FROMMP(mp1) == IDC_CONFIG2_SAVE && Config2Changed(hWnd))
+            TellOverDialog(hWnd, szConfig2NotSaved);
         WinDismissDlg(hWnd, 1);
         bHandled = FALSE;
         break;
@@ -224,6 +275,9 @@ MRESULT EXPENTRY NewFileDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_PAINT:
         PaintDialog(hWnd, IDC_NEWFILE_FRAMED, IDD_NEWFILE);
+        break;
+    case WM_HELP:
+        TellOverDialog(hWnd, szNewFileHelp);
         break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == IDC_NEWFILE_OK && !acceptpath(hWnd)) break;  // stays open

@@ -14,8 +14,6 @@ constexpr ULONG kFrameThin = WS_VISIBLE | WS_CLIPSIBLINGS | FS_BORDER;
 
 constexpr ULONG kCheckBox = 0x80020002;
 static_assert(kCheckBox == (WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX), "check box");
-constexpr ULONG kCheckBoxNoTab = 0x80000002;
-static_assert(kCheckBoxNoTab == (WS_VISIBLE | BS_AUTOCHECKBOX), "check box without tab stop");
 constexpr ULONG kPushButton = 0x80020000;
 static_assert(kPushButton == (WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON), "push button");
 constexpr ULONG kPushButtonGroup = 0x80030000;
@@ -33,11 +31,9 @@ static_assert(kTitle == (WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER | DT_MNEM
 constexpr ULONG kSpinTab = 0x80020115;
 static_assert(kSpinTab == (WS_VISIBLE | WS_TABSTOP | SPBS_NUMERICONLY | SPBS_JUSTRIGHT | SPBS_MASTER | SPBS_FASTSPIN),
               "spin button");
-constexpr ULONG kSpin = 0x80000115;
-static_assert(kSpin == (WS_VISIBLE | SPBS_NUMERICONLY | SPBS_JUSTRIGHT | SPBS_MASTER | SPBS_FASTSPIN),
-              "spin button without tab stop");
-constexpr ULONG kSpinSlow = 0x80000015;
-static_assert(kSpinSlow == (WS_VISIBLE | SPBS_NUMERICONLY | SPBS_JUSTRIGHT | SPBS_MASTER), "spin button, slow");
+constexpr ULONG kSpinSlowTab = 0x80020015;
+static_assert(kSpinSlowTab == (WS_VISIBLE | WS_TABSTOP | SPBS_NUMERICONLY | SPBS_JUSTRIGHT | SPBS_MASTER),
+              "spin button, slow");
 
 constexpr ULONG kField = 0x8002000c;
 static_assert(kField == (WS_VISIBLE | WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN), "text field");
@@ -85,7 +81,7 @@ const DLGTITEM configItems[] = {
     {WC_BUTTON, "Call Duplicate Phone#", kCheckBox, 125, 183, 116, 9, IDC_ALLOWMETOCALLVERIFIEDNUMBERS, 0, nullptr},
     {WC_BUTTON, "Verify not in Database?", kCheckBox, 125, 173, 116, 9, IDC_VERIFYALLUSERSNOTINDATABASE, 0, nullptr},
     {WC_BUTTON, "Don't Verify in Database", kCheckBox, 125, 163, 116, 9, IDC_DONOTVERIFYUSERSINDATABASE, 0, nullptr},
-    {WC_BUTTON, "Don't Log while Loading", kCheckBoxNoTab, 125, 133, 116, 9, IDC_SUPPRESSLOGWHILELOADINGCFG, 0,
+    {WC_BUTTON, "Don't Log while Loading", kCheckBox, 125, 133, 116, 9, IDC_SUPPRESSLOGWHILELOADINGCFG, 0,
      nullptr},
     {WC_BUTTON, "Build Verified Database", kCheckBox, 125, 123, 116, 9, IDC_BUILDVERIFIEDDATABASE, 0, nullptr},
     {WC_BUTTON, "Bad Area Code Checking", kCheckBox, 125, 113, 116, 9, IDC_ENABLEBADAREACODECHECKING, 0, nullptr},
@@ -96,17 +92,17 @@ const DLGTITEM configItems[] = {
     {WC_BUTTON, "Force Message to Sysop", kCheckBox, 125, 63, 116, 9, IDC_FORCEMESSAGETOSYSOP, 0, nullptr},
     {WC_SPINBUTTON, "Max Birth Tries", kSpinTab, 355, 183, 30, 9, IDC_MAXBRTHTRIES, 0, nullptr},
     {WC_STATIC, "Max Birth Tries", kLabel, 245, 183, 110, 9, IDC_LBL_MAXBRTHTRIES, 0, nullptr},
-    {WC_SPINBUTTON, "Max Dial out tries", kSpin, 355, 173, 30, 9, IDC_MAXDIALOUTTRIES, 0, nullptr},
+    {WC_SPINBUTTON, "Max Dial out tries", kSpinTab, 355, 173, 30, 9, IDC_MAXDIALOUTTRIES, 0, nullptr},
     {WC_STATIC, "Maximum Dial Outs", kLabel, 245, 173, 110, 9, IDC_LBL_MAXDIALOUTTRIES, 0, nullptr},
-    {WC_SPINBUTTON, "Maximum Name Tries", kSpin, 355, 163, 30, 9, IDC_MAXNAMETRIES, 0, nullptr},
+    {WC_SPINBUTTON, "Maximum Name Tries", kSpinTab, 355, 163, 30, 9, IDC_MAXNAMETRIES, 0, nullptr},
     {WC_STATIC, "Maximum Name Tries", kLabel, 245, 163, 110, 9, IDC_LBL_MAXNAMETRIES, 0, nullptr},
-    {WC_SPINBUTTON, "Maximum Password Tries", kSpin, 355, 153, 30, 9, IDC_MAXPASSTRIES, 0, nullptr},
+    {WC_SPINBUTTON, "Maximum Password Tries", kSpinTab, 355, 153, 30, 9, IDC_MAXPASSTRIES, 0, nullptr},
     {WC_STATIC, "Maximum Password Tries", kLabel, 245, 153, 110, 9, IDC_LBL_MAXPASSTRIES, 0, nullptr},
-    {WC_SPINBUTTON, "Lockout to Group Num", kSpin, 355, 143, 30, 9, IDC_LOCKOUT2GROUPNUM, 0, nullptr},
+    {WC_SPINBUTTON, "Lockout to Group Num", kSpinTab, 355, 143, 30, 9, IDC_LOCKOUT2GROUPNUM, 0, nullptr},
     {WC_STATIC, "Lockout to Group Num", kLabel, 245, 143, 110, 9, IDC_LBL_LOCKOUT2GROUPNUM, 0, nullptr},
-    {WC_SPINBUTTON, "Verified Security Level", kSpin, 355, 133, 30, 9, IDC_VERIFYSECLVLSOF, 0, nullptr},
+    {WC_SPINBUTTON, "Verified Security Level", kSpinTab, 355, 133, 30, 9, IDC_VERIFYSECLVLSOF, 0, nullptr},
     {WC_STATIC, "Verified Security Lvl", kLabelTop, 245, 133, 110, 9, IDC_LBL_VERIFYSECLVLSOF, 0, nullptr},
-    {WC_SPINBUTTON, "Create Error Dialogs", kSpinSlow, 355, 123, 30, 9, IDC_CREATEERRORDIALOGS, 0, nullptr},
+    {WC_SPINBUTTON, "Create Error Dialogs", kSpinSlowTab, 355, 123, 30, 9, IDC_CREATEERRORDIALOGS, 0, nullptr},
     {WC_STATIC, "Create Error Dialogs ", kLabelTop, 245, 123, 110, 9, IDC_LBL_CREATEERRORDIALOGS, 0, nullptr},
 };
 

@@ -14,6 +14,8 @@
 #include "pm.h"
 #include "resources/resources.h"
 #include "shell/Zarvopm.h"
+#include "shell/cmdline.h"
+#include "shell/commands.h"
 #include "shell/settings.h"
 #include "shell/textload.h"
 #include "shell/viewer.h"
@@ -28,7 +30,7 @@ CHAR help_file[260];
 // Shows a file in the view. A file that cannot be read leaves the view, the save path and the
 // record as they were, and the operator is told why; a file too large to show whole is shown as
 // far as it goes, and the operator is told that too. TRUE when the file is shown.
-static BOOL ShowFile(HWND hwnd, PCSZ pszFile) {
+BOOL ShowFile(HWND hwnd, PCSZ pszFile) {
     CHAR szReason[CCHMAXREASON];
     LONG lines = 0;
     BOOL shown = load_file(pszFile, &lines, szReason);
@@ -54,14 +56,6 @@ static void OpenFile(HWND hwnd) {
     FileDlg.fl = FDS_OPEN_DIALOG | FDS_CENTER;
     WinFileDlg(HWND_DESKTOP, hWndClient, &FileDlg);
     if (FileDlg.lReturn == DID_OK) OpenChosenFile(hwnd, FileDlg.szFullFile);
-    ViewSetScrollRanges();
-    WinInvalidateRect(hwnd, NULL, TRUE);
-}
-
-// Help > Instructions: the instructions from the current directory; the save path stays.
-static void ShowInstructions(HWND hwnd) {
-    strcpy(help_file, "kiv-help.doc");
-    ShowFile(hwnd, help_file);
     ViewSetScrollRanges();
     WinInvalidateRect(hwnd, NULL, TRUE);
 }
@@ -102,6 +96,14 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             break;
         case IDM_CONFIG2:
             DisplayConfig2(hwnd, szTitle);
+            break;
+        case IDM_VIEWLOG:
+            ViewKivLog(hwnd);
+            break;
+        case IDM_GROUPSUPGRADE:
+        case IDM_GROUPSNOTUPGRADE:
+        case IDM_STATISTICS:
+            TellNotCarriedOut(hwnd, SHORT1FROMMP(mp1));
             break;
         default:
             break;
@@ -166,6 +168,9 @@ int main(int argc, char* argv[]) {
                          FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
     static CHAR szClientClass[] = "CLIENT";
 
+    PCSZ pszStartFile = NULL;
+    int status = ParseCommandLine(argc, argv, &pszStartFile);
+    if (status != CMDLINE_RUN) return status;
     // A reader that goes away and a file-size limit are failures of a save to report, not the end.
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
@@ -178,6 +183,7 @@ int main(int argc, char* argv[]) {
     hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flFrameFlags, szClientClass, szTitle, 0,
                                    NULLHANDLE, ID_RESOURCE, &hWndClient);
     output = OpenDebugOutput();
+    if (pszStartFile) OpenFileAtStart(hWndClient, pszStartFile);
 
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) WinDispatchMsg(hab, &qmsg);
 
@@ -185,6 +191,5 @@ int main(int argc, char* argv[]) {
     WinDestroyWindow(hWndFrame);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
-    (void)argc;
     return 0;
 }

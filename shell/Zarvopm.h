@@ -13,6 +13,9 @@ extern CHAR szTitle[64];
 extern FILE* output;  // "debug.output", open while the message loop runs; never written
 extern CHAR help_file[260];  // the instructions file last shown
 
+// Shows a file in the view; a file that cannot be shown is reported. TRUE when it shows.
+BOOL ShowFile(HWND hwnd, PCSZ pszFile);
+
 // Shows a file as File > Open does once it is chosen: it becomes the save target when it shows.
 void OpenChosenFile(HWND hwnd, PCSZ pszFile);
 

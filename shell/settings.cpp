@@ -24,9 +24,9 @@ static const size_t CBMAXCONFIG = 1024 * 1024;
 // The problems listed in one message: about a screenful.
 static const size_t MAXPROBLEMLINES = 20;
 
-// The record as last read or saved. Every copy of a record is made whole with memcpy, from the
-// all-zero record of the start, so even the padding between fields compares equal.
-static kiv_struct savedtest;
+// Every copy of a record is made whole with memcpy, from the all-zero record of the start, so
+// even the padding between fields compares equal.
+kiv_struct savedtest;
 
 // A file as this run last read or wrote it: when any of this differs, it changed since.
 struct FILESTAMP {

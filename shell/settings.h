@@ -18,7 +18,10 @@ BOOL SaveSettings(HWND hwnd);
 // have not been saved.
 BOOL MayClose(HWND hwnd);
 
-// The record differs from what was last read or saved.
+// The record as it was last read or saved, all zero at the start like the record; the record
+// differs from it when the operator has changed something since.
+#include "model/kiv_struct.h"
+extern kiv_struct savedtest;
 BOOL SettingsChanged(void);
 
 #endif

@@ -2,6 +2,7 @@
 #include "shell/viewer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "shell/EASYFONT.h"
 #include "shell/textload.h"
@@ -14,9 +15,20 @@ LONG iHscrollPos, iHscrollMax;
 HWND hwndVscroll, hwndHscroll;
 LONG cLinesPainted;
 
-// A scroll bar takes 16-bit positions; a file of more lines is shown to it in steps of several
-// lines, so that its thumb still spans the whole file.
-static LONG LinesPerStep(void) { return iVscrollMax / 0xFFFF + 1; }
+// A scroll bar takes 16-bit values; a file of more lines is shown to it in proportion, so that
+// its thumb still spans the whole file and its last position stands for the last lines.
+static const int64_t kBarUnits = 0xFFFF;
+
+// A count of lines out of `whole`, in the bar's units.
+static USHORT ToBar(LONG lines, LONG whole) {
+    if (whole <= kBarUnits) return (USHORT)lines;
+    return (USHORT)((2 * (int64_t)lines * kBarUnits + whole) / (2 * (int64_t)whole));
+}
+
+static LONG FromBar(USHORT units, LONG whole) {
+    if (whole <= kBarUnits) return units;
+    return (LONG)((2 * units * (int64_t)whole + kBarUnits) / (2 * kBarUnits));
+}
 
 static void SelectViewFont(HPS hps) {
     FONTMETRICS FontMetrics;
@@ -56,9 +68,10 @@ void ViewSetScrollRanges(void) {
     const LONG cyLines = cyChar > 0 ? cyClient / cyChar : 0;
     iVscrollMax = std::max<LONG>(0, TotalLines - cyLines);
     iVscrollPos = std::min(iVscrollPos, iVscrollMax);
-    const LONG step = LinesPerStep();
-    WinSendMsg(hwndVscroll, SBM_SETSCROLLBAR, MPFROMSHORT(iVscrollPos / step), MPFROM2SHORT(0, iVscrollMax / step));
-    WinSendMsg(hwndVscroll, SBM_SETTHUMBSIZE, MPFROM2SHORT(std::max<LONG>(1, cyLines / step), TotalLines / step), 0);
+    WinSendMsg(hwndVscroll, SBM_SETSCROLLBAR, MPFROMSHORT(ToBar(iVscrollPos, iVscrollMax)),
+               MPFROM2SHORT(0, ToBar(iVscrollMax, iVscrollMax)));
+    const USHORT cyLinesOnBar = std::max<USHORT>(1, ToBar(cyLines, TotalLines));
+    WinSendMsg(hwndVscroll, SBM_SETTHUMBSIZE, MPFROM2SHORT(cyLinesOnBar, ToBar(TotalLines, TotalLines)), 0);
     WinEnableWindow(hwndVscroll, iVscrollMax ? TRUE : FALSE);
 }
 
@@ -89,16 +102,22 @@ void ViewVScroll(HWND hwnd, MPARAM mp2) {
     case SB_LINEDOWN: iVscrollInc = 1; break;
     case SB_PAGEUP: iVscrollInc = std::min<LONG>(-1, -cyClient / cyChar); break;
     case SB_PAGEDOWN: iVscrollInc = std::max<LONG>(1, cyClient / cyChar); break;
-    case SB_SLIDERTRACK: iVscrollInc = (LONG)SHORT1FROMMP(mp2) * LinesPerStep() - iVscrollPos; break;
+    case SB_SLIDERTRACK: iVscrollInc = FromBar(SHORT1FROMMP(mp2), iVscrollMax) - iVscrollPos; break;
     default: iVscrollInc = 0; break;
     }
     iVscrollInc = std::max(-iVscrollPos, std::min(iVscrollInc, iVscrollMax - iVscrollPos));
     if (iVscrollInc != 0) {
         iVscrollPos += iVscrollInc;
-        WinScrollWindow(hwnd, 0, cyChar * iVscrollInc, NULL, NULL, NULLHANDLE, NULL, SW_INVALIDATERGN);
+        // A jump of a whole view or more keeps nothing of the picture, and its distance in pixels
+        // may not fit a LONG.
+        const int64_t cyScroll = (int64_t)cyChar * iVscrollInc;
+        if (cyScroll < cyClient && -cyScroll < cyClient)
+            WinScrollWindow(hwnd, 0, (LONG)cyScroll, NULL, NULL, NULLHANDLE, NULL, SW_INVALIDATERGN);
+        else
+            WinInvalidateRect(hwnd, NULL, FALSE);
         WinUpdateWindow(hwnd);
     }
-    WinSendMsg(hwndVscroll, SBM_SETPOS, MPFROMSHORT(iVscrollPos / LinesPerStep()), 0);
+    WinSendMsg(hwndVscroll, SBM_SETPOS, MPFROMSHORT(ToBar(iVscrollPos, iVscrollMax)), 0);
 }
 
 void ViewHScroll(HWND hwnd, MPARAM mp2) {

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
   fonts-dejavu-core fonts-liberation2
   libgtest-dev libbenchmark-dev xvfb xdotool python3
+  desktop-file-utils appstream dpkg-dev groff-base
   clang libclang-rt-14-dev bubblewrap
 )
 

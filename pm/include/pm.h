@@ -1194,8 +1194,10 @@ HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 //
 // A column of text items, one a line, counted from 0, of which one at a time may be selected. The
 // list scrolls by whole items with a vertical scroll bar of its own, which is enabled when the
-// items do not all fit. Results of the LM_ messages are 16-bit: read them with
-// (SHORT)SHORT1FROMMR, so that LIT_NONE and LIT_ERROR come out negative.
+// items do not all fit. Results of the LM_ messages that are indexes, counts or lengths are whole
+// LONGs, of which the low 16 bits are the platform's answer: read them with (LONG)LONGFROMMR or
+// (SHORT)SHORT1FROMMR, so that LIT_NONE and LIT_ERROR come out negative. A list may hold more than
+// 32,767 items; the indexes that the messages take are 16-bit, and reach only the first of them.
 //
 // Keys: Up, Down, Page Up, Page Down, Home and End move the selection and scroll it into view;
 // Enter tells the owner LN_ENTER (and is not passed on to the dialog); typed characters select the

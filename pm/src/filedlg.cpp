@@ -19,7 +19,10 @@
 //   it ("*" shows every file again); a directory part before it is gone into first;
 // - a file: an open dialog takes a regular file that exists (no device or pipe, which could keep
 //   the program waiting); a save-as dialog also takes a new one in a directory that exists. Its
-//   fully qualified name must fit szFullFile (259 characters).
+//   fully qualified name must fit szFullFile (259 bytes).
+// Names are bytes, which need not be UTF-8: the lists and the field show them decoded, and a name
+// that the dialog put into the field (a chosen file, the starting name) is taken as its own bytes
+// for as long as the field shows it unchanged.
 // Enter and OK with an empty field go into the directory selected in the directory list, if any.
 #include <dirent.h>
 #include <fnmatch.h>
@@ -86,6 +89,8 @@ struct FileDialog {
     std::string startName;  // for the name field at the start
     std::vector<std::string> dirs;   // as listed: ".." and the subdirectories
     std::vector<std::string> files;
+    std::string fieldName;   // the name that the dialog last put into the field, as bytes
+    std::string fieldShows;  // the field's text for it, with a replacement character for a bad byte
 };
 
 FileDialog* stateOf(HWND dlg) { return static_cast<FileDialog*>(WinQueryWindowPtr(dlg, QWL_USER)); }
@@ -252,16 +257,27 @@ std::string fieldText(HWND dlg) {
     return text;
 }
 
-void setFieldText(HWND dlg, const std::string& text) { WinSetDlgItemText(dlg, kNameField, text.c_str()); }
+void setFieldName(HWND dlg, FileDialog* s, const std::string& name) {
+    WinSetDlgItemText(dlg, kNameField, name.c_str());
+    s->fieldName = name;
+    s->fieldShows = fieldText(dlg);
+}
 
+// What the field holds: the bytes of the name that the dialog put there, or what was typed.
+std::string nameInField(HWND dlg, const FileDialog* s) {
+    const std::string text = fieldText(dlg);
+    return text == s->fieldShows ? s->fieldName : text;
+}
+
+// The whole index: a directory may hold more files than 16 bits count.
 int selectionOf(HWND dlg, USHORT list) {
-    return (SHORT)SHORT1FROMMR(WinSendDlgItemMsg(dlg, list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+    return (LONG)LONGFROMMR(WinSendDlgItemMsg(dlg, list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
 }
 
 void enterSelectedDirectory(HWND dlg, FileDialog* s) {
     const int i = selectionOf(dlg, kDirList);
     if (i < 0 || i >= (int)s->dirs.size()) return;
-    if (changeDirectory(dlg, s, fullName(s->dir, s->dirs[i]), s->pattern)) setFieldText(dlg, "");
+    if (changeDirectory(dlg, s, fullName(s->dir, s->dirs[i]), s->pattern)) setFieldName(dlg, s, "");
 }
 
 // The dialog's answer: the name is taken, and the dialog ends.
@@ -286,7 +302,7 @@ void accept(HWND dlg, FileDialog* s, const std::string& typed) {
             complain(dlg, s, dir + ": no such directory");
             return;
         }
-        if (changeDirectory(dlg, s, dir, pattern == "*" ? "" : pattern)) setFieldText(dlg, "");
+        if (changeDirectory(dlg, s, dir, pattern == "*" ? "" : pattern)) setFieldName(dlg, s, "");
         return;
     }
     const std::string full = fullName(s->dir, typed);
@@ -294,7 +310,7 @@ void accept(HWND dlg, FileDialog* s, const std::string& typed) {
     const bool exists = stat(full.c_str(), &st) == 0;
     const int why = errno;
     if (exists && S_ISDIR(st.st_mode)) {
-        if (changeDirectory(dlg, s, full, s->pattern)) setFieldText(dlg, "");
+        if (changeDirectory(dlg, s, full, s->pattern)) setFieldName(dlg, s, "");
         return;
     }
     if (typed.back() == '/') {
@@ -304,7 +320,7 @@ void accept(HWND dlg, FileDialog* s, const std::string& typed) {
     if (full.size() > kMaxFullName) {
         complain(dlg, s,
                  "The fully qualified name of this file has " + std::to_string(full.size()) +
-                     " characters; a file name can have at most " + std::to_string(kMaxFullName) + ".");
+                     " bytes; a file name can have at most " + std::to_string(kMaxFullName) + " bytes.");
         return;
     }
     if (!exists) {
@@ -361,7 +377,7 @@ MRESULT EXPENTRY FileDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
             readDirectory(s->dir, s->pattern, &s->dirs, &s->files);
         }
         showDirectory(dlg, s);
-        setFieldText(dlg, s->startName);
+        setFieldName(dlg, s, s->startName);
         WinSetFocus(HWND_DESKTOP, field);
         WinSendMsg(field, EM_SETSEL, MPFROM2SHORT(0, 0xFFFF), 0);
         return MRFROMSHORT(TRUE);
@@ -372,7 +388,7 @@ MRESULT EXPENTRY FileDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (id == kFileList && (code == LN_SELECT || code == LN_ENTER)) {
             const int i = selectionOf(dlg, kFileList);
             if (i < 0 || i >= (int)s->files.size()) return 0;
-            setFieldText(dlg, s->files[i]);
+            setFieldName(dlg, s, s->files[i]);
             if (code == LN_ENTER) accept(dlg, s, s->files[i]);
         } else if (id == kDirList && code == LN_ENTER) {
             enterSelectedDirectory(dlg, s);
@@ -382,7 +398,7 @@ MRESULT EXPENTRY FileDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_COMMAND:
         if (!s) break;
         switch (SHORT1FROMMP(mp1)) {
-        case DID_OK: accept(dlg, s, fieldText(dlg)); return 0;
+        case DID_OK: accept(dlg, s, nameInField(dlg, s)); return 0;
         case DID_CANCEL:
             s->fd->lReturn = DID_CANCEL;
             WinDismissDlg(dlg, DID_CANCEL);

@@ -487,6 +487,8 @@ private:
 
 }  // namespace
 
+void (*pm::messageBoxShown)(PCSZ text, PCSZ caption, ULONG style) = nullptr;
+
 // The box is always a top-level window centred on the screen, whatever hwndParent says, and it is
 // always moveable and modal for the application (MB_MOVEABLE, MB_APPLMODAL).
 ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, USHORT idWindow, ULONG flStyle) {
@@ -512,12 +514,15 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, USHORT 
     Window* ownerFrame = frameOf(windowFromHandle(hwndOwner));
     fw->owner = ownerFrame ? ownerFrame->hwnd : 0;
     cw->controlState = &state;
+    // The text is also the client's window text, so that it can be read back as any window's.
+    cw->text = pszText ? pszText : "";
 
     ModalBox modal(frame, client, fw->owner);
     const RECTL& r = state.layout.frame;
     WinSetWindowPos(frame, HWND_TOP, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom,
                     SWP_MOVE | SWP_SIZE | SWP_ZORDER | SWP_SHOW | SWP_ACTIVATE);
     WinSetFocus(HWND_DESKTOP, client);
+    if (messageBoxShown) messageBoxShown(pszText ? pszText : "", pszCaption ? pszCaption : "", flStyle);
 
     QMSG qmsg;
     while (!state.done) {

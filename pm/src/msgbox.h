@@ -35,6 +35,9 @@ struct MessageBoxLayout {
 // Where everything of a box with this text, caption and style goes on the present screen.
 MessageBoxLayout messageBoxLayout(PCSZ text, PCSZ caption, ULONG style);
 
+// Called with what each box says as it comes up, when set: tests read the questions a program asks.
+extern void (*messageBoxShown)(PCSZ text, PCSZ caption, ULONG style);
+
 // A rectangle in the box's client coordinates, on the screen.
 RECTL messageBoxToScreen(const MessageBoxLayout& layout, const RECTL& clientRect);
 

@@ -15,12 +15,13 @@ key Return
 # File > New; Enter accepts the proposal
 key alt+f n
 key Return
-# Configuration > 1: from "Enable Birth Check", Shift+Tab goes round to "Max Birth Tries"
+# Configuration > 1: from "Enable Birth Check", Shift+Tab goes back over the seven spin buttons
+# to "Max Birth Tries"
 key alt+c 1
-key shift+Tab
+key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 type 7
 # on round to "Enable Birth Check", on to "Fix Invalid Phone#", on to "Allow Escape" (unchecked)
-key Tab space
+key$(tabs 7) space
 key$(tabs 2) space
 key$(tabs 6) space
 # on to SAVE

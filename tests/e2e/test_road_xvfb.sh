@@ -30,10 +30,11 @@ if [ -n "$win" ]; then
     keys alt+f n             # File > New
     keys Return              # OK on the proposal
     keys alt+c 1             # Configuration > 1
-    keys shift+Tab           # round to "Max Birth Tries", its text selected
+    keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+                             # back over the spin buttons to "Max Birth Tries", its text selected
     xdotool type --window "$win" 7
     sleep 0.3
-    keys Tab space           # "Enable Birth Check"
+    keys $(tabs 7) space     # "Enable Birth Check"
     keys $(tabs 2) space     # "Fix Invalid Phone#"
     keys $(tabs 6) space     # "Allow Escape", unchecked
     keys $(tabs 14) Return   # SAVE

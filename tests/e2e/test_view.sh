@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The text view end to end on the headless screen: Help > Instructions with and without
-# kiv-help.doc, and File > Open through the file dialog by keyboard, then File > Save, which asks
-# before it writes the configuration over the text file that was opened, and Yes writes it.
+# kiv-help.doc, File > Open through the file dialog by keyboard, then File > Save, which asks
+# before it writes the configuration over the text file that was opened, and Yes writes it, and
+# Kiv-Control's and Group Control's items.
 . "$(dirname "$0")/common.sh"
 
 # Without kiv-help.doc: a message box (Enter dismisses it), and the program goes on.
@@ -23,5 +24,32 @@ first=$(head -n 1 notes.txt)
 check "Save wrote over the opened file ($first)" test "$first" = $'; **** Filename was '"$WORK"$'/notes.txt \r'
 check "it has the 151 lines of a configuration file" test "$(wc -l < notes.txt)" -eq 151
 check "line 3 names the program by its full path" grep -q $'^;argv\\[0\\] = '"$KIV"$'\r$' notes.txt
+
+# Kiv-Control > View KIV Log by keyboard: the log shows (the same screen as File > Open of it gives)
+# and File > Save still writes the file named at start; the log is never written.
+for i in $(seq 1 50); do printf 'call-back %d verified\r\n' "$i"; done > kiv.log
+cp kiv.log kiv.log.before
+# The file named at start is a configuration file, so that nothing about its settings is asked.
+expected_file "" "$KIV" | sed '1s/.*/; an earlier configuration\r/' > target.cfg
+printf 'key Return\nkey alt+k v\ntype kiv.log\nkey Return\nshot log.png\nkey alt+f s\nkey alt+F4\n' > script.txt
+PM_DISPLAY=headless PM_SCRIPT=script.txt timeout 30 "$KIV" target.cfg 2> stderr.txt
+rc=$?
+check "View KIV Log, then Save, ends normally (got $rc: $(cat stderr.txt))" test "$rc" -eq 0 -a ! -s stderr.txt
+check "the log is never written" cmp -s kiv.log kiv.log.before
+expected_file "$WORK/target.cfg" "$KIV" > expected.cfg
+check "Save wrote the file named at start" same_file expected.cfg target.cfg
+run_headless $'key Return\nkey alt+f o\ntype kiv.log\nkey Return\nshot opened-log.png\nkey alt+F4'
+check "the log shows as File > Open shows it" cmp -s log.png opened-log.png
+
+# The items that this version does not carry out answer with a message box (the screen changes)
+# that Enter dismisses (the screen is as before).
+run_headless $'key Return\nshot plain.png\nkey alt+g 1\nshot g1.png\nkey Return\nshot after-g1.png
+key alt+g 2\nshot g2.png\nkey Return\nkey alt+k s\nshot stats.png\nkey Return\nshot after.png\nkey alt+F4'
+check "Groups to Upgrade, Groups Not To Upgrade and Statistics, each answered, end normally (got $rc: $err)" \
+    test "$rc" -eq 0 -a -z "$err"
+for shot in g1 g2 stats; do
+    check "$shot: a message comes" bash -c 'test -s "$1" -a -s plain.png && ! cmp -s plain.png "$1"' _ $shot.png
+done
+check "Enter dismisses it" bash -c 'cmp -s plain.png after-g1.png && cmp -s plain.png after.png'
 
 finish

@@ -6,13 +6,23 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -383,6 +393,178 @@ TEST(DisplayHeadless, FailedShotIsReportedAndTheRunGoesOn) {
     EXPECT_FALSE(d.waitEvent(ev));
     Png png;
     EXPECT_TRUE(readPng(dir.path() + "/last.png", &png));
+}
+
+// What stands at a path after a shot, and what the shot said.
+struct ShotOutcome {
+    std::string said;  // on stderr
+    bool finished = false;
+};
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool isFifo(const std::string& path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
+// Takes one shot of d at path on a thread of its own, so that a shot that hangs fails the test
+// instead of stopping it: after a few seconds the FIFO gets a reader that takes it all.
+ShotOutcome shootWithin(HeadlessDisplay& d, const std::string& path) {
+    std::vector<ScriptAction> actions;
+    std::string error;
+    EXPECT_TRUE(parseScript("shot " + path, "t", 0, 0, &actions, &error)) << error;
+    d.pushScript(actions);
+    ShotOutcome out;
+    testing::internal::CaptureStderr();
+    auto shot = std::async(std::launch::async, [&d] {
+        InputEvent ev;
+        d.waitEvent(ev);
+    });
+    out.finished = shot.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    if (!out.finished) {
+        const int reader = open(path.c_str(), O_RDONLY);
+        char drained[4096];
+        while (reader >= 0 && read(reader, drained, sizeof drained) > 0) {
+        }
+        shot.wait();
+        if (reader >= 0) close(reader);
+    }
+    out.said = testing::internal::GetCapturedStderr();
+    return out;
+}
+
+// Pixels that do not compress, so that a shot is larger than a pipe holds.
+void fillWithNoise(HeadlessDisplay& d) {
+    uint32_t x = 12345;
+    for (int i = 0; i < d.width() * d.height(); ++i) {
+        x = x * 1103515245u + 12345u;
+        d.pixels()[i] = x >> 8;
+    }
+}
+
+TEST(DisplayHeadless, ShotNeverWaitsForAReaderAndRemovesOnlyWhatItMade) {
+    signal(SIGPIPE, SIG_IGN);  // a reader that leaves makes the write fail, as it is to be seen here
+    signal(SIGXFSZ, SIG_IGN);
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& dir)> prepare;  // the path to shoot at
+        bool fileSizeLimit;  // no file may grow past a few kilobytes
+        bool written;
+        std::function<void(const std::string& dir, const std::string& path)> check;
+    };
+    int reader = -1;
+    std::thread readsALittle;
+    const Case cases[] = {
+        {"a FIFO that nothing reads",
+         [](const std::string& dir) {
+             const std::string p = dir + "/fifo.png";
+             EXPECT_EQ(mkfifo(p.c_str(), 0644), 0);
+             return p;
+         },
+         false, false,
+         [](const std::string&, const std::string& path) { EXPECT_TRUE(isFifo(path)) << "the FIFO stays"; }},
+        {"a FIFO whose reader leaves early",
+         [&](const std::string& dir) {
+             const std::string p = dir + "/fifo.png";
+             EXPECT_EQ(mkfifo(p.c_str(), 0644), 0);
+             reader = open(p.c_str(), O_RDONLY | O_NONBLOCK);
+             EXPECT_GE(reader, 0);
+             readsALittle = std::thread([&] {
+                 // Until a writer comes a read would find the end; poll waits for the first bytes.
+                 pollfd wait{reader, POLLIN, 0};
+                 char some[100];
+                 EXPECT_EQ(poll(&wait, 1, 10000), 1);
+                 EXPECT_GT(read(reader, some, sizeof some), 0);
+                 close(reader);
+             });
+             return p;
+         },
+         false, false,
+         [&](const std::string&, const std::string& path) {
+             readsALittle.join();
+             EXPECT_TRUE(isFifo(path)) << "the FIFO stays";
+         }},
+        {"a regular file, replaced whole",
+         [](const std::string& dir) {
+             const std::string p = dir + "/old.png";
+             std::ofstream(p) << "old picture";
+             EXPECT_EQ(chmod(p.c_str(), 0640), 0);
+             return p;
+         },
+         false, true,
+         [](const std::string&, const std::string& path) {
+             Png png;
+             EXPECT_TRUE(readPng(path, &png));
+             EXPECT_EQ(png.width, 256);
+             struct stat st;
+             ASSERT_EQ(stat(path.c_str(), &st), 0);
+             EXPECT_EQ(st.st_mode & 07777, 0640u) << "it keeps its permissions";
+         }},
+        {"a regular file through a symbolic link",
+         [](const std::string& dir) {
+             std::ofstream(dir + "/real.png") << "old picture";
+             EXPECT_EQ(symlink("real.png", (dir + "/link.png").c_str()), 0);
+             return dir + "/link.png";
+         },
+         false, true,
+         [](const std::string& dir, const std::string& path) {
+             struct stat st;
+             ASSERT_EQ(lstat(path.c_str(), &st), 0);
+             EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+             Png png;
+             EXPECT_TRUE(readPng(dir + "/real.png", &png));
+         }},
+        {"a regular file that cannot be written whole",
+         [](const std::string& dir) {
+             const std::string p = dir + "/old.png";
+             std::ofstream(p) << "old picture";
+             return p;
+         },
+         true, false,
+         [](const std::string&, const std::string& path) {
+             EXPECT_EQ(contentOf(path), "old picture") << "the old file is left whole";
+         }},
+        {"a new file that cannot be written whole", [](const std::string& dir) { return dir + "/new.png"; }, true,
+         false,
+         [](const std::string&, const std::string& path) {
+             EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path))) << "what it made is gone";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = c.prepare(dir.path());
+        std::set<std::string> before;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) before.insert(e.path().filename());
+        HeadlessDisplay d(256, 256);
+        fillWithNoise(d);
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (c.fileSizeLimit) {
+            rlimit small = saved;
+            small.rlim_cur = 4096;  // room for what is said, not for the picture
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        const ShotOutcome out = shootWithin(d, path);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_TRUE(out.finished) << "the shot waited for a reader";
+        if (c.written) {
+            EXPECT_EQ(out.said, "");
+        } else {
+            EXPECT_NE(out.said.find("cannot write the screenshot " + path + ": "), std::string::npos) << out.said;
+            EXPECT_EQ(out.said.find('\n'), out.said.size() - 1) << "one line: " << out.said;
+        }
+        c.check(dir.path(), path);
+        std::set<std::string> after;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) after.insert(e.path().filename());
+        EXPECT_EQ(after, before) << "no file of its own is left beside it";
+    }
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
 }
 
 }  // namespace

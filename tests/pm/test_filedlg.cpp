@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gpi/font.h"
+#include "msgbox.h"
 
 using namespace pmtest;
 
@@ -398,6 +399,88 @@ TEST_F(FileDialog, AFullNameMustFitInTheRecord) {
     EXPECT_EQ(label.find('/'), std::string::npos) << label;
     EXPECT_LE(textWidth, labelWidth);
     EXPECT_GT(textWidth, labelWidth - 3 * pm::fontTextWidth(pm::systemFont(), "d")) << "as much of it as fits";
+}
+
+TEST_F(FileDialog, SaysHowManyBytesAFullNameHasThatDoesNotFit) {
+    // Two-byte characters: "/" and 130 of them are 261 bytes, but only 131 characters.
+    std::string name = "/";
+    for (int i = 0; i < 130; ++i) name += "\u00E9";
+    run("type " + name + "\nkey Return\nshot " + shot("said.png") + "\nkey Return Escape");
+    // The message that it should say, shown by itself, draws the very same box.
+    const std::string expected =
+        "The fully qualified name of this file has 261 bytes; a file name can have at most 259 bytes.";
+    const ULONG style = MB_OK | MB_ERROR | MB_MOVEABLE;
+    script("shot " + shot("expected.png") + "\nkey Return");
+    WinMessageBox(HWND_DESKTOP, ownerClient, expected.c_str(), "Open", 0, style);
+    Png said, shown;
+    ASSERT_TRUE(readPng(shot("said.png"), &said));
+    ASSERT_TRUE(readPng(shot("expected.png"), &shown));
+    const RECTL box = pm::messageBoxLayout(expected.c_str(), "Open", style).frame;
+    int differ = 0;
+    for (LONG y = box.yBottom; y < box.yTop; ++y)
+        for (LONG x = box.xLeft; x < box.xRight; ++x) differ += said.at(x, 767 - y) != shown.at(x, 767 - y);
+    EXPECT_EQ(differ, 0) << "pixels of the message box that differ from one saying: " << expected;
+}
+
+TEST_F(FileDialog, TakesTheBytesOfANameThatIsNotUtf8) {
+    // odd/ holds "café.txt" in UTF-8 and in Latin-1, whose é is a byte that UTF-8 does not allow
+    // and that shows as a replacement character; the Latin-1 one is listed second.
+    const std::string latin1 = "caf\xE9.txt", utf8 = "caf\u00E9.txt";
+    ASSERT_EQ(mkdir((root + "/odd").c_str(), 0755), 0);
+    touch(root + "/odd/" + latin1);
+    touch(root + "/odd/" + utf8);
+    const struct {
+        const char* what;
+        std::string start;
+        std::function<std::string(HWND)> input;
+        std::string expected;
+    } cases[] = {
+        {"selected with the keyboard, then Enter in the field", "odd",
+         [](HWND) { return "key Tab Tab Down Down shift+Tab shift+Tab Return"; }, latin1},
+        {"clicked, then OK", "odd",
+         [](HWND dlg) { return "click " + rowOf(fileList(dlg), 1) + "\nclick " + middleOf(button(dlg, "OK")); },
+         latin1},
+        {"double-clicked", "odd",
+         [](HWND dlg) { return "click " + rowOf(fileList(dlg), 1) + "\nclick " + rowOf(fileList(dlg), 1); }, latin1},
+        {"the name that the dialog starts with", "odd/" + latin1, [](HWND) { return "key Return"; }, latin1},
+        {"the other one typed", "odd", [](HWND) { return "type caf\u00E9.txt\nkey Return"; }, utf8},
+        {"the other one typed over the chosen one", "odd",
+         [](HWND) { return "key Tab Tab Down Down shift+Tab shift+Tab\ntype caf\u00E9.txt\nkey Return"; }, utf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        onOpen = [&](HWND dlg) { script(c.input(dlg)); };
+        const FILEDLG fd = run("", kOpen, c.start);
+        EXPECT_EQ(fd.lReturn, DID_OK);
+        EXPECT_EQ(std::string(fd.szFullFile), root + "/odd/" + c.expected);
+    }
+}
+
+TEST_F(FileDialog, ListsEveryFileOfALargeDirectory) {
+    // More files than a signed 16-bit index reaches; links to one file are made quickly.
+    constexpr int kMany = 32800;
+    const std::string many = root + "/many";
+    ASSERT_EQ(mkdir(many.c_str(), 0755), 0);
+    auto nameOf = [](int i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%05d", i);
+        return std::string(name);
+    };
+    touch(many + "/" + nameOf(0));
+    for (int i = 1; i < kMany; ++i) ASSERT_EQ(link((many + "/" + nameOf(0)).c_str(), (many + "/" + nameOf(i)).c_str()), 0);
+    const char* inputs[] = {
+        "key Tab Tab End Return",                      // Enter in the list
+        "key Tab Tab End shift+Tab shift+Tab Return",  // the selected name, taken in the field
+    };
+    for (const char* input : inputs) {
+        SCOPED_TRACE(input);
+        LONG listed = 0;
+        onOpen = [&](HWND dlg) { listed = (LONG)LONGFROMMR(WinSendMsg(fileList(dlg), LM_QUERYITEMCOUNT, 0, 0)); };
+        const FILEDLG fd = run(input, kOpen, "many");
+        EXPECT_EQ(listed, kMany);
+        EXPECT_EQ(fd.lReturn, DID_OK);
+        EXPECT_EQ(std::string(fd.szFullFile), many + "/" + nameOf(kMany - 1));
+    }
 }
 
 // --- what it shows ----------------------------------------------------------------------------

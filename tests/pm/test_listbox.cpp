@@ -332,6 +332,38 @@ TEST_F(ListBox, ScrollingShowsTheSelectionAndTheBarFollows) {
     EXPECT_EQ(topOf(list), 15) << "no further than the last page";
 }
 
+TEST_F(ListBox, HoldsMoreItemsThanSixteenBitsCountAndScrollsToTheLast) {
+    constexpr LONG kMany = 70000;
+    LONG lastInserted = 0;
+    for (LONG i = 0; i < kMany; ++i) {
+        const std::string text = "item " + std::to_string(i);
+        lastInserted = (LONG)LONGFROMMR(WinSendMsg(list, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(text.c_str())));
+    }
+    settle();
+    EXPECT_EQ(lastInserted, kMany - 1) << "the answers carry the whole index";
+    EXPECT_EQ((LONG)LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)), kMany);
+
+    // The thumb, dragged from the top to the bottom of the bar, shows the last page.
+    SWP bar;
+    WinQueryWindowPos(scrollBar(), &bar);
+    const LONG x = bar.x + bar.cx / 2, arrow = bar.cx;
+    const std::string onThumb = at(x, bar.y + bar.cy - 1 - arrow - 3), bottom = at(x, bar.y + 1);
+    script("press " + onThumb + "\nmove " + bottom + "\nrelease " + bottom);
+    pump();
+    EXPECT_EQ((LONG)LONGFROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)), kMany - kRows);
+    const MRESULT range = WinSendMsg(scrollBar(), SBM_QUERYRANGE, 0, 0);
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(scrollBar(), SBM_QUERYPOS, 0, 0)), SHORT2FROMMR(range)) << "the bar is at its end";
+
+    // Half way along the bar is half way down the list.
+    WinSendMsg(list, WM_VSCROLL, MPFROMSHORT(FID_VERTSCROLL), MPFROM2SHORT(SHORT2FROMMR(range) / 2, SB_SLIDERPOSITION));
+    EXPECT_NEAR((LONG)LONGFROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)), (kMany - kRows) / 2, 2);
+
+    focusList();
+    script("key End");
+    pump();
+    EXPECT_EQ((LONG)LONGFROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)), kMany - 1);
+}
+
 // --- the mouse --------------------------------------------------------------------------------
 
 TEST_F(ListBox, AClickSelectsTheItemUnderThePointerAndTakesTheFocus) {

@@ -41,14 +41,15 @@ struct Spy {
     std::function<void(HWND, USHORT)> atCommand;  // a command arrives, before the procedure has it
     std::vector<Seen> seen;
     bool boxWasUp = false;  // a message box was up while a command was being handled
+    std::string boxText;    // and what it said
 };
 Spy spy;
 
 constexpr ULONG WM_PROBE_OPENED = WM_USER, WM_PROBE_BOX = WM_USER + 1;
 
 MRESULT EXPENTRY SpyProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_COMMAND) {
-        if (spy.atCommand) spy.atCommand(hwnd, SHORT1FROMMP(mp1));
+    if (msg == WM_COMMAND || msg == WM_HELP) {
+        if (msg == WM_COMMAND && spy.atCommand) spy.atCommand(hwnd, SHORT1FROMMP(mp1));
         // Dispatched by the loop of a message box that the command brings up; without one, only
         // after the dialog has gone.
         WinPostMsg(spy.probe, WM_PROBE_BOX, 0, 0);
@@ -67,8 +68,13 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     }
     if (msg == WM_PROBE_BOX) {
-        if (WinIsWindow(0, spy.dlg) && !WinIsWindowEnabled(spy.dlg) && WinQueryActiveWindow(HWND_DESKTOP) != spy.dlg)
+        const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+        if (WinIsWindow(0, spy.dlg) && !WinIsWindowEnabled(spy.dlg) && active != spy.dlg) {
             spy.boxWasUp = true;
+            char text[1024] = "";
+            WinQueryWindowText(WinWindowFromID(active, FID_CLIENT), sizeof text, text);
+            spy.boxText = text;
+        }
         return 0;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -134,6 +140,7 @@ protected:
     void show(void (*displayFunction)(HWND, PSZ), const std::string& input = "") {
         spy.seen.clear();
         spy.boxWasUp = false;
+        spy.boxText.clear();
         if (!input.empty()) script(input);
         WinPostMsg(spy.probe, WM_PROBE_OPENED, 0, 0);
         displayFunction(owner, gTitle);
@@ -324,7 +331,7 @@ TEST_F(Dialogs, EveryCommandEndsTheDialogWithOne) {
         std::vector<USHORT> commands;
     } cases[] = {
         {"basic", 300, ConfigDlgProc, {400, 500, DID_CANCEL, 4242}},
-        {"extended", 1101, Config2DlgProc, {1126, 1170, 1169, 1168, DID_CANCEL, 4242}},
+        {"extended (HELP stays open)", 1101, Config2DlgProc, {1126, 1170, 1169, DID_CANCEL, 4242}},
         {"new file", 1010, NewFileDlgProc, {1025, 1026, DID_CANCEL, 4242}},
         {"About box", 10000, AboutDlgProc, {1, DID_CANCEL, 4242}},
     };
@@ -558,6 +565,28 @@ TEST_F(BasicDialog, CancelEscapeAndEveryOtherEndStoreNothing) {
     }
 }
 
+// Tab reaches every control that holds a setting, in the template's order: the arrow keys spin a
+// spin button instead of moving on, so a control without a tab stop could not be reached at all.
+TEST_F(BasicDialog, TabReachesEveryControlThatHoldsASettingInTheTemplatesOrder) {
+    std::vector<USHORT> order;
+    spy.opened = [&](HWND dlg) {
+        HWND first = WinEnumDlgItem(dlg, 0, EDI_FIRSTTABITEM);
+        for (HWND item = first; order.size() < 100;) {
+            order.push_back(WinQueryWindowUShort(item, QWS_ID));
+            item = WinEnumDlgItem(dlg, item, EDI_NEXTTABITEM);
+            if (item == first) break;
+        }
+        press(dlg, 400);
+    };
+    show(DisplayConfig);
+    std::vector<USHORT> expected;
+    for (const CheckBox& b : kCheckBoxes) expected.push_back(b.id);
+    expected.insert(expected.begin() + 9, kLocalTesting);
+    expected.insert(expected.begin() + 21, {400, 500});  // Cancel and SAVE stand after 424
+    for (const SpinButton& s : kSpinButtons) expected.push_back(s.id);
+    EXPECT_EQ(order, expected);
+}
+
 TEST_F(BasicDialog, EnableLocalTestingOpensUncheckedAndStoresNothing) {
     fillUnboundFields(&test);
     const kiv_struct before = test;
@@ -644,7 +673,8 @@ TEST_F(BasicDialog, SpinLimitsHoldForTypedAndSpunValues) {
                 press(dlg, 500);
                 return;
             }
-            std::string focus = c.id == 341 ? "key shift+Tab" : clickOn(dlg, c.id, 0.2);
+            std::string focus = c.id == 341 ? "key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab"
+                                            : clickOn(dlg, c.id, 0.2);
             script(focus + "\n" + c.input + "\n" + clickOn(dlg, 500));
         };
         show(DisplayConfig);
@@ -715,7 +745,7 @@ TEST_F(ExtendedDialog, FieldsTakeTwentyAndTenCharactersAndNothingIsStored) {
         // The first tab stop is Date Format; each Tab selects the next field's text.
         std::string input = "type ABCDEFGHIJKLMNOPQRSTUVWXYZ\nkey Tab\ntype abcdefghijklmnop\n";
         for (int i = 0; i < 10; ++i) input += "key Tab\ntype typed" + std::to_string(i) + "\n";
-        script(input + clickOn(dlg, 1126));
+        script(input + clickOn(dlg, 1126) + "\nkey Return");  // the message that it is not kept
     };
     spy.atCommand = [&](HWND dlg, USHORT) {
         typedDate = itemText(dlg, 1155);
@@ -725,6 +755,7 @@ TEST_F(ExtendedDialog, FieldsTakeTwentyAndTenCharactersAndNothingIsStored) {
     show(DisplayConfig2);
     ASSERT_EQ(spy.seen.size(), 1u);
     EXPECT_EQ(spy.seen[0].id, 1126) << "SAVE ended it";
+    EXPECT_TRUE(spy.boxWasUp) << "saying that the texts are not kept";
     EXPECT_EQ(typedDate, "ABCDEFGHIJKLMNOPQRST");
     EXPECT_EQ(typedLocal, "abcdefghij");
     EXPECT_TRUE(sameRecord(test, before));
@@ -737,6 +768,44 @@ TEST_F(ExtendedDialog, FieldsTakeTwentyAndTenCharactersAndNothingIsStored) {
         press(dlg, 1170);
     };
     show(DisplayConfig2);
+}
+
+// HELP tells what the dialog holds and leaves it open; SAVE tells that typed texts are not kept,
+// but only when a field differs from what the dialog showed; every other button closes quietly.
+TEST_F(ExtendedDialog, HelpStaysOpenAndSaveTellsWhenTypedTextIsNotKept) {
+    struct Case {
+        const char* what;
+        std::function<std::string(HWND)> input;  // given the dialog
+        USHORT lastCommand;
+        const char* told;  // nullptr: no message box
+    } cases[] = {
+        {"HELP, then CANCEL", [](HWND dlg) { return clickOn(dlg, 1168) + "\nkey Return\n" + clickOn(dlg, 1170); },
+         1170, "does not change them"},
+        {"SAVE with nothing typed", [](HWND dlg) { return clickOn(dlg, 1126); }, 1126, nullptr},
+        {"SAVE after typing in an unbound field",
+         [](HWND dlg) { return clickOn(dlg, 1166) + "\nkey End\ntype A\n" + clickOn(dlg, 1126) + "\nkey Return"; },
+         1126, "does not change the text settings"},
+        {"SAVE after typing a text back as it was",
+         [](HWND dlg) { return clickOn(dlg, 1165) + "\nkey End BackSpace\ntype 3\n" + clickOn(dlg, 1126); }, 1126,
+         nullptr},
+        {"CANCEL after typing", [](HWND dlg) { return "type X\n" + clickOn(dlg, 1170); }, 1170, nullptr},
+        {"AUTOMAGIC after typing", [](HWND dlg) { return "type X\n" + clickOn(dlg, 1169); }, 1169, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const kiv_struct before = test;
+        spy.opened = [&](HWND dlg) { script(c.input(dlg)); };
+        show(DisplayConfig2);
+        ASSERT_FALSE(spy.seen.empty());
+        EXPECT_EQ(spy.seen.back().id, c.lastCommand);
+        EXPECT_FALSE(spy.seen.back().openAfter) << "the last button closed it";
+        for (size_t i = 0; i + 1 < spy.seen.size(); ++i) EXPECT_TRUE(spy.seen[i].openAfter) << "HELP left it open";
+        EXPECT_EQ(spy.boxWasUp, c.told != nullptr);
+        if (c.told) {
+            EXPECT_NE(spy.boxText.find(c.told), std::string::npos) << spy.boxText;
+        }
+        EXPECT_TRUE(sameRecord(test, before));
+    }
 }
 
 // =============================================================================================
@@ -785,7 +854,7 @@ TEST_F(NewFileDialog, OkStoresTheFieldAndEverythingElseLeavesThePath) {
         {"the emptied field", "key BackSpace Return", "", 1013},
         {"Cancel", "key Tab Tab space", kEarlier, 1026},
         {"Esc after typing", "type /srv/x\nkey Escape", kEarlier, 1013},
-        {"Help, then Esc", "key Tab Tab Tab space\nkey Escape", kEarlier, 998},
+        {"Help, its message, then Esc", "key Tab Tab Tab space\nkey Return\nkey Escape", kEarlier, 998},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -795,13 +864,16 @@ TEST_F(NewFileDialog, OkStoresTheFieldAndEverythingElseLeavesThePath) {
         show(DisplayNew, c.input);
         EXPECT_STREQ(filename, c.stored);
         EXPECT_EQ(focus, c.focusAtCommand) << "where the command came from";
-        EXPECT_FALSE(spy.boxWasUp);
+        EXPECT_EQ(spy.boxWasUp, c.focusAtCommand == 998) << "only Help brings up a message box";
     }
-    // Help asks for help and leaves the dialog open; it is no command.
+    // Help asks for help and leaves the dialog open; it is no command. Its message tells what the
+    // path is for and that nothing is written yet.
     ASSERT_EQ(spy.seen.size(), 2u);
     EXPECT_EQ(spy.seen[0].msg, (ULONG)WM_HELP);
     EXPECT_TRUE(spy.seen[0].openAfter);
     EXPECT_EQ(spy.seen[1].id, DID_CANCEL);
+    EXPECT_NE(spy.boxText.find("File > Save"), std::string::npos) << spy.boxText;
+    EXPECT_NE(spy.boxText.find("Nothing is written"), std::string::npos) << spy.boxText;
 }
 
 // A path fills the filename buffer with at most 259 bytes. A longer text (the field takes 260

@@ -1,16 +1,9 @@
 // File > Save: the configuration file written at the current path, and a save that cannot be
 // done reported in a message box while the program, the record and the path go on unchanged.
-#include "pm/support.h"
+#include "mainwindow.h"
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
-
-#include "model/kiv_struct.h"
-#include "model/path.h"
-#include "resources/resources.h"
-#include "shell/Zarvopm.h"
 
 using namespace pmtest;
 
@@ -36,28 +29,8 @@ MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-class Save : public Session {
+class Save : public kivtest::MainWindow {
 protected:
-    void SetUp() override {
-        Session::SetUp();
-        char tmpl[] = "/tmp/kivconfig-save-XXXXXX";
-        dir = mkdtemp(tmpl);
-        std::memset(&test, 0, sizeof test);
-        std::memset(filename, 0, sizeof filename);
-        argtest = programArgs;
-        WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
-        WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
-        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
-        script("key Return");  // the About box that greets the operator
-        hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
-                                       ID_RESOURCE, &hWndClient);
-        pump();
-    }
-    void TearDown() override {
-        std::system(("rm -rf " + dir).c_str());
-        Session::TearDown();
-    }
     // Chooses File > Save, with the keys that answer a message box if one comes.
     void save(const std::string& answer = "") {
         observed = Observed{};
@@ -69,15 +42,6 @@ protected:
         settle();
         WinDestroyWindow(probe);
     }
-    static std::string contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    std::string dir;
-    char program[32] = "/usr/local/bin/kivconfig";
-    char* programArgs[2] = {program, nullptr};
 };
 
 TEST_F(Save, WritesTheRecordToTheCurrentPath) {

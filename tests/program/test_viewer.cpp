@@ -1,7 +1,9 @@
 // The text view of the main window: its scroll ranges and positions, painting only the lines that
 // need it, the keys and the scroll bars, and the Instructions command.
-#include "pm/support.h"
+#include "program/main_window.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
@@ -17,17 +19,44 @@ using namespace pmtest;
 namespace {
 
 std::vector<LONG> positionsSet;  // SBM_SETPOS that reached the vertical scroll bar
+USHORT thumbVisible, thumbTotal;  // the last SBM_SETTHUMBSIZE
 PFNWP scrollBarProc = nullptr;
 
 MRESULT EXPENTRY RecordingScrollBar(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == SBM_SETPOS) positionsSet.push_back(SHORT1FROMMP(mp1));
+    if (msg == SBM_SETTHUMBSIZE) {
+        thumbVisible = SHORT1FROMMP(mp1);
+        thumbTotal = SHORT2FROMMP(mp1);
+    }
     return scrollBarProc(hwnd, msg, mp1, mp2);
 }
 
-class Viewer : public Session {
+// A client that paints nothing and notes what it was asked to paint, for a view of more lines
+// than a test loads: only its scroll state matters.
+PFNWP clientProc = nullptr;
+RECTL painted;  // the bounds of every paint since it was cleared
+
+MRESULT EXPENTRY ClientThatDrawsNothing(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_PAINT) return clientProc(hwnd, msg, mp1, mp2);
+    RECTL r;
+    HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &r);
+    WinEndPaint(hps);
+    if (r.xLeft >= r.xRight || r.yBottom >= r.yTop) return 0;
+    if (painted.xLeft >= painted.xRight) {
+        painted = r;
+    } else {
+        painted.xLeft = std::min(painted.xLeft, r.xLeft);
+        painted.yBottom = std::min(painted.yBottom, r.yBottom);
+        painted.xRight = std::max(painted.xRight, r.xRight);
+        painted.yTop = std::max(painted.yTop, r.yTop);
+    }
+    return 0;
+}
+
+class Viewer : public MainWindowSession {
 protected:
     void SetUp() override {
-        Session::SetUp();
+        MainWindowSession::SetUp();
         char tmpl[] = "/tmp/kivconfig-view-XXXXXX";
         dir = mkdtemp(tmpl);
         ASSERT_EQ(getcwd(oldDir, sizeof oldDir), oldDir);
@@ -36,16 +65,10 @@ protected:
         infobuffer = LINEBUFFER{};
         iVscrollPos = iHscrollPos = 0;
         std::memset(filename, 0, sizeof filename);
-        WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
-        WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
-        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
-        script("key Return");  // the About box
-        hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
-                                       ID_RESOURCE, &hWndClient);
-        pump();
+        openMainWindow();
         positionsSet.clear();
         scrollBarProc = WinSubclassWindow(hwndVscroll, RecordingScrollBar);
+        clientProc = nullptr;
     }
     void TearDown() override {
         ASSERT_EQ(chdir(oldDir), 0);
@@ -69,6 +92,16 @@ protected:
         WinSendMsg(hWndClient, WM_SIZE, MPFROM2SHORT(cxClient, cyClient), MPFROM2SHORT(cx, cy));
     }
     LONG linesThatFit() const { return cyClient / cyChar; }
+    // A view of n lines without their text, from its top.
+    void pretendLines(LONG n) {
+        if (!clientProc) clientProc = WinSubclassWindow(hWndClient, ClientThatDrawsNothing);
+        TotalLines = n;
+        iVscrollPos = 0;
+        ViewSetScrollRanges();
+        settle();
+    }
+    USHORT barLast() const { return SHORT2FROMMR(WinSendMsg(hwndVscroll, SBM_QUERYRANGE, 0, 0)); }
+    USHORT barPos() const { return SHORT1FROMMR(WinSendMsg(hwndVscroll, SBM_QUERYPOS, 0, 0)); }
     std::string dir;
     char oldDir[4096];
 };
@@ -189,9 +222,45 @@ TEST_F(Viewer, AFileOfMoreLinesThanAScrollBarCountsStillScrollsToItsEnd) {
     ASSERT_GT(iVscrollMax, 0xFFFF);
     MRESULT range = WinSendMsg(hwndVscroll, SBM_QUERYRANGE, 0, 0);
     vscroll(SB_SLIDERTRACK, SHORT2FROMMR(range));
-    EXPECT_GE(iVscrollPos, iVscrollMax - iVscrollMax / 0xFFFF - 1);
+    EXPECT_EQ(iVscrollPos, iVscrollMax);
     vscroll(SB_SLIDERTRACK, SHORT2FROMMR(range) / 2);
     EXPECT_NEAR(iVscrollPos, iVscrollMax / 2, iVscrollMax / 0xFFFF + 2);
+}
+
+TEST_F(Viewer, TheVerticalThumbSpansAndReachesAnyNumberOfLines) {
+    for (LONG n : {65535, 65536, 65575, 3000000, 200000000}) {
+        SCOPED_TRACE(n);
+        pretendLines(n);
+        // The thumb is the share of the lines that fit, as far as 16 bits tell it.
+        EXPECT_LT(thumbVisible, thumbTotal) << "the thumb leaves room to move in";
+        EXPECT_NEAR((double)thumbVisible / thumbTotal, (double)linesThatFit() / n, 1.0 / 0xFFFF);
+        vscroll(SB_SLIDERTRACK, barLast());
+        EXPECT_EQ(iVscrollPos, iVscrollMax) << "the thumb at the bottom shows the last lines";
+        EXPECT_EQ(barPos(), barLast());
+        vscroll(SB_SLIDERTRACK, barLast() / 2);
+        EXPECT_NEAR(iVscrollPos, iVscrollMax / 2, (double)iVscrollMax / barLast() + 1);
+        vscroll(SB_SLIDERTRACK, 0);
+        EXPECT_EQ(iVscrollPos, 0);
+        EXPECT_EQ(barPos(), 0);
+    }
+}
+
+TEST_F(Viewer, AJumpOfAnyLengthRepaintsTheWholeView) {
+    // A jump whose distance in pixels passes 2^32 by less than a line: in 32 bits it would come
+    // to a scroll of less than a line.
+    const LONG jump = (LONG)(((int64_t)1 << 32) / cyChar + 1);
+    pretendLines(jump + linesThatFit());
+    ASSERT_EQ(iVscrollMax, jump);
+    const RECTL whole{0, 0, cxClient, cyClient};
+    for (USHORT to : {barLast(), (USHORT)0}) {
+        SCOPED_TRACE(to);
+        painted = RECTL{};
+        vscroll(SB_SLIDERTRACK, to);
+        EXPECT_EQ(iVscrollPos, to ? jump : 0);
+        EXPECT_TRUE(painted.xLeft == whole.xLeft && painted.yBottom == whole.yBottom && painted.xRight == whole.xRight &&
+                    painted.yTop == whole.yTop)
+            << "painted " << painted.xLeft << "," << painted.yBottom << " to " << painted.xRight << "," << painted.yTop;
+    }
 }
 
 TEST_F(Viewer, InstructionsThatAreMissingSayWhyAndChangeNothing) {

@@ -21,9 +21,16 @@
 // - takes the focus when its scroll bar is used with the mouse, as the bar is part of the list;
 // - takes its colours from its own presentation parameters only, as the entry field does, so that
 //   a dialog's face colour never reaches the white writing surface; its font is inherited.
+//
+// The list holds as many items as memory allows. The indexes that messages take are the
+// platform's signed 16-bit values, so items past 32,767 are reached by the keyboard, the mouse
+// and the scroll bar; the answers carry the whole index or count as a LONG, whose low 16 bits
+// are the platform's answer. The scroll bar counts in 16 bits as well: a list of more tops than
+// that is shown to it in proportion.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -39,7 +46,7 @@ namespace {
 constexpr LONG kBorder = 2;      // the sunken two-line border
 constexpr LONG kTextIndent = 3;  // from the item area's left edge to the text
 constexpr LONG kRowPadding = 2;  // added to the font's line height: room for the focus rectangle
-constexpr int kMaxItems = 32767;  // indexes travel as signed 16-bit values
+constexpr int64_t kBarUnits = 0xFFFF;  // the most that the scroll bar's 16-bit fields hold
 constexpr USHORT kScrollBarId = FID_VERTSCROLL;
 
 struct ListBoxData {
@@ -240,11 +247,24 @@ bool notify(HWND hwnd, USHORT code) {
     return data(hwnd) != nullptr;
 }
 
+// A value out of `whole` in the scroll bar's units: itself while the whole fits them, else in
+// proportion, rounded, so that the whole is the bar's last unit.
+USHORT toBar(int64_t value, int64_t whole) {
+    if (whole <= kBarUnits) return (USHORT)value;
+    return (USHORT)((2 * value * kBarUnits + whole) / (2 * whole));
+}
+
+int fromBar(USHORT units, int64_t whole) {
+    if (whole <= kBarUnits) return units;
+    return (int)((2 * units * whole + kBarUnits) / (2 * kBarUnits));
+}
+
 // The scroll bar shows where the list stands; it is enabled only when there is something to scroll.
 void syncScrollBar(Window* w, ListBoxData* d) {
     const int last = lastTop(w, d);
-    WinSendMsg(d->scrollBar, SBM_SETSCROLLBAR, MPFROMSHORT(d->top), MPFROM2SHORT(0, last));
-    WinSendMsg(d->scrollBar, SBM_SETTHUMBSIZE, MPFROM2SHORT(rowsShown(w), count(d)), 0);
+    WinSendMsg(d->scrollBar, SBM_SETSCROLLBAR, MPFROMSHORT(toBar(d->top, last)), MPFROM2SHORT(0, toBar(last, last)));
+    const USHORT rows = std::max<USHORT>(1, toBar(rowsShown(w), count(d)));
+    WinSendMsg(d->scrollBar, SBM_SETTHUMBSIZE, MPFROM2SHORT(rows, toBar(count(d), count(d))), 0);
     const bool wanted = last > 0 && !disabled(w);
     if ((WinIsWindowEnabled(d->scrollBar) != 0) != wanted) WinEnableWindow(d->scrollBar, wanted);
 }
@@ -265,7 +285,7 @@ bool setTop(HWND hwnd, int top) {
     if (top == d->top) return true;
     d->top = top;
     redraw(hwnd);
-    WinSendMsg(d->scrollBar, SBM_SETPOS, MPFROMSHORT(top), 0);
+    WinSendMsg(d->scrollBar, SBM_SETPOS, MPFROMSHORT(toBar(top, lastTop(w, d))), 0);
     return notify(hwnd, LN_SCROLL);
 }
 
@@ -302,9 +322,8 @@ void itemsChanged(HWND hwnd) {
     redraw(hwnd);
 }
 
-int insertItem(HWND hwnd, int at, const char* text) {
+int insertItem(HWND hwnd, int at, const char* text) try {
     ListBoxData* d = data(hwnd);
-    if (count(d) >= kMaxItems) return LIT_MEMERROR;
     std::string s = text ? text : "";
     if (at == LIT_SORTASCENDING) {
         at = (int)(std::upper_bound(d->items.begin(), d->items.end(), s, sortsBefore) - d->items.begin());
@@ -318,6 +337,8 @@ int insertItem(HWND hwnd, int at, const char* text) {
     if (d->selected >= at) ++d->selected;
     itemsChanged(hwnd);
     return at;
+} catch (const std::bad_alloc&) {
+    return LIT_MEMERROR;
 }
 
 int deleteItem(HWND hwnd, int i) {
@@ -490,7 +511,7 @@ void drag(HWND hwnd, MPARAM point) {
     select(hwnd, std::clamp(i, 0, count(d) - 1));
 }
 
-void scrollCommand(HWND hwnd, USHORT command, int pos) {
+void scrollCommand(HWND hwnd, USHORT command, USHORT pos) {
     Window* w = windowFromHandle(hwnd);
     ListBoxData* d = data(w);
     const int rows = rowsShown(w);
@@ -500,7 +521,7 @@ void scrollCommand(HWND hwnd, USHORT command, int pos) {
     case SB_PAGEUP: setTop(hwnd, d->top - rows); break;
     case SB_PAGEDOWN: setTop(hwnd, d->top + rows); break;
     case SB_SLIDERTRACK:
-    case SB_SLIDERPOSITION: setTop(hwnd, pos); break;
+    case SB_SLIDERPOSITION: setTop(hwnd, fromBar(pos, lastTop(w, d))); break;
     default: break;
     }
 }
@@ -588,14 +609,14 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 
     case LM_QUERYITEMCOUNT:
-        return MRFROMSHORT(count(d));
+        return MRFROMLONG(count(d));
     case LM_INSERTITEM:
-        return MRFROMSHORT(insertItem(hwnd, (SHORT)SHORT1FROMMP(mp1), static_cast<const char*>(mp2)));
+        return MRFROMLONG(insertItem(hwnd, (SHORT)SHORT1FROMMP(mp1), static_cast<const char*>(mp2)));
     case LM_SETTOPINDEX:
         setTop(hwnd, (SHORT)SHORT1FROMMP(mp1));
         return MRFROMSHORT(TRUE);
     case LM_DELETEITEM:
-        return MRFROMSHORT(deleteItem(hwnd, (SHORT)SHORT1FROMMP(mp1)));
+        return MRFROMLONG(deleteItem(hwnd, (SHORT)SHORT1FROMMP(mp1)));
     case LM_DELETEALL:
         deleteAll(hwnd);
         return MRFROMSHORT(TRUE);
@@ -612,8 +633,8 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case LM_QUERYSELECTION: {
         // After a given item only later ones count, as for a list of many selections.
         const int after = (SHORT)SHORT1FROMMP(mp1);
-        if (!validIndex(d, d->selected) || (after != LIT_FIRST && d->selected <= after)) return MRFROMSHORT(LIT_NONE);
-        return MRFROMSHORT(d->selected);
+        if (!validIndex(d, d->selected) || (after != LIT_FIRST && d->selected <= after)) return MRFROMLONG(LIT_NONE);
+        return MRFROMLONG(d->selected);
     }
     case LM_SETITEMTEXT: {
         const int i = (SHORT)SHORT1FROMMP(mp1);
@@ -624,16 +645,16 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case LM_QUERYITEMTEXTLENGTH: {
         const int i = (SHORT)SHORT1FROMMP(mp1);
-        return MRFROMSHORT(validIndex(d, i) ? (int)d->items[i].size() : LIT_ERROR);
+        return MRFROMLONG(validIndex(d, i) ? (LONG)d->items[i].size() : LIT_ERROR);
     }
     case LM_QUERYITEMTEXT:
         return queryItemText(d, (SHORT)SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), static_cast<char*>(mp2));
     case LM_QUERYTOPINDEX:
-        return MRFROMSHORT(count(d) > 0 ? d->top : LIT_NONE);
+        return MRFROMLONG(count(d) > 0 ? d->top : LIT_NONE);
     case LM_SEARCHSTRING: {
-        if (!mp2) return MRFROMSHORT(LIT_NONE);
+        if (!mp2) return MRFROMLONG(LIT_NONE);
         const int after = (SHORT)SHORT2FROMMP(mp1);
-        return MRFROMSHORT(search(d, static_cast<const char*>(mp2), SHORT1FROMMP(mp1), after == LIT_FIRST ? 0 : after + 1));
+        return MRFROMLONG(search(d, static_cast<const char*>(mp2), SHORT1FROMMP(mp1), after == LIT_FIRST ? 0 : after + 1));
     }
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);

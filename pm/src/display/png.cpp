@@ -3,9 +3,14 @@
 
 #include <png.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -57,31 +62,117 @@ bool encode(std::FILE* f, const uint32_t* pixels, int w, int h, std::vector<png_
     return true;
 }
 
-}  // namespace
-
-bool writePng(const std::string& path, const uint32_t* pixels, int w, int h, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+// Encodes into an open descriptor and closes it; false, with the reason, when any of it failed.
+bool writeAndClose(int fd, const uint32_t* pixels, int w, int h, std::string* why) {
+    std::FILE* f = fdopen(fd, "wb");
     if (!f) {
-        *error = std::strerror(errno);
+        *why = std::strerror(errno);
+        close(fd);
         return false;
     }
     std::vector<png_byte> row(size_t(w) * 3);
-    std::string why;
-    bool ok = encode(f, pixels, w, h, row, &why);
+    bool ok = encode(f, pixels, w, h, row, why);
     // A full disk often shows only when the buffered rest is flushed.
-    if (std::ferror(f) && ok) {
-        why = std::strerror(errno);
+    if (std::fflush(f) != 0 && ok) {
+        *why = std::strerror(errno);
         ok = false;
     }
     if (std::fclose(f) != 0 && ok) {
-        why = std::strerror(errno);
+        *why = std::strerror(errno);
         ok = false;
     }
-    if (!ok) {
-        std::remove(path.c_str());
-        *error = why;
-    }
     return ok;
+}
+
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// An existing regular file is replaced whole: the picture goes to a new file beside it, which
+// takes the old one's permissions and then its place, so that a failure leaves the old picture.
+bool replaceRegularFile(const std::string& path, mode_t mode, const uint32_t* pixels, int w, int h,
+                        std::string* why) {
+    // Through a symbolic link to the file itself, as writing into the file would.
+    char* real = realpath(path.c_str(), nullptr);
+    if (!real) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    const std::string target = real;
+    std::free(real);
+    std::string temp = directoryOf(target) + "/.shot-XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    bool ok = true;
+    if (fchmod(fd, mode) != 0) {
+        *why = std::strerror(errno);
+        close(fd);
+        ok = false;
+    }
+    ok = ok && writeAndClose(fd, pixels, w, h, why);
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+        *why = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) unlink(temp.c_str());
+    return ok;
+}
+
+// Nothing stands at the path: the file is made there, and removed again only while it is still
+// the one made here.
+bool writeNewFile(const std::string& path, const uint32_t* pixels, int w, int h, std::string* why) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    struct stat made;
+    if (fd < 0 || fstat(fd, &made) != 0) {
+        *why = std::strerror(errno);
+        if (fd >= 0) close(fd);
+        return false;
+    }
+    if (writeAndClose(fd, pixels, w, h, why)) return true;
+    struct stat now;
+    if (lstat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
+        unlink(path.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool writePng(const std::string& path, const uint32_t* pixels, int w, int h, std::string* error) {
+    // Opened without blocking, so that a FIFO that nobody reads fails at once instead of keeping
+    // the program waiting, and without creating anything, so that what stands there is known.
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int why = errno;
+        struct stat st;
+        if (why == ENOENT) return writeNewFile(path, pixels, w, h, error);
+        *error = why == ENXIO && stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode) ? "nothing reads from the FIFO"
+                                                                                      : std::strerror(why);
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        *error = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) {
+        close(fd);
+        return replaceRegularFile(path, st.st_mode & 07777, pixels, w, h, error);
+    }
+    // A pipe that something reads, or a device: written as it is, waiting for the reader as a
+    // pipe does, and never removed.
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        *error = std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    return writeAndClose(fd, pixels, w, h, error);
 }
 
 }  // namespace pm

@@ -1,0 +1,48 @@
+# install.cmake - what `cmake --install` puts under the prefix, and the Debian package of it.
+
+# The icon theme's pictures, drawn at build time from the program's own icon.
+add_executable(iconexport ${CMAKE_SOURCE_DIR}/tools/iconexport.cpp ${CMAKE_SOURCE_DIR}/resources/icon.cpp)
+target_include_directories(iconexport PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(iconexport PRIVATE PkgConfig::PNG)
+target_include_directories(iconexport PRIVATE ${CMAKE_SOURCE_DIR}/pm/include)
+
+set(KIV_ICON_SIZES 16 24 32 48 64 128 256)
+set(KIV_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
+set(KIV_ICON_FILES)
+foreach(size ${KIV_ICON_SIZES})
+  set(png ${KIV_ICON_DIR}/${size}x${size}/apps/kivconfig.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${KIV_ICON_DIR}/${size}x${size}/apps
+    COMMAND iconexport png ${size} ${png}
+    DEPENDS iconexport VERBATIM)
+  list(APPEND KIV_ICON_FILES ${png})
+endforeach()
+set(svg ${KIV_ICON_DIR}/scalable/apps/kivconfig.svg)
+add_custom_command(OUTPUT ${svg}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${KIV_ICON_DIR}/scalable/apps
+  COMMAND iconexport svg ${svg}
+  DEPENDS iconexport VERBATIM)
+list(APPEND KIV_ICON_FILES ${svg})
+add_custom_target(icons ALL DEPENDS ${KIV_ICON_FILES})
+
+install(TARGETS kivconfig RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/kiv-help.doc DESTINATION ${CMAKE_INSTALL_DATADIR}/kivconfig)
+install(FILES ${CMAKE_SOURCE_DIR}/data/org.kivconfig.kivconfig.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/org.kivconfig.kivconfig.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/data/kivconfig.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(DIRECTORY ${KIV_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+
+# cpack -G DEB: the libraries that the program links are found by dpkg-shlibdeps; the faces that
+# it draws with are looked up at run time, so their packages are named here.
+set(CPACK_PACKAGE_NAME kivconfig)
+set(CPACK_PACKAGE_VERSION ${KIV_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator of a bulletin board's call-back verifier")
+set(CPACK_PACKAGE_DESCRIPTION "kivconfig sets the switches and counts of the call-back verifier of a bulletin board and writes them to the plain-text configuration file that the verifier reads.")
+set(CPACK_PACKAGE_CONTACT "kivconfig maintainers <kivconfig@localhost>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation2")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,22 @@
+// cmdline.h - the program's command line: --help, --version and a file to open at start.
+#ifndef KIV_CMDLINE_H
+#define KIV_CMDLINE_H
+
+#include <cstddef>
+
+#include "pm.h"
+
+// What main does after ParseCommandLine: start the window, or end at once with that status.
+#define CMDLINE_RUN (-1)
+
+// Reads the options and the one optional FILE. --help and --version print to stdout and give 0;
+// an unknown option, a second file or a path too long to be a save target print one line and the
+// usage to stderr and give 2. Otherwise CMDLINE_RUN, and *ppszStartFile is the fully qualified
+// path of FILE (NULL without one), valid for the whole run.
+int ParseCommandLine(int argc, char* argv[], PCSZ* ppszStartFile);
+
+// pszPath made absolute against pszDirectory, with "." and ".." and doubled "/" taken out as the
+// shell's cd does. FALSE when the result does not fit into cb bytes.
+BOOL AbsolutePath(PCSZ pszDirectory, PCSZ pszPath, char* pszOut, size_t cb);
+
+#endif

@@ -1,0 +1,82 @@
+"""png.py - what the end-to-end tests read from PNG files, with no library beyond Python's own.
+
+    python3 png.py size FILE          prints WIDTHxHEIGHT and RGB or RGBA
+    python3 png.py same A B           status 0 when both show the same pixels
+    python3 png.py doubles SMALL BIG  status 0 when BIG is SMALL with every pixel doubled
+"""
+import struct
+import sys
+import zlib
+
+CHANNELS = {2: 3, 6: 4}  # colour type: bytes a pixel, at 8 bits a channel
+
+
+def header(path):
+    data = open(path, "rb").read(33)
+    if data[:8] != b"\x89PNG\r\n\x1a\n" or data[12:16] != b"IHDR":
+        raise ValueError(path + " is not a PNG")
+    w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", data[16:29])
+    if depth != 8 or colour not in CHANNELS or interlace:
+        raise ValueError(f"{path}: depth {depth}, colour type {colour}, interlace {interlace} not read here")
+    return w, h, CHANNELS[colour]
+
+
+def pixels(path):
+    """The rows of the image, each as bytes of its pixels, filters undone."""
+    w, h, bpp = header(path)
+    data = open(path, "rb").read()
+    pos, idat = 8, b""
+    while pos < len(data):
+        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        if kind == b"IDAT":
+            idat += data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+    raw, stride = zlib.decompress(idat), w * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(h):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        rows.append(bytes(line))
+        prev = line
+    return rows
+
+
+def main(args):
+    if args[0] == "size":
+        w, h, bpp = header(args[1])
+        print(f"{w}x{h}", "RGBA" if bpp == 4 else "RGB")
+        return 0
+    if args[0] == "same":
+        if header(args[1]) != header(args[2]):
+            return 1
+        return 0 if pixels(args[1]) == pixels(args[2]) else 1
+    if args[0] == "doubles":
+        small, big = pixels(args[1]), pixels(args[2])
+        w, _, bpp = header(args[1])
+        if header(args[2]) != (2 * w, 2 * len(small), bpp):
+            return 1
+        for y, row in enumerate(big):
+            for x in range(2 * w):
+                if row[x * bpp:(x + 1) * bpp] != small[y // 2][(x // 2) * bpp:(x // 2 + 1) * bpp]:
+                    return 1
+        return 0
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

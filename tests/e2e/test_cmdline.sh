@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The command line: --help and --version answer without a window, anything unknown is refused
+# with the usage, and "kivconfig FILE" opens FILE at start as File > Open does.
+. "$(dirname "$0")/common.sh"
+DIR=$(realpath "$WORK")
+
+# Answers that need no desktop: no DISPLAY and no headless screen.
+nodesk() { env -u DISPLAY -u WAYLAND_DISPLAY -u PM_DISPLAY timeout 10 "$KIV" "$@" > out.txt 2> err.txt; rc=$?; }
+
+for opt in --help -h; do
+    nodesk "$opt"
+    check "$opt: status 0 (got $rc)" test "$rc" -eq 0
+    check "$opt: the usage on stdout" grep -q '^Usage: kivconfig \[OPTION\]\.\.\. \[FILE\]$' out.txt
+    check "$opt: every option in it" bash -c 'grep -q -- "--help" out.txt && grep -q -- "--version" out.txt'
+    check "$opt: nothing on stderr" test ! -s err.txt
+done
+nodesk --version
+check "--version: status 0 (got $rc)" test "$rc" -eq 0
+check "--version: one line, name and version ($(cat out.txt))" grep -qx 'kivconfig [0-9][0-9.]*[a-z]*' out.txt
+check "--version: one line only" test "$(wc -l < out.txt)" -eq 1
+
+# Refused: one line naming the problem, then the usage, on stderr; status 2; no window.
+refused() {  # refused DESCRIPTION FIRST-LINE ARG...
+    local what=$1 first=$2
+    shift 2
+    nodesk "$@"
+    check "$what: status 2 (got $rc)" test "$rc" -eq 2
+    check "$what: says '$first' ($(head -n 1 err.txt))" test "$(head -n 1 err.txt)" = "$first"
+    check "$what: then the usage" test "$(sed -n 2p err.txt)" = "Usage: kivconfig [OPTION]... [FILE]"
+    check "$what: nothing on stdout" test ! -s out.txt
+}
+refused "an unknown long option" "kivconfig: unknown option '--bogus'" --bogus
+refused "an unknown short option, after a file" "kivconfig: unknown option '-x'" notes.txt -x
+refused "two files" "kivconfig: one file only: 'a.cfg' and 'b.cfg'" a.cfg b.cfg
+refused "a path too long to save to" "kivconfig: the path of '/$(printf 'p%.0s' $(seq 300))' is longer than 259 characters" \
+    "/$(printf 'p%.0s' $(seq 300))"
+
+# kivconfig FILE: after the About box FILE shows as File > Open shows it (the same screen) and is
+# the file that File > Save writes, by its full path. The file is a configuration file as the
+# program writes it, so that nothing about its settings is asked.
+mkdir -p sub
+expected_file "" "$KIV" | sed '1s/.*/; an earlier configuration\r/' > sub/kiv.cfg
+cp sub/kiv.cfg before.cfg
+printf 'key Return\nshot %s\nkey alt+F4\n' "$DIR/started.png" > script.txt
+(cd sub && PM_DISPLAY=headless PM_SCRIPT=../script.txt timeout 30 "$KIV" kiv.cfg 2> ../stderr.txt)
+rc=$?
+check "kivconfig FILE ends normally (got $rc: $(cat stderr.txt))" test "$rc" -eq 0 -a ! -s stderr.txt
+run_headless $'key Return\nkey alt+f o\ntype sub/kiv.cfg\nkey Return\nshot opened.png\nkey alt+F4'
+check "File > Open of the same file ends normally (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
+check "FILE shows as File > Open shows it" cmp -s started.png opened.png
+check "showing it writes nothing" cmp -s sub/kiv.cfg before.cfg
+
+for name in kiv.cfg ./kiv.cfg ../sub/./kiv.cfg "$DIR/sub/kiv.cfg"; do
+    cp before.cfg sub/kiv.cfg
+    printf 'key Return\nkey alt+f s\nkey alt+F4\n' > script.txt
+    (cd sub && PM_DISPLAY=headless PM_SCRIPT=../script.txt timeout 30 "$KIV" "$name" 2> ../stderr.txt)
+    rc=$?
+    check "kivconfig $name, then Save, ends normally (got $rc: $(cat stderr.txt))" test "$rc" -eq 0 -a ! -s stderr.txt
+    expected_file "$DIR/sub/kiv.cfg" "$KIV" > expected.cfg
+    check "kivconfig $name: Save wrote FILE, named by its full path" same_file expected.cfg sub/kiv.cfg
+done
+
+# A FILE that cannot be read is reported (the message box that Enter answers); the program goes
+# on, and the file is neither created nor made the save target.
+printf 'key Return\nkey Return\nkey alt+f s\nkey Return\nkey alt+F4\n' > script.txt
+PM_DISPLAY=headless PM_SCRIPT=script.txt timeout 30 "$KIV" missing.cfg 2> stderr.txt
+rc=$?
+check "a missing FILE: the program goes on (got $rc: $(cat stderr.txt))" test "$rc" -eq 0 -a ! -s stderr.txt
+check "a missing FILE is not created, nor made the save target" test ! -e missing.cfg
+
+finish

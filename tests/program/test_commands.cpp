@@ -1,0 +1,247 @@
+// The main window's commands beyond opening, saving and the dialogs: where Help > Instructions
+// looks, View KIV Log, the items that answer with what this version does instead, and the file
+// named on the command line.
+#include "program/main_window.h"
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "model/path.h"
+#include "resources/resources.h"
+#include "shell/Zarvopm.h"
+#include "shell/cmdline.h"
+#include "shell/commands.h"
+#include "shell/textload.h"
+
+using namespace pmtest;
+
+namespace {
+
+// What a probe saw of the window that was active when its message came, which a modal loop (a
+// message box's, a file dialog's) dispatches before any input.
+struct Observed {
+    bool seen = false;
+    std::string title;      // the active window's
+    std::string clientText;  // its client's: a message box's text
+};
+Observed observed;
+
+MRESULT EXPENTRY ProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_USER) {
+        const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+        char text[1024] = "";
+        WinQueryWindowText(active, sizeof text, text);
+        observed.title = text;
+        text[0] = 0;
+        WinQueryWindowText(WinWindowFromID(active, FID_CLIENT), sizeof text, text);
+        observed.clientText = text;
+        observed.seen = true;
+        return 0;
+    }
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void writeLines(const std::string& path, int n, const std::string& prefix) {
+    std::ofstream out(path);
+    for (int i = 0; i < n; ++i) out << prefix << i << "\n";
+}
+
+// The first line of the view.
+std::string firstLine() {
+    if (TotalLines == 0) return "";
+    return std::string(infobuffer.text.data() + infobuffer.start[0], infobuffer.length[0]);
+}
+
+class Commands : public MainWindowSession {
+protected:
+    void SetUp() override {
+        MainWindowSession::SetUp();
+        char tmpl[] = "/tmp/kivconfig-commands-XXXXXX";
+        dir = mkdtemp(tmpl);
+        ASSERT_EQ(getcwd(oldDir, sizeof oldDir), oldDir);
+        // An installation: the program in bin/, its data in the folder beside; and a working
+        // directory of the operator's.
+        for (const char* sub : {"/bin", "/share", "/share/kivconfig", "/work"})
+            ASSERT_EQ(mkdir((dir + sub).c_str(), 0755), 0);
+        ASSERT_EQ(chdir((dir + "/work").c_str()), 0);
+        std::strcpy(program, (dir + "/bin/kivconfig").c_str());
+        savedArgs = argtest;
+        argtest = programArgs;
+        TotalLines = 0;
+        infobuffer = LINEBUFFER{};
+        std::strcpy(filename, kSaveTarget);
+        WinRegisterClass(hab, "PROBE", ProbeProc, 0, 0);
+        openMainWindow();
+    }
+    void TearDown() override {
+        argtest = savedArgs;
+        ASSERT_EQ(chdir(oldDir), 0);
+        std::system(("rm -rf " + dir).c_str());
+        Session::TearDown();
+    }
+    // Chooses a menu command; input answers what it brings up, and a probe sees the first modal
+    // window that it opens.
+    void choose(USHORT id, const std::string& input) {
+        watch(input, [id] { WinSendMsg(hWndClient, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE)); });
+    }
+    void watch(const std::string& input, const std::function<void()>& act) {
+        observed = Observed{};
+        HWND probe = WinCreateWindow(HWND_DESKTOP, "PROBE", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 9, 0, 0);
+        WinPostMsg(probe, WM_USER, 0, 0);
+        if (!input.empty()) script(input);
+        act();
+        pump();
+        WinDestroyWindow(probe);
+    }
+    std::string installed() const { return dir + "/bin/" KIV_DATA_FROM_BINDIR "/" SZ_INSTRUCTIONS; }
+
+    static constexpr const char* kSaveTarget = "/elsewhere/rez-configuration";
+    std::string dir;
+    char oldDir[4096];
+    char** savedArgs = nullptr;
+    char program[4096];
+    char* programArgs[2] = {program, nullptr};
+};
+
+// The current directory first, then the installation's data folder, then the program's folder;
+// the first one that holds the instructions is shown, and the save target stays.
+TEST_F(Commands, InstructionsComeFromTheFirstPlaceThatHasThem) {
+    struct Case {
+        const char* what;
+        bool work, data, beside;
+        const char* shown;  // the prefix of its lines
+    } cases[] = {
+        {"all three", true, true, true, "work "},
+        {"the installation and beside", false, true, true, "data "},
+        {"beside the program only", false, false, true, "beside "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unlink(SZ_INSTRUCTIONS);
+        unlink(installed().c_str());
+        unlink((dir + "/bin/" SZ_INSTRUCTIONS).c_str());
+        if (c.work) writeLines(SZ_INSTRUCTIONS, 3, "work ");
+        if (c.data) writeLines(installed(), 4, "data ");
+        if (c.beside) writeLines(dir + "/bin/" SZ_INSTRUCTIONS, 5, "beside ");
+        TotalLines = 0;
+        choose(IDM_INSTRUCTIONS, "");
+        EXPECT_FALSE(observed.seen && observed.title == szTitle && !observed.clientText.empty()) << "no message";
+        EXPECT_EQ(firstLine(), std::string(c.shown) + "0");
+        EXPECT_STREQ(filename, kSaveTarget);
+    }
+    EXPECT_EQ(std::string(help_file), dir + "/bin/" SZ_INSTRUCTIONS) << "the file last shown";
+}
+
+TEST_F(Commands, InstructionsFoundNowhereNameEveryPlaceLookedIn) {
+    writeLines("notes.txt", 7, "notes ");
+    OpenFileAtStart(hWndClient, (dir + "/work/notes.txt").c_str());
+    ASSERT_EQ(TotalLines, 7);
+    std::strcpy(filename, kSaveTarget);
+    mkdir(installed().c_str(), 0755);  // a folder of that name is not the file
+    choose(IDM_INSTRUCTIONS, "key Return");
+    ASSERT_TRUE(observed.seen);
+    EXPECT_EQ(observed.title, szTitle);
+    const std::string& text = observed.clientText;
+    const size_t work = text.find("\n" + dir + "/work/" SZ_INSTRUCTIONS);
+    const size_t data = text.find("\n" + dir + "/share/kivconfig/" SZ_INSTRUCTIONS);
+    const size_t beside = text.find("\n" + dir + "/bin/" SZ_INSTRUCTIONS);
+    EXPECT_NE(work, std::string::npos) << text;
+    EXPECT_NE(data, std::string::npos) << "the data folder, without any \"..\": " << text;
+    EXPECT_NE(beside, std::string::npos) << text;
+    EXPECT_TRUE(work < data && data < beside) << "in the order looked in: " << text;
+    EXPECT_EQ(TotalLines, 7) << "the view is as it was";
+    EXPECT_STREQ(filename, kSaveTarget);
+}
+
+// View KIV Log: a file dialog of that title; the chosen file is shown and the save target stays.
+TEST_F(Commands, ViewKivLogShowsTheChosenFileAndKeepsTheSaveTarget) {
+    writeLines("kiv.log", 12, "log ");
+    struct Case {
+        const char* what;
+        const char* input;
+        LONG lines;
+    } cases[] = {
+        {"cancelled", "key Escape", 0},
+        {"a log chosen by name", "type kiv.log\nkey Return", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        choose(IDM_VIEWLOG, c.input);
+        ASSERT_TRUE(observed.seen);
+        EXPECT_EQ(observed.title, "View KIV Log");
+        EXPECT_EQ(TotalLines, c.lines);
+        EXPECT_STREQ(filename, kSaveTarget);
+    }
+    EXPECT_EQ(firstLine(), "log 0");
+}
+
+// The items that this version does not carry out say so, and what the operator can do instead.
+TEST_F(Commands, ItemsNotCarriedOutSaySoAndWhatServesInstead) {
+    struct Case {
+        USHORT id;
+        const char* names;
+        const char* instead;
+    } cases[] = {
+        {IDM_GROUPSUPGRADE, "Groups to Upgrade", "kept as they were read"},
+        {IDM_GROUPSNOTUPGRADE, "Groups Not To Upgrade", "kept as it was read"},
+        {IDM_STATISTICS, "Statistics", "View KIV Log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.names);
+        choose(c.id, "key Return");
+        ASSERT_TRUE(observed.seen);
+        EXPECT_EQ(observed.title, szTitle);
+        EXPECT_EQ(observed.clientText.rfind(c.names, 0), 0u) << observed.clientText;
+        EXPECT_NE(observed.clientText.find("does not"), std::string::npos) << observed.clientText;
+        EXPECT_NE(observed.clientText.find(c.instead), std::string::npos) << observed.clientText;
+        EXPECT_EQ(TotalLines, 0);
+        EXPECT_STREQ(filename, kSaveTarget);
+        EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hWndFrame) << "the box is gone";
+    }
+}
+
+// The file named on the command line: shown and made the save target as File > Open does; one
+// that cannot be read is reported, and the view and the save target stay.
+TEST_F(Commands, FileAtStartIsShownAndBecomesTheSaveTarget) {
+    writeLines("kiv.cfg", 9, "cfg ");
+    const std::string path = dir + "/work/kiv.cfg";
+    OpenFileAtStart(hWndClient, path.c_str());
+    EXPECT_EQ(TotalLines, 9);
+    EXPECT_EQ(firstLine(), "cfg 0");
+    EXPECT_EQ(std::string(filename), path);
+
+    watch("key Return", [this] { OpenFileAtStart(hWndClient, (dir + "/work/missing.cfg").c_str()); });
+    EXPECT_EQ(observed.title, szTitle);
+    EXPECT_NE(observed.clientText.find("missing.cfg"), std::string::npos) << observed.clientText;
+    EXPECT_EQ(TotalLines, 9);
+    EXPECT_EQ(std::string(filename), path);
+}
+
+// A path made absolute as the shell's cd would make it.
+TEST(AbsolutePath, ResolvesAgainstTheDirectory) {
+    struct Case {
+        const char* directory;
+        const char* path;
+        const char* result;
+    } cases[] = {
+        {"/home/sysop", "kiv.cfg", "/home/sysop/kiv.cfg"},
+        {"/home/sysop", "./cfg//kiv.cfg", "/home/sysop/cfg/kiv.cfg"},
+        {"/home/sysop", "../bbs/./kiv.cfg", "/home/bbs/kiv.cfg"},
+        {"/home/sysop", "/srv/../etc/kiv.cfg", "/etc/kiv.cfg"},
+        {"/", "../../kiv.cfg", "/kiv.cfg"},
+        {"/", ".", "/"},
+    };
+    for (const Case& c : cases) {
+        char out[64];
+        ASSERT_TRUE(AbsolutePath(c.directory, c.path, out, sizeof out)) << c.path;
+        EXPECT_STREQ(out, c.result) << c.directory << " + " << c.path;
+    }
+    char small[14];
+    EXPECT_TRUE(AbsolutePath("/", "abc/defg.cfg", small, sizeof small)) << "13 characters and the end";
+    EXPECT_FALSE(AbsolutePath("/", "abc/defgh.cfg", small, sizeof small));
+}
+
+}  // namespace
