@@ -1,8 +1,9 @@
 // The writer's file replacement in a sandbox: the input decides what stands at the target path
 // (nothing, a file, links inside the sandbox, a dangling link, a hard link, a directory, a FIFO
-// without a reader, a loop), its mode and content, and the new content. After each call the whole sandbox is compared with what it must
-// be: the target holds exactly the new data, or on failure everything is as it was; no temporary
-// file is left, and the folder beside the sandbox is never touched. Links never lead out of it.
+// without a reader, a loop), its mode and content, and the new content. After each call the whole
+// sandbox is compared with what it must be: the target holds exactly the new data, or on failure
+// everything is as it was; no temporary file is left, and the folder beside the sandbox is never
+// touched. Links never lead out of it.
 //
 // Input: a kind byte; a mode byte (bits 0-2 the earlier file's mode, bits 3-4 the sandbox
 // folder's, bit 5 to write as the unprivileged user nobody when run as root, so that permissions

@@ -174,7 +174,7 @@ def main():
     parser.add_argument("--seed", type=int, help="run this one seed")
     parser.add_argument("--first", type=int, default=CI_SEEDS[0], help="the first seed of a series")
     parser.add_argument("--count", type=int, default=CI_SEEDS[1], help="how many seeds from the first")
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1, help="runs at once")
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)), help="runs at once")
     parser.add_argument("--timeout", type=int, default=TIMEOUT, help="seconds before a run counts as a hang")
     parser.add_argument("--keep", action="store_true", help="keep each run's folder (with --seed)")
     parser.add_argument("--print", action="store_true", help="print the seed's screen size and script, run nothing")
