@@ -42,6 +42,12 @@ NAMED_KEYS = ["Return", "KP_Enter", "Escape", "Tab", "BackSpace", "Delete", "Ins
 MNEMONICS = "fcghkonsai12vtlbmpedry"
 LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
 MODIFIERS = ["", "", "", "shift+", "ctrl+", "alt+", "ctrl+shift+", "alt+shift+"]
+# Every command of the menu bar, by its underlined letters, for visits to the dialogs behind them.
+MENU_COMMANDS = ["alt+f n", "alt+f o", "alt+f s", "alt+f a", "alt+c 1", "alt+c 2", "alt+g 1", "alt+g 2",
+                 "alt+k v", "alt+k s", "alt+h i"]
+# What an operator does in a dialog.
+DIALOG_KEYS = ["Tab", "shift+Tab", "space", "Up", "Down", "Left", "Right", "Home", "End", "BackSpace",
+               "Delete", "Page_Up", "Page_Down", "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+x", "shift+End"]
 
 # Typed text: plain ASCII, paths, and characters of every UTF-8 length, with some that fonts lack.
 TEXT_PIECES = ["a", "Z", "7", " ", "-", ".", "_", "/", "..", "~", "#", "=", "\\", "é", "ü", "ß",
@@ -74,14 +80,30 @@ def script_for(seed):
             return rng.choice(MODIFIERS) + rng.choice(LETTERS)
         return rng.choice(MODIFIERS) + rng.choice(NAMED_KEYS)
 
+    def text():
+        # The script's lines lose their trailing blanks, and a type line needs something left.
+        typed = "".join(rng.choice(TEXT_PIECES) for _ in range(rng.randrange(1, 12)))
+        return typed.rstrip(" ") or "x"
+
     for _ in range(rng.randrange(100, 800)):
         r = rng.random()
-        if r < 0.45:
+        if r < 0.1:
+            # A visit: a command, a few things done in its dialog, and mostly a way out again.
+            lines.append("key " + rng.choice(MENU_COMMANDS))
+            for _ in range(rng.randrange(1, 15)):
+                q = rng.random()
+                if q < 0.5:
+                    lines.append("key " + rng.choice(DIALOG_KEYS))
+                elif q < 0.75:
+                    lines.append("type " + text())
+                else:
+                    lines.append("click %d %d" % point())
+            if rng.random() < 0.8:
+                lines.append("key " + rng.choice(["Return", "Escape", "alt+s", "alt+c"]))
+        elif r < 0.45:
             lines.append("key " + " ".join(key_word() for _ in range(rng.randrange(1, 4))))
         elif r < 0.6:
-            text = "".join(rng.choice(TEXT_PIECES) for _ in range(rng.randrange(1, 12)))
-            # The script's lines lose their trailing blanks, and a type line needs something left.
-            lines.append("type " + (text.rstrip(" ") or "x"))
+            lines.append("type " + text())
         elif r < 0.8:
             lines.append("click %d %d" % point())
         elif r < 0.88:
