@@ -214,6 +214,16 @@ def main():
     if not shutil.which("bwrap"):
         print("monkey: bwrap (bubblewrap) is missing: `bash tools/setup.sh` installs it", file=sys.stderr)
         return 2
+    # Without its sandbox the monkey does not run at all: it would save wherever its typing leads.
+    probe = tempfile.mkdtemp(prefix="kivconfig-monkey-probe-")
+    try:
+        trial = subprocess.run(sandboxed(probe, ["true"]), stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    finally:
+        shutil.rmtree(probe, ignore_errors=True)
+    if trial.returncode != 0:
+        print("monkey: cannot make its sandbox here: %s" % trial.stderr.decode(errors="replace").strip(),
+              file=sys.stderr)
+        return 2
 
     seeds = [args.seed] if args.seed is not None else list(range(args.first, args.first + args.count))
     jobs = max(1, min(args.jobs, len(seeds)))
