@@ -6,7 +6,7 @@ set -u
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
-  fonts-dejavu-core fonts-liberation2
+  fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   libgtest-dev libbenchmark-dev xvfb xdotool python3
   desktop-file-utils appstream dpkg-dev groff-base
   clang libclang-rt-14-dev bubblewrap

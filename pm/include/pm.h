@@ -76,6 +76,10 @@ typedef MRESULT(EXPENTRY* PFNWP)(HWND, ULONG, MPARAM, MPARAM);
 #define CHAR4FROMMP(mp) ((UCHAR)((uintptr_t)(mp) >> 24))
 #define SHORT1FROMMP(mp) ((USHORT)(uintptr_t)(mp))
 #define SHORT2FROMMP(mp) ((USHORT)((uintptr_t)(mp) >> 16))
+// WM_CHAR's whole character: its 16-bit one (mp2's low half) is U+FFFD for a character beyond
+// U+FFFF, and the whole code point stands in mp2's upper 32 bits, for every character typed.
+#define CHAR32FROMMP(mp) ((ULONG)((uint64_t)(uintptr_t)(mp) >> 32))
+static_assert(sizeof(MPARAM) >= 8, "a WM_CHAR character beyond U+FFFF needs 64-bit message parameters");
 #define LONGFROMMP(mp) ((ULONG)(uintptr_t)(mp))
 
 #define MRFROMP(p) ((MRESULT)(p))
@@ -203,7 +207,17 @@ ULONG APIENTRY WinGetLastError(HAB hab);
 #define WM_BUTTON1DBLCLK 0x0073
 #define WM_BUTTON2DOWN 0x0074
 #define WM_BUTTON2UP 0x0075
+#define WM_BUTTON3DOWN 0x0077  // the middle button
+#define WM_BUTTON3UP 0x0078
 #define WM_CHAR 0x007A
+// The mouse wheel, to the window under the pointer: mp1 = the pointer in the window's coordinates,
+// mp2 = MPFROM2SHORT(notches, WHEEL_*): notches > 0 rolled away from the user (up), or to the right
+// with WHEEL_HORIZONTAL (Shift makes a vertical roll horizontal). WinDefWindowProc hands it to the
+// parent; a frame to its scroll bar; a scroll bar moves three lines a notch, a list box scrolls, a
+// spin button steps.
+#define WM_MOUSEWHEEL 0x0090
+#define WHEEL_VERTICAL 0x0000
+#define WHEEL_HORIZONTAL 0x0001
 #define WM_MINMAXFRAME 0x0046
 #define WM_FORMATFRAME 0x0041
 #define WM_QUERYFRAMECTLCOUNT 0x0059

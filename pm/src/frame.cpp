@@ -257,6 +257,12 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_PAINT:
         paintFrame(w);
         return 0;
+    case WM_MOUSEWHEEL: {
+        // The frame's own scroll bar scrolls what it shows.
+        Window* bar = child(w, (SHORT2FROMMP(mp2) & WHEEL_HORIZONTAL) ? FID_HORZSCROLL : FID_VERTSCROLL);
+        if (bar) return WinSendMsg(bar->hwnd, msg, 0, mp2);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
     case WM_MINMAXFRAME:
         if (d) minMaxFrame(w, static_cast<SWP*>(mp1));
         return 0;

@@ -90,7 +90,9 @@ void postChar(const InputEvent& ev) {
     if (ev.type == InputEvent::KeyUp) fs |= KC_KEYUP | KC_PREVDOWN;
     Window* target = focusTarget();
     if (!target) return;
-    WinPostMsg(target->hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, scan), MPFROM2SHORT(ch, vk));
+    const uint64_t whole = (fs & KC_CHAR) ? (ev.key == KeyChar ? ev.ch : ch) : 0;
+    WinPostMsg(target->hwnd, WM_CHAR, MPFROMSH2CH(fs, 1, scan),
+               (MPARAM)(uintptr_t)((uint64_t)(uintptr_t)MPFROM2SHORT(ch, vk) | whole << 32));
 }
 
 // Keys that work on whatever window is active, as on any desktop of this kind.
@@ -132,10 +134,29 @@ void deliverKey(const InputEvent& ev) {
     postChar(ev);
 }
 
+// A roll of the wheel goes to the window under the pointer, not to the one with the capture or
+// the focus; Shift turns a vertical roll sideways.
+void deliverWheel(const InputEvent& ev) {
+    if (menuTracking()) return;
+    const LONG sx = ev.x, sy = screen().height - 1 - ev.y;
+    Window* target = windowAtScreenPoint(sx, sy);
+    if (!target) return;
+    Window* frame = frameOf(target);
+    if ((frame && (frame->style & WS_DISABLED)) || !isEnabled(target)) return;  // behind a modal dialog
+    const POINTL o = screenOrigin(target);
+    const MPARAM pos = MPFROM2SHORT((SHORT)(sx - o.x), (SHORT)(sy - o.y));
+    const bool sideways = (ev.mods & ModShift) != 0;
+    if (ev.wheelY)
+        WinPostMsg(target->hwnd, WM_MOUSEWHEEL, pos,
+                   MPFROM2SHORT((SHORT)(sideways ? -ev.wheelY : ev.wheelY), sideways ? WHEEL_HORIZONTAL : WHEEL_VERTICAL));
+    if (ev.wheelX) WinPostMsg(target->hwnd, WM_MOUSEWHEEL, pos, MPFROM2SHORT((SHORT)ev.wheelX, WHEEL_HORIZONTAL));
+}
+
 void deliverMouse(const InputEvent& ev) {
     const LONG sx = ev.x, sy = screen().height - 1 - ev.y;
     if (menuTracking() && menuTrackMouse(ev, sx, sy)) return;
-    if (ev.button != 1 && ev.type != InputEvent::MouseMove) return;
+    // Button 1 does everything; the middle button pastes the primary selection, as on X desktops.
+    if (ev.button != 1 && ev.button != 3 && ev.type != InputEvent::MouseMove) return;
 
     Window* target = windowFromHandle(sys().capture);
     if (!target) target = windowAtScreenPoint(sx, sy);
@@ -155,7 +176,9 @@ void deliverMouse(const InputEvent& ev) {
     POINTL o = screenOrigin(target);
     MPARAM pos = MPFROM2SHORT((SHORT)(sx - o.x), (SHORT)(sy - o.y));
     ULONG msg = WM_MOUSEMOVE;
-    if (ev.type == InputEvent::ButtonDown) {
+    if (ev.button == 3) {
+        msg = ev.type == InputEvent::ButtonDown ? WM_BUTTON3DOWN : WM_BUTTON3UP;
+    } else if (ev.type == InputEvent::ButtonDown) {
         auto now = std::chrono::steady_clock::now();
         bool dbl = lastClick.hwnd == target->hwnd && now - lastClick.when < std::chrono::milliseconds(400) &&
                    std::abs(lastClick.x - sx) <= 4 && std::abs(lastClick.y - sy) <= 4;
@@ -180,6 +203,7 @@ void pm::deliverInput(const InputEvent& ev) {
     case InputEvent::ButtonDown:
     case InputEvent::ButtonUp:
     case InputEvent::MouseMove: deliverMouse(ev); break;
+    case InputEvent::Wheel: deliverWheel(ev); break;
     case InputEvent::Resize:
         syncScreenToDisplay();
         frameScreenResized();

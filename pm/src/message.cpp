@@ -190,6 +190,13 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE:
         postQuit();
         return 0;
+    case WM_MOUSEWHEEL: {
+        // To the nearest window under the pointer that scrolls.
+        Window* parent = w->parent;
+        if (!parent || parent == sys().desktop) return 0;
+        const SHORT x = (SHORT)(SHORT1FROMMP(mp1) + w->x), y = (SHORT)(SHORT2FROMMP(mp1) + w->y);
+        return WinSendMsg(parent->hwnd, msg, MPFROM2SHORT(x, y), mp2);
+    }
     case WM_PAINT: {
         // Nothing to draw, but the window must not be asked again.
         HPS hps = WinBeginPaint(hwnd, 0, nullptr);

@@ -19,7 +19,8 @@ keys() {
 tabs() { printf 'Tab %.0s' $(seq "$1"); }
 
 # The proposal is "rez-configuration" in the program's directory: here, the scratch directory.
-cp "$KIV" "$DIR/kivconfig"
+# The desktop window's module goes with the program, as the build has it beside it.
+cp "$KIV" "$(dirname "$KIV")/pm-sdl.so" "$DIR/"
 env -u PM_DISPLAY -u PM_SCRIPT timeout 60 "$DIR/kivconfig" 2> stderr.txt &
 pid=$!
 win=$(xvfb_wait_window 'KiV Configurator ver \.170a' 20)

@@ -2,6 +2,7 @@
 #include "display/display.h"
 #include "display/headless.h"
 #include "display/script.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -28,6 +29,9 @@
 
 namespace pm {
 namespace {
+
+using pmtest::ScopedEnv;
+using pmtest::TempDir;
 
 // ---- helpers ----
 
@@ -64,42 +68,6 @@ void expectPresses(const std::string& text, const std::vector<Press>& presses) {
         }
     }
 }
-
-// Sets or unsets an environment variable for one test and puts the old value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-class TempDir {
-public:
-    TempDir() {
-        char pattern[] = "/tmp/test_display.XXXXXX";
-        path_ = mkdtemp(pattern);
-    }
-    ~TempDir() { std::system(("rm -rf '" + path_ + "'").c_str()); }
-    std::string file(const std::string& name, const std::string& content) const {
-        std::string p = path_ + "/" + name;
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 struct Png {
     int width = 0, height = 0;

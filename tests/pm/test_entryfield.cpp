@@ -268,6 +268,15 @@ TEST_F(EntryField, EditingKeysChangeTextAndSelectionByCharacters) {
     }
 }
 
+// Typed characters of any plane arrive whole (as one character, not a replacement or two halves).
+TEST_F(EntryField, TypedCharactersBeyondU_FFFFArriveWhole) {
+    HWND h = focused(ES_MARGIN, "");
+    input("type a\xF0\x9F\x98\x80" "b\xF0\xA0\x80\x80");
+    EXPECT_EQ(text(h), "a\xF0\x9F\x98\x80" "b\xF0\xA0\x80\x80");
+    input("key Home Right shift+Right");
+    EXPECT_EQ(sel(h), std::make_pair(1, 2)) << "the emoji is one character";
+}
+
 TEST_F(EntryField, InsertKeyTogglesTheModeAndTellsTheOwner) {
     HWND h = focused(ES_MARGIN, "abc");
     input("key Insert");
@@ -483,6 +492,43 @@ TEST_F(EntryField, DoubleClickSelectsTheWord) {
     const std::string point = at(h, 4 + widthOf(h, "hello b") + 1, 12);
     input("click " + point + "\nclick " + point);
     EXPECT_EQ(sel(h), std::make_pair(6, 9));
+}
+
+// As on X desktops: what is selected becomes the primary selection, and the middle button pastes
+// it where it is pressed; the clipboard keys keep to the clipboard.
+TEST_F(EntryField, SelectingSetsThePrimarySelectionAndTheMiddleButtonPastesIt) {
+    const LONG origin = 4, mid = 12;
+    HWND from = make(ES_MARGIN, "hello big world");
+    HWND to = WinCreateWindow(owner, WC_ENTRYFIELD, "ac", WS_VISIBLE | ES_MARGIN, kX, kY + 60, 240, 24, owner,
+                              HWND_TOP, kId + 1, nullptr, nullptr);
+    settle();
+    setClipboard("from the clipboard");
+    display().setPrimarySelectionText("");
+
+    input("press " + at(from, origin + widthOf(from, "hello "), mid) + "\nmove " +
+          at(from, origin + widthOf(from, "hello big"), mid) + "\nrelease " + at(from, origin + widthOf(from, "hello big"), mid));
+    EXPECT_EQ(display().primarySelectionText(), "big") << "a drag";
+    input("key End shift+Left shift+Left");
+    EXPECT_EQ(display().primarySelectionText(), "ld") << "the keys";
+    input("key Left");
+    EXPECT_EQ(display().primarySelectionText(), "ld") << "a selection that goes keeps the primary one";
+    EXPECT_EQ(clipboard(), "from the clipboard");
+
+    // Pasted between "a" and "c", with the focus and the caret after it.
+    input("click " + at(to, origin + widthOf(to, "a") + 1, mid) + " middle");
+    EXPECT_EQ(text(to), "aldc");
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), to);
+    EXPECT_EQ(sel(to), std::make_pair(3, 3));
+
+    // Read-only fields paste nothing; unreadable ones never give their text away.
+    WinSendMsg(to, EM_SETREADONLY, MPFROMSHORT(TRUE), 0);
+    input("click " + at(to, origin, mid) + " middle");
+    EXPECT_EQ(text(to), "aldc");
+    HWND secret = WinCreateWindow(owner, WC_ENTRYFIELD, "password", WS_VISIBLE | ES_MARGIN | ES_UNREADABLE, kX,
+                                  kY + 120, 240, 24, owner, HWND_TOP, kId + 2, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, secret);
+    input("key End shift+Home");
+    EXPECT_EQ(display().primarySelectionText(), "ld");
 }
 
 // --- scrolling ----------------------------------------------------------------------------------

@@ -841,6 +841,35 @@ TEST_F(GpiScreen, FontCodePointsWithoutGlyphDrawTheNotdefGlyph) {
     }
 }
 
+// Characters that the face lacks come from an installed face that has them (setup installs one
+// that covers CJK), at the same size and on the same baseline: real, different glyphs, not the
+// one .notdef box.
+TEST_F(GpiScreen, FontCharactersTheFaceLacksAreDrawnFromAnotherFace) {
+    const Font* font = systemFont();
+    const Region clip(RECTL{0, 0, W, H});
+    const int baseline = 40;
+    auto draw = [&](const char* text) {
+        fillScreen(kWhite);
+        fontDrawText(font, 10, baseline, text, -1, kBlack, clip);
+        return std::vector<uint32_t>(screen().pixels, screen().pixels + W * H);
+    };
+    const std::vector<uint32_t> notdef = draw("\xF4\x8F\xBF\xBD");
+    const std::vector<uint32_t> zhong = draw("\xE4\xB8\xAD");  // U+4E2D
+    const RECTL ink = inkBounds(kWhite);
+    const std::vector<uint32_t> guo = draw("\xE5\x9B\xBD");  // U+56FD
+    EXPECT_TRUE(zhong != notdef) << "a glyph of its own, not the missing-glyph box";
+    EXPECT_TRUE(zhong != guo) << "two characters, two glyphs";
+
+    const FontInfo& fi = fontInfo(font);
+    EXPECT_GE(ink.yTop - ink.yBottom, fi.ascent / 2) << "at the font's size, not a dot";
+    EXPECT_LE(ink.yTop - ink.yBottom, fi.baselineExt + 2) << "not larger than a line";
+    EXPECT_GE(ink.yBottom, baseline - fi.descent - 1) << "on the same baseline";
+    EXPECT_LE(ink.yTop, baseline + fi.ascent + 1);
+    const int advance = fontTextWidth(font, "\xE4\xB8\xAD");
+    EXPECT_GE(advance, fi.emHeight * 3 / 4) << "a full-width character";
+    EXPECT_EQ(fontTextWidth(font, "a\xE4\xB8\xAD" "b"), fontTextWidth(font, "a") + advance + fontTextWidth(font, "b"));
+}
+
 // A font family that fontconfig cannot find is named once on stderr with the package to install,
 // and text falls back to a font that is there. Run in a fresh process, so that fontconfig starts
 // with a configuration that has only the Liberation fonts.

@@ -212,6 +212,21 @@ TEST_F(Viewer, ArrowAndPageKeysScrollThroughTheScrollBars) {
     EXPECT_EQ(iVscrollPos, 2 + fit - 1);
 }
 
+TEST_F(Viewer, TheWheelScrollsThreeLinesANotchAndShiftSideways) {
+    showLines(1000);
+    const std::string over = "wheel 300 300 ";
+    script(over + "down 2");
+    pump();
+    EXPECT_EQ(iVscrollPos, 6);
+    script(over + "up");
+    pump();
+    EXPECT_EQ(iVscrollPos, 3);
+    script(over + "shift+down");
+    pump();
+    EXPECT_EQ(iHscrollPos, std::min<LONG>(iHscrollMax, 3 * cxCaps)) << "three steps sideways";
+    EXPECT_EQ(iVscrollPos, 3);
+}
+
 TEST_F(Viewer, AFileOfMoreLinesThanAScrollBarCountsStillScrollsToItsEnd) {
     // One short line each, so that the file stays small.
     std::ofstream out("kiv-help.doc");

@@ -269,9 +269,10 @@ bool notify(HWND hwnd, USHORT code) {
 struct Before {
     std::u32string text;
     int firstChar;
+    int anchor, cursor;
 };
 
-Before before(const EntryFieldData* d) { return Before{d->text, d->firstChar}; }
+Before before(const EntryFieldData* d) { return Before{d->text, d->firstChar, d->anchor, d->cursor}; }
 
 enum class Source { User, Program };
 
@@ -291,6 +292,10 @@ void finish(HWND hwnd, const Before& was, Source source = Source::User) {
         d->changed = source == Source::User;
     }
     if (source == Source::Program) d->changed = false;
+    // What is selected becomes the primary selection, as in any program of an X desktop.
+    const bool selectionMoved = d->anchor != was.anchor || d->cursor != was.cursor || textChanged;
+    if (selectionMoved && hasSelection(d) && !unreadable(w))
+        sys().display->setPrimarySelectionText(encode(d->text, selectionStart(d), selectionEnd(d)));
     WinInvalidateRect(hwnd, nullptr, FALSE);
     if (textChanged && !notify(hwnd, EN_CHANGE)) return;
     if (scrolled) notify(hwnd, EN_SCROLL);
@@ -427,7 +432,7 @@ struct KeyCommand {
 };
 
 // What a key does in the field; Command::None for the keys that belong to the dialog.
-KeyCommand commandForKey(USHORT flags, USHORT ch, USHORT vk) {
+KeyCommand commandForKey(USHORT flags, char32_t ch, USHORT vk) {
     KeyCommand k;
     if (flags & KC_ALT) return k;
     const bool shift = (flags & KC_SHIFT) != 0, ctrl = (flags & KC_CTRL) != 0;
@@ -604,7 +609,9 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 
     case WM_CHAR: {
         const USHORT flags = SHORT1FROMMP(mp1);
-        const KeyCommand k = commandForKey(flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+        // The whole character where a caller gave one, else its 16 bits.
+        const char32_t ch = CHAR32FROMMP(mp2) ? CHAR32FROMMP(mp2) : SHORT1FROMMP(mp2);
+        const KeyCommand k = commandForKey(flags, ch, SHORT2FROMMP(mp2));
         if (k.command == Command::None) return WinDefWindowProc(hwnd, msg, mp1, mp2);
         if (!(flags & KC_KEYUP)) runKeyCommand(hwnd, k);
         return MRFROMSHORT(TRUE);
@@ -628,6 +635,19 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMSHORT(TRUE);
     case WM_BUTTON1UP:
         if (d->dragging) releaseCapture(hwnd, d);
+        return MRFROMSHORT(TRUE);
+    case WM_BUTTON3DOWN:
+        // The middle button pastes the primary selection where it is pressed.
+        if (!takeFocusForClick(hwnd)) return MRFROMSHORT(TRUE);
+        d = data(w);
+        if (d->dragging) return MRFROMSHORT(TRUE);
+        moveCaret(hwnd, boundaryAt(w, d, pointX(mp1)), false);
+        if (!readOnly(w)) {
+            std::u32string s = pasteableText(sys().display->primarySelectionText());
+            if (!s.empty()) replaceSelection(hwnd, std::move(s));
+        }
+        return MRFROMSHORT(TRUE);
+    case WM_BUTTON3UP:
         return MRFROMSHORT(TRUE);
 
     case EM_QUERYCHANGED: {

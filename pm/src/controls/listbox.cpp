@@ -589,6 +589,12 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMSHORT(TRUE);
     }
 
+    case WM_MOUSEWHEEL:
+        // The list scrolls, three items a notch; the selection stays where it is.
+        if (SHORT2FROMMP(mp2) & WHEEL_HORIZONTAL) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        setTop(hwnd, d->top - 3 * (SHORT)SHORT1FROMMP(mp2));
+        return MRFROMSHORT(TRUE);
+
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
         buttonDown(hwnd, mp1, msg == WM_BUTTON1DBLCLK);

@@ -9,6 +9,7 @@
 // not repeatedly.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 #include "controls/controls.h"
 #include "gpi/ps.h"
@@ -371,6 +372,19 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
         buttonUp(hwnd, mp1);
         return MRFROMSHORT(TRUE);
 
+    case WM_MOUSEWHEEL: {
+        // Three lines a notch, as the owner would scroll for three presses of an arrow.
+        const bool horizontal = (SHORT2FROMMP(mp2) & WHEEL_HORIZONTAL) != 0;
+        if (horizontal == vertical(w) || inactive(w, d)) return MRFROMSHORT(TRUE);
+        const SHORT notches = (SHORT)SHORT1FROMMP(mp2);
+        // Rolled away (up) or to the left moves towards the start; to the right towards the end.
+        const bool back = horizontal ? notches < 0 : notches > 0;
+        const int lines = 3 * std::abs((int)notches);
+        for (int i = 0; i < lines; ++i)
+            if (!notifyOwner(hwnd, back ? SB_LINEUP : SB_LINEDOWN, data(w)->pos)) return MRFROMSHORT(TRUE);
+        notifyOwner(hwnd, SB_ENDSCROLL, data(w)->pos);
+        return MRFROMSHORT(TRUE);
+    }
     case WM_CHAR: {
         const USHORT flags = SHORT1FROMMP(mp1);
         const USHORT command = (flags & KC_VIRTUALKEY) ? commandForKey(w, SHORT2FROMMP(mp2)) : 0;

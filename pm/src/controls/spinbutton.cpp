@@ -695,6 +695,12 @@ MRESULT EXPENTRY SpinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_CHAR:
         if (handleKey(hwnd, mp1, mp2)) return MRFROMSHORT(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_MOUSEWHEEL:
+        // A step a notch, up when rolled away, as the arrows step it.
+        if ((SHORT2FROMMP(mp2) & WHEEL_HORIZONTAL) || (w->style & WS_DISABLED))
+            return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        if ((SHORT)SHORT1FROMMP(mp2) != 0) spin(hwnd, (SHORT)SHORT1FROMMP(mp2));
+        return MRFROMSHORT(TRUE);
 
     case WM_QUERYDLGCODE:
         return MRFROMLONG(DLGC_SPINBUTTON | DLGC_ENTRYFIELD);

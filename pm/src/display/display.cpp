@@ -4,6 +4,7 @@
 #include "display/headless.h"
 #include "display/script.h"
 #include "display/sdl.h"
+#include "decimal.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -21,13 +22,8 @@ const char* setting(const char* name) {
 }
 
 bool parseSide(const char* s, const char* end, int* side) {
-    if (s == end || end - s > 5) return false;
     int v = 0;
-    for (const char* p = s; p != end; ++p) {
-        if (*p < '0' || *p > '9') return false;
-        v = v * 10 + (*p - '0');
-    }
-    if (v < 1 || v > kMaxScreenSide) return false;
+    if (!parseDecimal(std::string(s, end), 5, &v) || v < 1 || v > kMaxScreenSide) return false;
     *side = v;
     return true;
 }
@@ -58,7 +54,7 @@ std::unique_ptr<Display> openHeadless(std::string* error) {
 
 std::unique_ptr<Display> openDisplay(std::string* error) {
     const char* kind = setting("PM_DISPLAY");
-    if (!kind || std::strcmp(kind, "sdl") == 0) return openSdlDisplay(error);
+    if (!kind || std::strcmp(kind, "sdl") == 0) return loadSdlDisplay(error);
     if (std::strcmp(kind, "headless") == 0) return openHeadless(error);
     *error = std::string("PM_DISPLAY=") + kind + " is not a display: use sdl or headless";
     return nullptr;

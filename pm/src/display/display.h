@@ -59,6 +59,7 @@ struct InputEvent {
         ButtonDown,   // button, x, y
         ButtonUp,     // button, x, y
         MouseMove,    // x, y
+        Wheel,        // x, y, wheelX, wheelY, mods
         Resize,       // width, height: the framebuffer has already been resized
         CloseRequest  // the desktop window's close box
     };
@@ -69,6 +70,7 @@ struct InputEvent {
     int button = 0;       // 1 left, 2 right, 3 middle
     int x = 0, y = 0;     // framebuffer pixels, origin top-left
     int width = 0, height = 0;
+    int wheelX = 0, wheelY = 0;  // notches: wheelY > 0 rolled away from the user, wheelX > 0 right
 };
 
 class Display {
@@ -96,6 +98,10 @@ public:
 
     virtual std::string clipboardText() = 0;
     virtual void setClipboardText(const std::string& utf8) = 0;
+
+    // The primary selection of X desktops: the text last selected, which the middle button pastes.
+    virtual std::string primarySelectionText() = 0;
+    virtual void setPrimarySelectionText(const std::string& utf8) = 0;
 };
 
 // Opens the display that the environment asks for (PM_DISPLAY, PM_SCREEN, PM_SCRIPT). On a bad

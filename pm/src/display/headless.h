@@ -33,6 +33,8 @@ public:
     void setIcon(const uint32_t* argb, int w, int h) override;
     std::string clipboardText() override { return clipboard_; }
     void setClipboardText(const std::string& utf8) override { clipboard_ = utf8; }
+    std::string primarySelectionText() override { return primary_; }
+    void setPrimarySelectionText(const std::string& utf8) override { primary_ = utf8; }
 
     // For tests and for the script.
     void push(const InputEvent& ev);
@@ -54,6 +56,7 @@ private:
     std::deque<ScriptAction> queue_;
     std::string title_;
     std::string clipboard_;
+    std::string primary_;
     std::vector<uint32_t> icon_;
     int iconWidth_ = 0, iconHeight_ = 0;
 };

@@ -1,6 +1,7 @@
 // script.cpp - parsing of the headless input script, with the X keysym names that it accepts.
 #include "display/script.h"
 
+#include "decimal.h"
 #include "utf8.h"
 
 #include <cerrno>
@@ -101,12 +102,12 @@ void addKeyPress(std::vector<ScriptAction>* actions, Key key, uint32_t ch, unsig
     actions->push_back(a);
 }
 
-void addPointer(std::vector<ScriptAction>* actions, InputEvent::Type type, int x, int y) {
+void addPointer(std::vector<ScriptAction>* actions, InputEvent::Type type, int x, int y, int button = 1) {
     ScriptAction a;
     a.event.type = type;
     a.event.x = x;
     a.event.y = y;
-    if (type != InputEvent::MouseMove) a.event.button = 1;
+    if (type != InputEvent::MouseMove) a.event.button = button;
     actions->push_back(a);
 }
 
@@ -180,16 +181,7 @@ bool parseKeyWord(const std::string& word, std::vector<ScriptAction>* actions, s
     return true;
 }
 
-bool parseCoordinate(const std::string& s, int* value) {
-    if (s.empty() || s.size() > 6) return false;
-    int v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    *value = v;
-    return true;
-}
+bool parseCoordinate(const std::string& s, int* value) { return parseDecimal(s, 6, value); }
 
 bool parseLine(const std::string& line, int screenWidth, int screenHeight,
                std::vector<ScriptAction>* actions, std::string* why) {
@@ -249,8 +241,11 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight,
 
     if (action == "click" || action == "move" || action == "press" || action == "release") {
         int x = 0, y = 0;
+        // The middle button after the coordinates: "click X Y middle".
+        const bool middle = action != "move" && args.size() == 3 && args[2] == "middle";
+        if (middle) args.pop_back();
         if (args.size() != 2) {
-            *why = action + " needs X and Y";
+            *why = action + (action == "move" ? " needs X and Y" : " needs X and Y, and \"middle\" for that button");
             return false;
         }
         if (!parseCoordinate(args[0], &x) || !parseCoordinate(args[1], &y)) {
@@ -262,13 +257,58 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight,
                    std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + " screen";
             return false;
         }
+        const int button = middle ? 3 : 1;
         if (action == "click" || action == "move") addPointer(actions, InputEvent::MouseMove, x, y);
-        if (action == "click" || action == "press") addPointer(actions, InputEvent::ButtonDown, x, y);
-        if (action == "click" || action == "release") addPointer(actions, InputEvent::ButtonUp, x, y);
+        if (action == "click" || action == "press") addPointer(actions, InputEvent::ButtonDown, x, y, button);
+        if (action == "click" || action == "release") addPointer(actions, InputEvent::ButtonUp, x, y, button);
         return true;
     }
 
-    *why = "unknown action '" + action + "' (key, type, click, move, press, release or shot)";
+    if (action == "wheel") {
+        // wheel X Y DIRECTION [COUNT]: DIRECTION up, down, left or right, shift+ before it
+        int x = 0, y = 0, count = 1;
+        static const struct {
+            const char* name;
+            int wheelX, wheelY;
+        } directions[] = {{"up", 0, 1}, {"down", 0, -1}, {"left", -1, 0}, {"right", 1, 0}};
+        std::string direction = args.size() >= 3 ? args[2] : std::string();
+        const bool shift = direction.compare(0, 6, "shift+") == 0;
+        if (shift) direction.erase(0, 6);
+        int wheelX = 0, wheelY = 0;
+        bool known = false;
+        for (const auto& d : directions)
+            if (direction == d.name) {
+                wheelX = d.wheelX;
+                wheelY = d.wheelY;
+                known = true;
+            }
+        if (args.size() < 3 || args.size() > 4 || !known) {
+            *why = "wheel needs X, Y, a direction (up, down, left or right, shift+ allowed) and a count if more than one";
+            return false;
+        }
+        if (!parseCoordinate(args[0], &x) || !parseCoordinate(args[1], &y) ||
+            (args.size() == 4 && (!parseCoordinate(args[3], &count) || count < 1 || count > 100))) {
+            *why = "bad wheel '" + rest + "': X and Y are whole pixels from the top-left, the count 1 to 100";
+            return false;
+        }
+        if (screenWidth > 0 && screenHeight > 0 && (x >= screenWidth || y >= screenHeight)) {
+            *why = "coordinates " + args[0] + " " + args[1] + " lie outside the " +
+                   std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + " screen";
+            return false;
+        }
+        addPointer(actions, InputEvent::MouseMove, x, y);
+        ScriptAction a;
+        a.event.type = InputEvent::Wheel;
+        a.event.x = x;
+        a.event.y = y;
+        a.event.wheelX = wheelX * count;
+        a.event.wheelY = wheelY * count;
+        a.event.mods = shift ? unsigned(ModShift) : 0u;
+        actions->push_back(a);
+        return true;
+    }
+
+    *why = "unknown action '" + action + "' (key, type, click, move, press, release, wheel or shot)";
     return false;
 }
 

@@ -8,10 +8,13 @@
 //                     and alt+, in any case; keysym names themselves are case-sensitive
 //   type TEXT         everything after the one blank that follows "type", typed character by
 //                     character (UTF-8); only upper-case A-Z carry Shift
-//   click X Y         button 1 pressed and released at screen pixel X, Y (origin top-left)
+//   click X Y         button 1 pressed and released at screen pixel X, Y (origin top-left);
+//                     "click X Y middle" with the middle button, and so for press and release
 //   move X Y          pointer motion alone
 //   press X Y         button 1 down alone (with release: a drag)
 //   release X Y       button 1 up alone
+//   wheel X Y DIR [N] the pointer to X, Y and the wheel rolled N notches (1 unless given): DIR up,
+//                     down, left or right, shift+up and shift+down to roll with Shift held
 //   shot FILE         a PNG of the whole screen, written when the program gets this far
 #ifndef PM_DISPLAY_SCRIPT_H
 #define PM_DISPLAY_SCRIPT_H

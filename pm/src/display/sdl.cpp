@@ -207,6 +207,14 @@ public:
 
     void setClipboardText(const std::string& utf8) override { SDL_SetClipboardText(utf8.c_str()); }
 
+    std::string primarySelectionText() override {
+        char* text = SDL_GetPrimarySelectionText();
+        std::string result = text ? text : "";
+        SDL_free(text);
+        return result;
+    }
+    void setPrimarySelectionText(const std::string& utf8) override { SDL_SetPrimarySelectionText(utf8.c_str()); }
+
 private:
     void redraw() {
         SDL_RenderClear(renderer_);
@@ -305,6 +313,21 @@ private:
         out_.push_back(ev);
     }
 
+    void wheel(const SDL_MouseWheelEvent& w) {
+        InputEvent ev;
+        ev.type = InputEvent::Wheel;
+        const int flip = w.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        ev.wheelX = flip * w.x;
+        ev.wheelY = flip * w.y;
+        if (!ev.wheelX && !ev.wheelY) return;
+        int wx = 0, wy = 0;
+        SDL_GetMouseState(&wx, &wy);
+        toFramebuffer(wx, wy, &ev);
+        const SDL_Keymod mod = SDL_GetModState();
+        ev.mods = ((mod & KMOD_SHIFT) ? ModShift : 0u) | ((mod & KMOD_CTRL) ? ModCtrl : 0u) | ((mod & KMOD_ALT) ? ModAlt : 0u);
+        out_.push_back(ev);
+    }
+
     void sizeChanged(int w, int h) {
         if (w <= 0 || h <= 0 || (w == fb_.width() && h == fb_.height())) return;
         fb_.resize(w, h);
@@ -325,6 +348,7 @@ private:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: button(e.button); break;
         case SDL_MOUSEMOTION: motion(e.motion); break;
+        case SDL_MOUSEWHEEL: wheel(e.wheel); break;
         case SDL_QUIT: out_.push_back(closeRequest()); break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET:
@@ -454,3 +478,7 @@ std::unique_ptr<Display> openSdlDisplay(std::string* error) {
 }
 
 }  // namespace pm
+
+extern "C" __attribute__((visibility("default"))) pm::Display* pmOpenSdlDisplay(std::string* error) {
+    return pm::openSdlDisplay(error).release();
+}

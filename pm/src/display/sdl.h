@@ -1,4 +1,7 @@
 // sdl.h - the display that is a real desktop window.
+//
+// It is built as a module of its own, which the window system loads only when a desktop window is
+// wanted: a run without one then never maps SDL and the many libraries that SDL brings.
 #ifndef PM_DISPLAY_SDL_H
 #define PM_DISPLAY_SDL_H
 
@@ -10,9 +13,17 @@
 namespace pm {
 
 // A resizable 1024 x 768 window on the X11 or Wayland desktop. Returns null with one line in *error
-// when no desktop can be reached; it never waits for one.
+// when no desktop can be reached; it never waits for one. Inside the module.
 std::unique_ptr<Display> openSdlDisplay(std::string* error);
 
+// Loads the module and opens its display; null with one line in *error when the module or SDL
+// cannot be loaded, or when openSdlDisplay fails. In the window system.
+std::unique_ptr<Display> loadSdlDisplay(std::string* error);
+
 }  // namespace pm
+
+// The module's one entry point: openSdlDisplay by a name that dlsym can find. The caller owns the
+// display it returns.
+extern "C" pm::Display* pmOpenSdlDisplay(std::string* error);
 
 #endif

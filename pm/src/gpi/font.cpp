@@ -1,10 +1,10 @@
-// font.cpp - system faces found with fontconfig, opened with FreeType, glyphs cached on first use.
+// font.cpp - system faces found with fontconfig (or its remembered choices), opened with FreeType,
+// glyphs cached on first use.
 #include "gpi/font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
-#include <fontconfig/fontconfig.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -20,7 +20,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gpi/fontcache.h"
 #include "gpi/fontlist.h"
+#include "gpi/fontmatch.h"
 #include "gpi/ps.h"
 #include "utf8.h"
 #include "screen.h"
@@ -39,10 +41,22 @@ struct Font {
 
     FT_Face face = nullptr;  // null only when the system offers no usable font at all
     FontInfo info;
+    std::string family;      // what fontconfig was asked for
+    // Faces that lend glyphs that face lacks, opened at this font's size, by file and index.
+    mutable std::map<std::pair<std::string, int>, FT_Face> lenders;
     // The cache is filled while drawing through const Font pointers.
     mutable std::array<Glyph, 256> low;  // Latin-1 is nearly all the text there is
     mutable std::unordered_map<uint32_t, Glyph> high;
 };
+
+// An earlier run's choice serves while fontconfig's inputs are unchanged, as they nearly always
+// are, so that a start need not load fontconfig's whole configuration.
+bool chooseFaceFile(FontFileCache& cache, const std::string& family, bool bold, bool italic, FaceFile* out) {
+    if (cache.find(family, bold, italic, out)) return true;
+    *out = fontconfigMatch(family, bold, italic);
+    if (!out->file.empty()) cache.remember(family, bold, italic, *out, fontconfigInputs());
+    return false;
+}
 
 namespace {
 
@@ -74,6 +88,8 @@ struct FontLibrary {
     bool warnedNoFont = false;
     long rasterised = 0;
     long facesOpened = 0;
+    // Which face has a glyph for a code point that a family lacks; an empty file when none has.
+    std::map<std::pair<std::string, uint32_t>, FaceFile> lenderFor;
 };
 
 FontLibrary& library() {
@@ -81,11 +97,11 @@ FontLibrary& library() {
     return lib;
 }
 
-// fontconfig and FreeType start with the first font anybody asks for, not with the program.
+// FreeType starts with the first font anybody asks for, not with the program; fontconfig only
+// when the cache of its choices cannot answer.
 void startLibrary(FontLibrary& lib) {
     if (lib.started) return;
     lib.started = true;
-    FcInit();
     if (FT_Init_FreeType(&lib.ft) != 0) lib.ft = nullptr;
 }
 
@@ -129,65 +145,39 @@ FaceRequest parseFaceName(const std::string& faceName, unsigned fsSelection) {
     return req;
 }
 
-// Asks fontconfig for the family in the style; fills file/index with its best offer (which is
-// some other family when the wanted one is missing) and returns whether the family was found.
-bool matchFontFile(const char* family, bool bold, bool italic, std::string& file, int& index,
-                   std::string& offeredFamily) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddInteger(pattern, FC_WIDTH, FC_WIDTH_NORMAL);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match) return false;
-
-    bool found = false;
-    FcChar8* s = nullptr;
-    for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &s) == FcResultMatch; ++i) {
-        if (i == 0) offeredFamily = reinterpret_cast<const char*>(s);
-        if (strcasecmp(reinterpret_cast<const char*>(s), family) == 0) found = true;
-    }
-    if (FcPatternGetString(match, FC_FILE, 0, &s) == FcResultMatch) file = reinterpret_cast<const char*>(s);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
-    FcPatternDestroy(match);
-    return found;
+// The choices of earlier runs, read once, at the first face opened.
+FontFileCache& fileCache() {
+    static FontFileCache cache(fontFileCachePath(), fontconfigConditions());
+    return cache;
 }
 
-// The last resort when matching gave nothing usable: the first font FreeType can open.
-FT_Face openAnyFace(FT_Library ft) {
+FT_Face openFaceFile(FT_Library ft, const FaceFile& f) {
     FT_Face face = nullptr;
-    FcPattern* all = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FILE, FC_INDEX, nullptr);
-    FcFontSet* set = FcFontList(nullptr, all, objects);
-    for (int i = 0; set && i < set->nfont && !face; ++i) {
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-        if (FT_New_Face(ft, reinterpret_cast<const char*>(file), index, &face) != 0) face = nullptr;
-    }
-    if (set) FcFontSetDestroy(set);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(all);
+    if (f.file.empty() || FT_New_Face(ft, f.file.c_str(), f.index, &face) != 0) return nullptr;
     return face;
 }
 
 FT_Face openFace(FontLibrary& lib, const SystemFace& sys, bool bold, bool italic) {
     if (!lib.ft) return nullptr;
     ++lib.facesOpened;
-    std::string file, offered;
-    int index = 0;
-    bool found = matchFontFile(sys.family, bold, italic, file, index, offered);
-    if (!found && lib.warnedFamilies.insert(sys.family).second)
+    FaceFile chosen;
+    bool cached = chooseFaceFile(fileCache(), sys.family, bold, italic, &chosen);
+    FT_Face face = openFaceFile(lib.ft, chosen);
+    if (!face && cached) {
+        // The file is there but does not open: ask fontconfig after all.
+        chosen = fontconfigMatch(sys.family, bold, italic);
+        face = openFaceFile(lib.ft, chosen);
+    }
+    if (!chosen.familyFound && lib.warnedFamilies.insert(sys.family).second) {
+        const char* offered = chosen.offeredFamily.empty() ? "any font available" : chosen.offeredFamily.c_str();
         std::fprintf(stderr, "pm: font family \"%s\" not found (install %s); drawing \"%s\" with %s\n", sys.family,
-                     sys.package, sys.name, offered.empty() ? "any font available" : offered.c_str());
-    FT_Face face = nullptr;
-    if (!file.empty() && FT_New_Face(lib.ft, file.c_str(), index, &face) == 0) return face;
-    return openAnyFace(lib.ft);
+                     sys.package, sys.name, offered);
+    }
+    // The last resort when matching gave nothing usable: the first font FreeType can open.
+    if (!face)
+        for (const FaceFile& any : fontconfigAllFaces())
+            if ((face = openFaceFile(lib.ft, any))) break;
+    return face;
 }
 
 // usWeightClass of the OS/2 table (100..900) on the 1..9 scale of FONTMETRICS, where 5 is normal.
@@ -282,6 +272,23 @@ void copyBitmap(const FT_Bitmap& bm, Font::Glyph& g) {
     }
 }
 
+// Another installed face at the font's size that has a glyph for cp, or null when none has.
+FT_Face lenderOf(const Font* font, uint32_t cp) {
+    FontLibrary& lib = library();
+    auto key = std::make_pair(font->family, cp);
+    auto known = lib.lenderFor.find(key);
+    if (known == lib.lenderFor.end())
+        known = lib.lenderFor.emplace(key, fontconfigFaceFor(cp, font->family, font->info.bold, font->info.italic)).first;
+    const FaceFile& file = known->second;
+    if (file.file.empty()) return nullptr;
+    auto opened = font->lenders.find({file.file, file.index});
+    if (opened != font->lenders.end()) return opened->second;
+    FT_Face face = openFaceFile(lib.ft, file);
+    if (face) setSize(face, font->info.pointSize);
+    font->lenders[{file.file, file.index}] = face;
+    return face;
+}
+
 void rasterise(const Font* font, uint32_t cp, Font::Glyph& g) {
     g.ready = true;
     ++library().rasterised;
@@ -290,8 +297,15 @@ void rasterise(const Font* font, uint32_t cp, Font::Glyph& g) {
         g.advance = font->info.avgCharWidth;
         return;
     }
-    // Index 0 is the face's .notdef glyph: what a code point without a glyph shows.
+    // A character that the face lacks comes from another face that has it, at the same size and
+    // on the same baseline. Index 0 is the face's .notdef glyph: what a code point without a glyph
+    // anywhere shows.
     FT_UInt index = FT_Get_Char_Index(face, cp);
+    if (index == 0 && cp >= 0x20)
+        if (FT_Face lender = lenderOf(font, cp)) {
+            face = lender;
+            index = FT_Get_Char_Index(face, cp);
+        }
     if (FT_Load_Glyph(face, index, kLoadFlags | FT_LOAD_RENDER) != 0 &&
         (index == 0 || FT_Load_Glyph(face, 0, kLoadFlags | FT_LOAD_RENDER) != 0)) {
         g.advance = font->info.avgCharWidth;
@@ -354,6 +368,7 @@ const Font* fontFind(const std::string& faceName, int pointSize, unsigned fsSele
     startLibrary(lib);
     auto font = std::make_unique<Font>();
     font->face = openFace(lib, kSystemFaces[req.face], req.bold, req.italic);
+    font->family = kSystemFaces[req.face].family;
     if (!font->face && !lib.warnedNoFont) {
         lib.warnedNoFont = true;
         std::fprintf(stderr, "pm: no usable font found (install fonts-dejavu-core); text will not be drawn\n");

@@ -10,6 +10,9 @@
 
 namespace pm {
 
+struct FaceFile;
+class FontFileCache;
+
 struct Font;  // one face at one size and style; lives for the whole run
 
 struct FontInfo {
@@ -71,6 +74,11 @@ long fontGlyphsRasterised();
 // How many times a face has been looked up with fontconfig and opened with FreeType so far: once
 // for every Font that fontFind creates. Listing fonts must not open any.
 long fontFacesOpened();
+
+// fontconfig's choice of a file for the family in the style, as fontFind opens it: the cache's
+// when it holds one that is still good, else fontconfig's own, which the cache then remembers.
+// Returns whether it came from the cache.
+bool chooseFaceFile(FontFileCache& cache, const std::string& family, bool bold, bool italic, FaceFile* out);
 
 }  // namespace pm
 

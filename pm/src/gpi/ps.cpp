@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -35,6 +36,13 @@ uint32_t* pixelAt(const Screen& scr, LONG x, LONG y) {
     return scr.pixels + static_cast<size_t>(scr.height - 1 - y) * scr.width + x;
 }
 
+// Eight pixels a store pair rather than one a store: most of a first screen is filled areas.
+void fillPixels(uint32_t* p, LONG n, uint32_t rgb) {
+    const uint32_t block[8] = {rgb, rgb, rgb, rgb, rgb, rgb, rgb, rgb};
+    for (; n >= 8; n -= 8, p += 8) std::memcpy(p, block, sizeof block);
+    for (; n > 0; --n) *p++ = rgb;
+}
+
 // Fills r (screen coordinates) wherever clip and the screen allow, a row at a time.
 void fillScreenRect(const Region& clip, const RECTL& r, uint32_t rgb) {
     const Screen& scr = screen();
@@ -45,7 +53,7 @@ void fillScreenRect(const Region& clip, const RECTL& r, uint32_t rgb) {
         RECTL i = rectIntersect(onScreen, c);
         if (rectEmpty(i)) continue;
         LONG n = i.xRight - i.xLeft;
-        for (LONG y = i.yBottom; y < i.yTop; ++y) std::fill_n(pixelAt(scr, i.xLeft, y), n, rgb);
+        for (LONG y = i.yBottom; y < i.yTop; ++y) fillPixels(pixelAt(scr, i.xLeft, y), n, rgb);
     }
 }
 

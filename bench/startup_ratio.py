@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""Start-up to exit on the headless display against an empty main linked with the same libraries.
+
+    bench/startup_ratio.py [--runs N] [--cold] LABEL=PROGRAM,EMPTY [LABEL=PROGRAM,EMPTY ...]
+
+Each PROGRAM runs with a script that closes the About box and quits; each EMPTY is a main that
+returns at once. All of them run interleaved, round after round, each round in another order, so
+that a change in the machine's load falls on all of them alike. Prints the median wall time of
+each, the ratio of each program to its own empty main, and of each to the first pair's.
+
+The font cache lives in a scratch directory: warmed by one run before the measurement, or, with
+--cold, removed before every run of a program.
+"""
+import argparse
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+
+def run_once(path, env):
+    start = time.perf_counter_ns()
+    pid = os.posix_spawn(path, [path], env, file_actions=[
+        (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+        (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0),
+    ])
+    _, status = os.waitpid(pid, 0)
+    elapsed = time.perf_counter_ns() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit(f"{path} failed with status {os.waitstatus_to_exitcode(status)}")
+    return elapsed / 1e6
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=200)
+    parser.add_argument("--cold", action="store_true", help="no font cache at any start")
+    parser.add_argument("pairs", nargs="+", metavar="LABEL=PROGRAM,EMPTY")
+    args = parser.parse_args()
+
+    pairs = []
+    for p in args.pairs:
+        label, _, paths = p.partition("=")
+        program, _, empty = paths.partition(",")
+        if not label or not program or not empty:
+            parser.error(f"{p}: write LABEL=PROGRAM,EMPTY")
+        pairs.append((label, os.path.abspath(program), os.path.abspath(empty)))
+
+    work = tempfile.mkdtemp(prefix="startup-ratio-")
+    os.chdir(work)  # whatever a program writes stays in the scratch directory
+    try:
+        script = os.path.join(work, "quit.txt")
+        with open(script, "w") as f:
+            f.write("key Return\nkey alt+F4\n")
+        cache = os.path.join(work, "cache")
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env.update(PM_DISPLAY="headless", PM_SCREEN="1024x768", PM_SCRIPT=script, XDG_CACHE_HOME=cache)
+
+        runs = [(f"{label} program", program, True) for label, program, _ in pairs] + \
+               [(f"{label} empty main", empty, False) for label, _, empty in pairs]
+        times = {name: [] for name, _, _ in runs}
+        for name, path, is_program in runs:  # warm the page cache and the font cache
+            run_once(path, env)
+        for r in range(args.runs):
+            order = runs[r % len(runs):] + runs[:r % len(runs)]
+            if r % 2:
+                order.reverse()
+            for name, path, is_program in order:
+                if is_program and args.cold:
+                    shutil.rmtree(cache, ignore_errors=True)
+                times[name].append(run_once(path, env))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+    median = {name: statistics.median(t) for name, t in times.items()}
+    print(f"{args.runs} interleaved runs each, {'cold' if args.cold else 'warm'} font cache; medians:")
+    for name, _, _ in runs:
+        print(f"  {name:32s} {median[name]:8.3f} ms")
+    first = pairs[0][0]
+    for label, _, _ in pairs:
+        print(f"  {label}: program / its empty main = {median[label + ' program'] / median[label + ' empty main']:.2f}")
+    for label, _, _ in pairs[1:]:
+        print(f"  {label} / {first}: program {median[label + ' program'] / median[first + ' program']:.2f}, "
+              f"empty main {median[label + ' empty main'] / median[first + ' empty main']:.2f}")
+
+
+if __name__ == "__main__":
+    main()
