@@ -4,10 +4,11 @@
 // that owners do (raising the limit, setting the text, destroying the field). After every step
 // the field must hold whole characters within its limit, with its selection and first character
 // inside the text; a read-only field keeps its text against the user, and an unreadable field
-// never gives its text to the clipboard.
+// never gives its text to the clipboard or the primary selection.
 //
 // Input: a style byte, width and height bytes, the owner's answer byte, then steps of an
-// operation byte and its arguments.
+// operation byte and its arguments. Clipboard text and the primary selection count as set by the
+// user's desktop, not by the field.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -108,12 +109,12 @@ void press(pm::Key key, uint32_t ch, unsigned mods) {
 }
 
 // A pointer event at (dx, dy) from the field's lower-left corner, kept on the screen.
-void pointer(pm::InputEvent::Type type, int dx, int dy) {
+void pointer(pm::InputEvent::Type type, int dx, int dy, int button = 1) {
     if (!run.field) return;
     POINTL o = pm::screenOrigin(pm::windowFromHandle(run.field));
     pm::InputEvent e;
     e.type = type;
-    e.button = type == pm::InputEvent::MouseMove ? 0 : 1;
+    e.button = type == pm::InputEvent::MouseMove ? 0 : button;
     e.x = std::clamp<int>(o.x + dx, 0, display->width() - 1);
     e.y = std::clamp<int>(display->height() - 1 - (o.y + dy), 0, display->height() - 1);
     display->push(e);
@@ -174,9 +175,10 @@ unsigned step(Reader& in) {
     }
     case 3: {
         const int dx = in.byte() - 16, dy = in.byte() % 40 - 8;
+        const int button = in.byte() & 1 ? 3 : 1;  // the middle one pastes the primary selection
         pointer(pm::InputEvent::MouseMove, dx, dy);
-        pointer(pm::InputEvent::ButtonDown, dx, dy);
-        pointer(pm::InputEvent::ButtonUp, dx, dy);
+        pointer(pm::InputEvent::ButtonDown, dx, dy, button);
+        pointer(pm::InputEvent::ButtonUp, dx, dy, button);
         return ByUser;
     }
     case 4: {
@@ -187,7 +189,12 @@ unsigned step(Reader& in) {
         pointer(pm::InputEvent::ButtonUp, to, dy);
         return ByUser;
     }
-    case 5: display->setClipboardText(in.bytes()); return SetsClipboard;
+    case 5:
+        if (in.byte() & 1)
+            display->setPrimarySelectionText(in.bytes());
+        else
+            display->setClipboardText(in.bytes());
+        return SetsClipboard;
     case 6: {
         const USHORT a = in.word(), c = in.word();
         WinSendMsg(run.field, EM_SETSEL, MPFROM2SHORT(a, c), 0);
@@ -261,6 +268,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (in.more() && run.field) {
         const std::string textBefore = fieldText();
         const std::string clipboardBefore = display->clipboardText();
+        const std::string primaryBefore = display->primarySelectionText();
         const ULONG styleBefore = pm::windowFromHandle(run.field)->style;
         const unsigned what = step(in);
         pump();
@@ -268,8 +276,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         checkField();
         if ((what & ByUser) && (styleBefore & ES_READONLY) && fieldText() != textBefore)
             fail("the user changed a read-only field");
-        if (!(what & SetsClipboard) && (styleBefore & ES_UNREADABLE) && display->clipboardText() != clipboardBefore)
-            fail("an unreadable field gave its text to the clipboard");
+        if (!(what & SetsClipboard) && (styleBefore & ES_UNREADABLE) &&
+            (display->clipboardText() != clipboardBefore || display->primarySelectionText() != primaryBefore))
+            fail("an unreadable field gave its text to the clipboard or the primary selection");
     }
     WinDestroyWindow(run.owner);
     pump();

@@ -62,8 +62,16 @@ void checkActions(const std::vector<ScriptAction>& actions) {
         case InputEvent::MouseMove:
         case InputEvent::ButtonDown:
         case InputEvent::ButtonUp:
+        case InputEvent::Wheel:
             if (e.x < 0 || e.y < 0 || e.x >= kWidth || e.y >= kHeight) fail("a pointer event off the screen");
-            if (e.type != InputEvent::MouseMove && e.button != 1) fail("a button other than 1");
+            if ((e.type == InputEvent::ButtonDown || e.type == InputEvent::ButtonUp) && e.button != 1 && e.button != 3)
+                fail("a button other than the first and the middle one");
+            // A roll goes one way, 1 to 100 notches, and the pointer is there first.
+            if (e.type == InputEvent::Wheel &&
+                ((e.wheelX != 0) == (e.wheelY != 0) || std::abs(e.wheelX) > 100 || std::abs(e.wheelY) > 100 ||
+                 actions[i - 1].event.type != InputEvent::MouseMove || actions[i - 1].event.x != e.x ||
+                 actions[i - 1].event.y != e.y))
+                fail("a wheel roll not as a script can give it");
             break;
         default:
             fail("an event that a script cannot make");

@@ -22,10 +22,14 @@ mkdir -p "$findings"
 
 # -timeout: an input that runs this long counts as a hang.
 fuzz() {
-  local harness=$1 name=$2 seeds=fuzz/corpus/$2 learned=build-fuzz/corpus/$2
+  local harness=$1 name=$2 seeds=fuzz/corpus/$2 learned=build-fuzz/corpus/$2 options=()
   mkdir -p "$learned"
   [ -d "$seeds" ] || seeds=
-  "$harness" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  # The window system keeps its glyphs and fonts for the life of the process, so that many inputs
+  # of the entry field end with more memory held than before, and a leak check after each would
+  # take most of the time: its leaks are looked for once, when the run ends.
+  [ "$name" = entryfield ] && options=(-detect_leaks=0)
+  "$harness" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 "${options[@]}" \
     -artifact_prefix="$findings/$name-" "$learned" $seeds >"$findings/$name.log" 2>&1
 }
 

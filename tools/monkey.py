@@ -2,11 +2,12 @@
 """The monkey: random headless scripts against the sanitizer build of kivconfig.
 
 Each seed gives one script and one screen size, always the same for the same seed: key presses
-with modifiers, typed text with multi-byte characters, clicks, drags and pointer motion. Each run
-has a folder of its own with a copy of the program in it (the New dialog proposes a path beside
-the program), HOME and the working directory there, and under bubblewrap every other file of the
-system read-only, so that whatever the operator's path or the file dialog leads to, nothing
-outside the folder is written. Typed text may therefore name any path.
+with modifiers, typed text with multi-byte characters, clicks and drags with the first and the
+middle button, pointer motion and the wheel. Each run has a folder of its own with a copy of the
+program in it (the New dialog proposes a path beside the program), HOME and the working
+directory there, and under bubblewrap every other file of the system read-only, so that whatever
+the operator's path or the file dialog leads to, nothing outside the folder is written. Typed
+text may therefore name any path.
 
 A run ends normally when the program exits with status 0, or with status 1 and its one line saying
 that the script is used up. A sanitizer report, a signal, a hang or any other status is a fault:
@@ -42,6 +43,7 @@ NAMED_KEYS = ["Return", "KP_Enter", "Escape", "Tab", "BackSpace", "Delete", "Ins
 MNEMONICS = "fcghkonsai12vtlbmpedry"
 LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
 MODIFIERS = ["", "", "", "shift+", "ctrl+", "alt+", "ctrl+shift+", "alt+shift+"]
+WHEEL_DIRECTIONS = ["up", "down", "left", "right", "shift+up", "shift+down"]
 # Every command of the menu bar, by its underlined letters, for visits to the dialogs behind them.
 MENU_COMMANDS = ["alt+f n", "alt+f o", "alt+f s", "alt+f a", "alt+c 1", "alt+c 2", "alt+g 1", "alt+g 2",
                  "alt+k v", "alt+k s", "alt+h i"]
@@ -104,14 +106,18 @@ def script_for(seed):
             lines.append("key " + " ".join(key_word() for _ in range(rng.randrange(1, 4))))
         elif r < 0.6:
             lines.append("type " + text())
+        elif r < 0.75:
+            lines.append("click %d %d" % point() + (" middle" if rng.random() < 0.1 else ""))
         elif r < 0.8:
-            lines.append("click %d %d" % point())
+            lines.append("wheel %d %d " % point() + rng.choice(WHEEL_DIRECTIONS) +
+                         (" %d" % rng.randrange(1, 10) if rng.random() < 0.5 else ""))
         elif r < 0.88:
             (x0, y0), (x1, y1) = point(), point()
-            lines.append("press %d %d" % (x0, y0))
+            button = " middle" if rng.random() < 0.1 else ""
+            lines.append("press %d %d" % (x0, y0) + button)
             for _ in range(rng.randrange(0, 4)):
                 lines.append("move %d %d" % point())
-            lines.append("release %d %d" % (x1, y1))
+            lines.append("release %d %d" % (x1, y1) + button)
         elif r < 0.95:
             lines.append("move %d %d" % point())
         elif r < 0.955:
