@@ -19,6 +19,9 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 findings=build-fuzz/findings
 mkdir -p "$findings"
+# The harnesses' scratch folders, which a crash leaves behind, stay in the build folder too.
+export TMPDIR=$PWD/build-fuzz/tmp
+mkdir -p "$TMPDIR"
 
 # -timeout: an input that runs this long counts as a hang.
 fuzz() {
