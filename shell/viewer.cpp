@@ -88,7 +88,8 @@ void ViewPaint(HWND hwnd) {
             POINTL ptl;
             ptl.x = cxCaps - iHscrollPos;
             ptl.y = cyClient - cyChar * (iLine + 1 - iVscrollPos) + cyDesc;
-            GpiCharStringAt(hps, &ptl, (LONG)infobuffer.length[iLine], infobuffer.text.data() + infobuffer.start[iLine]);
+            LINE line = infobuffer.line(iLine);
+            GpiCharStringAt(hps, &ptl, (LONG)line.length, line.text);
             ++cLinesPainted;
         }
     }

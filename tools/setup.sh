@@ -5,10 +5,11 @@ set -u
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev
-  fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
-  libgtest-dev libbenchmark-dev xvfb xdotool python3
+  libsdl2-dev libfreetype-dev libfontconfig-dev libpng-dev libvncserver-dev libxkbcommon-dev
+  fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei novnc
+  libgtest-dev libbenchmark-dev xvfb xdotool python3 iproute2
   desktop-file-utils appstream dpkg-dev groff-base
+  tigervnc-viewer tigervnc-tools chromium
   clang libclang-rt-14-dev bubblewrap
 )
 

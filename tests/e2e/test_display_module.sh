@@ -16,6 +16,7 @@ mapped headless PM_DISPLAY=headless PM_SCRIPT=quit.txt
 check "the headless run ends with status 0 (got $rc)" test "$rc" -eq 0
 check "the loader's log of the headless run exists" bash -c 'compgen -G "$1/headless.*" >/dev/null' _ "$WORK"
 check "the headless run maps no SDL library" bash -c '! grep -q "libSDL2" "$1"/headless.*' _ "$WORK"
+check "the headless run maps no VNC library" bash -c '! grep -q "libvncserver" "$1"/headless.*' _ "$WORK"
 
 # Asked for a desktop window where there is none: the module is loaded, and SDL with it, and its
 # own complaint is what the program says.

@@ -52,4 +52,31 @@ for shot in g1 g2 stats; do
 done
 check "Enter dismisses it" bash -c 'cmp -s plain.png after-g1.png && cmp -s plain.png after.png'
 
+# A file of 128 MB of empty lines that 120 MB of address space cannot hold: refused like a file that
+# cannot be read, and the configuration then goes to the file chosen before. In 260 MB (the
+# program, the text, a quarter more for its 134 million lines, and room to spare) it is shown. A
+# program built with AddressSanitizer needs far more address space than any such limit, so it is
+# not run under one.
+if ldd "$KIV" | grep -q libasan; then
+    echo "skipped: loading under a memory limit, as AddressSanitizer takes all address space"
+else
+    DIR=$(realpath "$WORK")
+    cp "$KIV" "$DIR/kivconfig"
+    head -c $((128 << 20)) /dev/zero | tr '\0' '\n' > empty-lines.txt
+    open_big=$'key Return\nkey alt+f n\nkey Return\nkey alt+f o\ntype '"$DIR"$'/empty-lines.txt\nkey Return'
+    rm -f rez-configuration
+    printf '%s\n' "$open_big"$'\nshot refused.png\nkey Return\nkey alt+f s\nkey alt+F4' > script.txt
+    PM_DISPLAY=headless PM_SCRIPT=script.txt prlimit --as=$((120 << 20)) "$DIR/kivconfig" 2> stderr.txt
+    rc=$?
+    check "a file too large for the memory left is refused, and the program goes on (got $rc)" test "$rc" -eq 0
+    check "the configuration went to the file chosen with New" \
+        test "$(head -n 1 rez-configuration 2>/dev/null)" = $'; **** Filename was '"$DIR"$'/rez-configuration \r'
+    check "the refused file is untouched" test "$(tr -d '\n' < empty-lines.txt | wc -c)" -eq 0
+    printf '%s\n' "$open_big"$'\nkey ctrl+End\nshot shown.png\nkey alt+F4' > script.txt
+    PM_DISPLAY=headless PM_SCRIPT=script.txt prlimit --as=$((260 << 20)) "$DIR/kivconfig" 2> stderr.txt
+    rc=$?
+    check "in 260 MB it is shown (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
+    rm -f empty-lines.txt
+fi
+
 finish

@@ -232,10 +232,10 @@ TEST(DisplaySettings, ScreenSize) {
 }
 
 TEST(DisplaySettings, UnknownDisplayIsRefused) {
-    ScopedEnv display("PM_DISPLAY", "vnc");
+    ScopedEnv display("PM_DISPLAY", "rdp");
     std::string error;
     EXPECT_FALSE(openDisplay(&error));
-    EXPECT_NE(error.find("PM_DISPLAY=vnc"), std::string::npos) << error;
+    EXPECT_NE(error.find("PM_DISPLAY=rdp"), std::string::npos) << error;
 }
 
 TEST(DisplaySettings, ScriptFileProblems) {

@@ -52,7 +52,8 @@ void writeLines(const std::string& path, int n, const std::string& prefix) {
 // The first line of the view.
 std::string firstLine() {
     if (TotalLines == 0) return "";
-    return std::string(infobuffer.text.data() + infobuffer.start[0], infobuffer.length[0]);
+    const LINE line = infobuffer.line(0);
+    return std::string(line.text, line.length);
 }
 
 class Commands : public MainWindowSession {

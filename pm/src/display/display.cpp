@@ -5,6 +5,7 @@
 #include "display/script.h"
 #include "display/sdl.h"
 #include "decimal.h"
+#include "display/vnc.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -33,15 +34,20 @@ bool parseScreenSize(const char* value, int* w, int* h) {
     return x && parseSide(value, x, w) && parseSide(x + 1, x + std::strlen(x), h);
 }
 
+// The size of the virtual desktop that headless and VNC runs show.
+bool screenSize(int* w, int* h, std::string* error) {
+    *w = 1024;
+    *h = 768;
+    const char* size = setting("PM_SCREEN");
+    if (!size || parseScreenSize(size, w, h)) return true;
+    *error = std::string("PM_SCREEN=") + size + " is not a screen size: write WIDTHxHEIGHT, "
+             "each from 1 to " + std::to_string(kMaxScreenSide) + " (such as 1024x768)";
+    return false;
+}
+
 std::unique_ptr<Display> openHeadless(std::string* error) {
-    int w = 1024, h = 768;
-    if (const char* size = setting("PM_SCREEN")) {
-        if (!parseScreenSize(size, &w, &h)) {
-            *error = std::string("PM_SCREEN=") + size + " is not a screen size: write WIDTHxHEIGHT, "
-                     "each from 1 to " + std::to_string(kMaxScreenSide) + " (such as 1024x768)";
-            return nullptr;
-        }
-    }
+    int w, h;
+    if (!screenSize(&w, &h, error)) return nullptr;
     std::vector<ScriptAction> actions;
     if (const char* script = setting("PM_SCRIPT"))
         if (!loadScript(script, w, h, &actions, error)) return nullptr;
@@ -50,13 +56,20 @@ std::unique_ptr<Display> openHeadless(std::string* error) {
     return display;
 }
 
+std::unique_ptr<Display> openVnc(std::string* error) {
+    VncSettings s;
+    if (!screenSize(&s.width, &s.height, error) || !readVncSettings(&s, error)) return nullptr;
+    return loadVncDisplay(s, error);
+}
+
 }  // namespace
 
 std::unique_ptr<Display> openDisplay(std::string* error) {
     const char* kind = setting("PM_DISPLAY");
     if (!kind || std::strcmp(kind, "sdl") == 0) return loadSdlDisplay(error);
     if (std::strcmp(kind, "headless") == 0) return openHeadless(error);
-    *error = std::string("PM_DISPLAY=") + kind + " is not a display: use sdl or headless";
+    if (std::strcmp(kind, "vnc") == 0) return openVnc(error);
+    *error = std::string("PM_DISPLAY=") + kind + " is not a display: use sdl, headless or vnc";
     return nullptr;
 }
 

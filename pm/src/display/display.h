@@ -51,6 +51,7 @@ enum Key {
 
 enum : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 
+
 struct InputEvent {
     enum Type {
         None,
@@ -104,7 +105,7 @@ public:
     virtual void setPrimarySelectionText(const std::string& utf8) = 0;
 };
 
-// Opens the display that the environment asks for (PM_DISPLAY, PM_SCREEN, PM_SCRIPT). On a bad
+// Opens the display that the environment asks for (PM_DISPLAY, PM_SCREEN, PM_SCRIPT, PM_VNC_...). On a bad
 // setting or when no display can be reached, returns null and puts one line saying why in *error.
 std::unique_ptr<Display> openDisplay(std::string* error);
 

@@ -1,0 +1,158 @@
+// webfiles.cpp - serves the web viewer's files over HTTP, on the addresses that VNC listens on.
+#include "display/webfiles.h"
+
+#include "display/listen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace pm {
+
+namespace {
+
+constexpr size_t kMaxRequestHead = 8192;
+constexpr int kClientSeconds = 5;
+
+bool sendAll(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        ssize_t k = send(fd, p, n, MSG_NOSIGNAL);
+        if (k <= 0) return false;
+        p += k;
+        n -= size_t(k);
+    }
+    return true;
+}
+
+void sendStatus(int fd, const char* status) {
+    std::string body = std::string(status) + "\n";
+    std::string head = std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    sendAll(fd, head.data(), head.size()) && sendAll(fd, body.data(), body.size());
+}
+
+// The file that a request's path names inside the folder, or "" when it names none: no "..", no
+// escapes, the query left out.
+std::string fileOf(const std::string& target) {
+    std::string path = target.substr(0, target.find_first_of("?#"));
+    if (path.empty() || path[0] != '/' || path.find('%') != std::string::npos || path.find('\\') != std::string::npos)
+        return "";
+    if (path == "/") path = "/vnc.html";
+    for (size_t at = 0; at != std::string::npos; at = path.find('/', at + 1))
+        if (path.compare(at, 3, "/..") == 0 && (at + 3 == path.size() || path[at + 3] == '/')) return "";
+    return path;
+}
+
+// The content type that a browser needs for a file of that name: module scripts must be
+// JavaScript.
+const char* contentTypeOf(const std::string& path) {
+    static const struct {
+        const char* ext;
+        const char* type;
+    } kTypes[] = {
+        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},   {".json", "application/json"},
+        {".svg", "image/svg+xml"},             {".png", "image/png"},
+        {".ico", "image/x-icon"},              {".oga", "audio/ogg"},
+        {".ogg", "audio/ogg"},                 {".mp3", "audio/mpeg"},
+    };
+    for (const auto& t : kTypes) {
+        const size_t n = std::strlen(t.ext);
+        if (path.size() >= n && path.compare(path.size() - n, n, t.ext) == 0) return t.type;
+    }
+    return "application/octet-stream";
+}
+
+}  // namespace
+
+WebFileServer::~WebFileServer() {
+    if (thread_.joinable()) {
+        char stop = 0;
+        if (write(stopPipe_[1], &stop, 1) < 0) {}  // the thread ends either way once it sees the pipe
+        thread_.join();
+    }
+    for (int fd : listeners_) close(fd);
+    for (int fd : stopPipe_)
+        if (fd >= 0) close(fd);
+}
+
+bool WebFileServer::start(const std::vector<std::string>& addresses, int port, const std::string& dir,
+                          std::string* error) {
+    dir_ = dir;
+    for (const std::string& a : addresses) {
+        int err = 0;
+        int fd = listenSocket(a, port, &err);
+        if (fd < 0) {
+            *error = "cannot serve the web page on " + hostPort(a, port) + ": " + std::strerror(err);
+            return false;
+        }
+        listeners_.push_back(fd);
+    }
+    if (pipe2(stopPipe_, O_CLOEXEC) != 0) {
+        *error = std::string("cannot serve the web page: ") + std::strerror(errno);
+        return false;
+    }
+    thread_ = std::thread([this] { serve(); });
+    return true;
+}
+
+void WebFileServer::serve() {
+    std::vector<pollfd> fds;
+    for (int fd : listeners_) fds.push_back({fd, POLLIN, 0});
+    fds.push_back({stopPipe_[0], POLLIN, 0});
+    for (;;) {
+        if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds.back().revents) return;
+        for (size_t i = 0; i + 1 < fds.size(); ++i) {
+            if (!(fds[i].revents & POLLIN)) continue;
+            int client = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            timeval limit{kClientSeconds, 0};
+            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+            answer(client);
+            close(client);
+        }
+    }
+}
+
+void WebFileServer::answer(int fd) {
+    std::string head;
+    char buf[1024];
+    while (head.find("\r\n\r\n") == std::string::npos) {
+        if (head.size() > kMaxRequestHead) return sendStatus(fd, "431 Request Header Fields Too Large");
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n <= 0) return;
+        head.append(buf, size_t(n));
+    }
+    const std::string line = head.substr(0, head.find("\r\n"));
+    const size_t sp1 = line.find(' '), sp2 = line.rfind(' ');
+    if (sp1 == std::string::npos || sp2 <= sp1) return sendStatus(fd, "400 Bad Request");
+    const std::string method = line.substr(0, sp1);
+    if (method != "GET" && method != "HEAD") return sendStatus(fd, "405 Method Not Allowed");
+    const std::string file = fileOf(line.substr(sp1 + 1, sp2 - sp1 - 1));
+    if (file.empty()) return sendStatus(fd, "404 Not Found");
+
+    int in = open((dir_ + file).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (in < 0 || fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (in >= 0) close(in);
+        return sendStatus(fd, "404 Not Found");
+    }
+    std::string reply = std::string("HTTP/1.1 200 OK\r\nContent-Type: ") + contentTypeOf(file) +
+                        "\r\nContent-Length: " + std::to_string(st.st_size) +
+                        "\r\nCache-Control: no-cache\r\nConnection: close\r\n\r\n";
+    bool ok = sendAll(fd, reply.data(), reply.size());
+    for (ssize_t n; ok && method == "GET" && (n = read(in, buf, sizeof buf)) > 0;) ok = sendAll(fd, buf, size_t(n));
+    close(in);
+}
+
+}  // namespace pm

@@ -1,0 +1,153 @@
+// linebuffer.cpp - the view's text and its lines.
+#include "shell/linebuffer.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <sys/mman.h>
+
+#include "shell/textscan.h"
+
+namespace {
+
+constexpr size_t kHugePage = 2u << 20;
+constexpr size_t kHugeFrom = 8u << 20;  // smaller buffers are not worth a huge page
+
+// Only advice: small pages do as well, more slowly. The heap may hand out any address, so only
+// the whole huge pages inside are advised.
+void adviseHugePages(char* p, size_t cb) {
+    uintptr_t from = ((uintptr_t)p + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1);
+    uintptr_t to = ((uintptr_t)p + cb) & ~(uintptr_t)(kHugePage - 1);
+    if (to > from) madvise((void*)from, to - from, MADV_HUGEPAGE);
+}
+
+bool continuation(char c) { return ((unsigned char)c & 0xC0) == 0x80; }
+
+// The bytes that continue a character, of those from p to end.
+size_t countContinuations(const char* p, const char* end) {
+    size_t n = 0;
+    for (; end - p >= SCANBLOCK; p += SCANBLOCK)
+        n += (size_t)__builtin_popcountll(ContinuationsOfBlock(reinterpret_cast<const unsigned char*>(p)));
+    for (; p < end; ++p) n += continuation(*p);
+    return n;
+}
+
+size_t countChars(const char* p, const char* end) { return (size_t)(end - p) - countContinuations(p, end); }
+
+// Past the first n characters, of which there are at least n before end.
+const char* afterChars(const char* p, size_t n, const char* end) {
+    // Most long lines are plain ASCII.
+    if ((size_t)(end - p) >= n && countContinuations(p, p + n) == 0 && (p + n == end || !continuation(p[n])))
+        return p + n;
+    for (; n > 0 && p < end; --n)
+        for (++p; p < end && continuation(*p);) ++p;
+    return p;
+}
+
+// The most bytes that a piece can take: characters of four bytes.
+constexpr size_t kMaxPieceBytes = 4 * CCHLINEPIECE;
+
+}  // namespace
+
+TextBytes::~TextBytes() { std::free(p_); }
+
+bool TextBytes::reserve(size_t capacity) {
+    if (capacity <= capacity_) return true;
+    char* p;
+    if (!p_ && capacity >= kHugeFrom) {
+        capacity = (capacity + kHugePage - 1) & ~(kHugePage - 1);
+        p = static_cast<char*>(std::aligned_alloc(kHugePage, capacity));
+    } else {
+        p = static_cast<char*>(std::realloc(p_, capacity));
+    }
+    if (!p) return false;
+    if (capacity >= kHugeFrom) adviseHugePages(p, capacity);
+    p_ = p;
+    capacity_ = capacity;
+    return true;
+}
+
+void TextBytes::shrink() {
+    if (!p_ || size_ == capacity_) return;
+    if (char* p = static_cast<char*>(std::realloc(p_, std::max<size_t>(size_, 1)))) {
+        p_ = p;
+        capacity_ = std::max<size_t>(size_, 1);
+    }
+}
+
+void TextBytes::swap(TextBytes& other) noexcept {
+    std::swap(p_, other.p_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+}
+
+PIECE NextPiece(const char* p, const char* end) {
+    const size_t left = (size_t)(end - p);
+    const size_t window = std::min(left, kMaxPieceBytes + 1);
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', window));
+    // Where the line ends, when that is near enough to matter.
+    const char* stop = lf ? lf : (left == window ? end : nullptr);
+    if (stop) {
+        // The line feed takes a character's place in the read.
+        const size_t fits = lf ? CCHLINEPIECE - 1 : CCHLINEPIECE;
+        const size_t bytes = (size_t)(stop - p);
+        if (bytes <= fits || countChars(p, stop) <= fits) return {bytes, lf ? lf + 1 : end};
+    }
+    const char* cut = afterChars(p, CCHLINEPIECE, stop ? stop : end);
+    return {(size_t)(cut - p), cut};
+}
+
+void LineIndexer::longLine(size_t end, bool ended) {
+    if (lineStart_ >= wideBefore_) {
+        // A byte a character: the pieces are where counting puts them.
+        for (size_t at = lineStart_; ended ? at <= end : at < end; at += CCHLINEPIECE) piece(at);
+        return;
+    }
+    const char* e = text_ + end;
+    const char* bound = ended ? e + 1 : e;  // with its line feed
+    for (const char* p = text_ + lineStart_; ended ? p <= e : p < e; p = NextPiece(p, bound).next)
+        piece((size_t)(p - text_));
+}
+
+void LineIndexer::finish(size_t end) {
+    if (end <= lineStart_) return;
+    if (end - lineStart_ <= CCHLINEPIECE)
+        piece(lineStart_);
+    else
+        longLine(end, false);
+    lineStart_ = end;
+}
+
+LINE LINEBUFFER::line(LONG i) const {
+    const char* end = text_.data() + text_.size();
+    const char* p;
+    if (lastLine_ >= 0 && i == lastLine_ + 1) {
+        p = afterLast_;
+    } else {
+        p = text_.data() + marks_[(size_t)i / LINESPERMARK];
+        for (LONG j = i % LINESPERMARK; j > 0; --j) p = NextPiece(p, end).next;
+    }
+    PIECE piece = NextPiece(p, end);
+    lastLine_ = i;
+    afterLast_ = piece.next;
+    return {p, (ULONG)piece.bytes};
+}
+
+void LINEBUFFER::assign(TextBytes&& text, LineIndexer& indexer) noexcept {
+    text_ = std::move(text);
+    marks_.swap(indexer.marks());
+    lines_ = (LONG)indexer.lines();
+    lastLine_ = -1;
+}
+
+bool LINEBUFFER::copyFirstLines(LONG keep, size_t room, TextBytes* out) const {
+    LINE last = line(keep - 1);
+    const size_t bytes = (size_t)(last.text + last.length - text_.data());
+    // After a full piece the next piece starts of itself; after a shorter one, a line feed.
+    const bool lineFeed = countChars(last.text, last.text + last.length) != CCHLINEPIECE;
+    if (!out->reserve(bytes + 1 + room)) return false;
+    std::memcpy(out->data(), text_.data(), bytes);
+    if (lineFeed) out->data()[bytes] = '\n';
+    out->resize(bytes + lineFeed);
+    return true;
+}

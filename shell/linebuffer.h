@@ -1,0 +1,122 @@
+// linebuffer.h - the lines of the view: the text they are cut from, and finding a line in it.
+#ifndef KIV_LINEBUFFER_H
+#define KIV_LINEBUFFER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <utility>
+
+#include "pm.h"
+
+// A line of the view is at most this many characters; a longer line of the file is cut into
+// pieces of this length.
+#define CCHLINEPIECE 89
+
+// Bytes on the heap that are not zeroed before they are written; large ones in huge pages where
+// the system offers them, as filling 100 MB of small pages costs more than reading the file.
+class TextBytes {
+public:
+    TextBytes() = default;
+    TextBytes(TextBytes&& other) noexcept { swap(other); }
+    TextBytes& operator=(TextBytes&& other) noexcept {
+        TextBytes(std::move(other)).swap(*this);
+        return *this;
+    }
+    ~TextBytes();
+
+    // Room for at least capacity bytes, keeping those there are. False when memory runs out;
+    // then nothing changed.
+    bool reserve(size_t capacity);
+    // Gives back the room beyond the size, as far as the heap takes it back.
+    void shrink();
+    void resize(size_t size) { size_ = size; }  // at most the capacity
+    char* data() { return p_; }
+    const char* data() const { return p_; }
+    size_t size() const { return size_; }
+    size_t capacity() const { return capacity_; }
+    void swap(TextBytes& other) noexcept;
+
+private:
+    char* p_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
+};
+
+// The piece of a view line that starts at p in a text: bytes that it shows, and where the next one
+// starts. A piece ends at a line feed, which it does not show, or after CCHLINEPIECE characters,
+// as a read of that many characters at a time would: so a line of exactly CCHLINEPIECE
+// characters is followed by an empty piece, which holds its line feed.
+struct PIECE {
+    size_t bytes;
+    const char* next;
+};
+PIECE NextPiece(const char* p, const char* end);
+
+// Records where the view's lines start in a text, while something else finds its line feeds. Of
+// every LINESPERMARK lines only the first is recorded, so that a file of empty lines costs little
+// more than its text; the others are found from it with NextPiece.
+#define LINESPERMARK 32
+class LineIndexer {
+public:
+    // text: UTF-8 without carriage returns, which stays where it is while lines are recorded.
+    explicit LineIndexer(const char* text) : text_(text) {}
+    // A line feed at offset at ends the line that began after the one before.
+    void lineEnd(size_t at) {
+        if (at - lineStart_ < CCHLINEPIECE) {
+            piece(lineStart_);
+        } else {
+            longLine(at, true);
+        }
+        lineStart_ = at + 1;
+    }
+    // The text ends at offset end.
+    void finish(size_t end);
+    // For whoever finds the line feeds and sees every byte above 0x7F on the way: from offset at
+    // on the text is ASCII, until a byte above 0x7F at offset wide says otherwise.
+    void asciiFrom(size_t at) { wideBefore_ = at; }
+    void wideAt(size_t wide) { wideBefore_ = wide + 1; }
+    uint64_t lines() const { return lines_; }
+    std::deque<uint64_t>& marks() { return marks_; }
+
+private:
+    void piece(size_t at) {
+        if (lines_ % LINESPERMARK == 0) marks_.push_back(at);
+        ++lines_;
+    }
+    void longLine(size_t end, bool ended);
+
+    const char* text_;
+    size_t lineStart_ = 0;
+    size_t wideBefore_ = SIZE_MAX;  // characters of more than one byte may stand before it
+    uint64_t lines_ = 0;
+    // Grows by blocks, so that its growth never holds an old and a new copy at once.
+    std::deque<uint64_t> marks_;
+};
+
+struct LINE {
+    const char* text;
+    ULONG length;
+};
+
+// The view's lines, as UTF-8.
+class LINEBUFFER {
+public:
+    // Line i, 0 <= i < lines(). Asking for the lines in order costs the same for every line.
+    LINE line(LONG i) const;
+    LONG lines() const { return lines_; }
+    // The text, as LineIndexer saw it, and what it found.
+    void assign(TextBytes&& text, LineIndexer& indexer) noexcept;
+    // Into *out, with room for more bytes after them: the text of the first keep lines, ended so
+    // that the bytes written after it start a line of their own. False when memory runs out.
+    bool copyFirstLines(LONG keep, size_t room, TextBytes* out) const;
+
+private:
+    TextBytes text_;
+    std::deque<uint64_t> marks_;
+    LONG lines_ = 0;
+    // The line asked for last, and where the one after it starts.
+    mutable LONG lastLine_ = -1;
+    mutable const char* afterLast_ = nullptr;
+};
+
+#endif

@@ -1,0 +1,344 @@
+// The VNC display through an RFB client (LibVNCServer's own client library): what keysyms,
+// pointer masks and cut text become, and which rectangles of the screen a change sends.
+#include "display/vnc.h"
+
+#include <dlfcn.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <rfb/keysym.h>
+#include <rfb/rfbclient.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using pm::InputEvent;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 256, kHeight = 128;
+constexpr char kPassword[] = "secret12";
+
+void quiet(const char*, ...) {}
+
+int freePort() {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    bind(fd, reinterpret_cast<sockaddr*>(&a), len);
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+pm::Display* openVnc(int port) {
+    static void* module = dlopen(PM_VNC_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (!module) return nullptr;
+    auto open = reinterpret_cast<decltype(&pmOpenVncDisplay)>(dlsym(module, "pmOpenVncDisplay"));
+    pm::VncSettings s;
+    s.width = kWidth;
+    s.height = kHeight;
+    s.ipv6.clear();
+    s.port = port;
+    s.password = kPassword;
+    s.passwordFile = "the test";
+    std::string error;
+    pm::Display* d = open(&s, &error);
+    if (!d) ADD_FAILURE() << error;
+    return d;
+}
+
+// An RFB client in a thread of its own, which answers the server between the jobs it is given.
+class Viewer {
+public:
+    explicit Viewer(int port) : thread_([this, port] { run(port); }) {}
+    ~Viewer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        thread_.join();
+    }
+
+    void post(std::function<void(rfbClient*)> job) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+
+    std::atomic<bool> connected{false}, failed{false};
+    std::atomic<int> updates{0};
+    std::mutex mutex_;  // guards what follows, and the jobs
+    std::vector<std::vector<int>> rects;  // x, y, w, h of each rectangle received
+    std::string cutText;
+    std::vector<uint32_t> frame;  // the client's picture once an update has finished
+
+private:
+    static Viewer* of(rfbClient* c) { return static_cast<Viewer*>(rfbClientGetClientData(c, nullptr)); }
+
+    void run(int port) {
+        rfbClientLog = rfbClientErr = quiet;
+        rfbClient* c = rfbGetClient(8, 3, 4);
+        free(c->serverHost);  // the empty name that rfbGetClient made
+        c->serverHost = strdup("127.0.0.1");
+        c->serverPort = port;
+        // Pixels as the display keeps them, 0x00RRGGBB.
+        c->format.redShift = 16;
+        c->format.greenShift = 8;
+        c->format.blueShift = 0;
+        rfbClientSetClientData(c, nullptr, this);
+        c->GetPassword = [](rfbClient*) { return strdup(kPassword); };
+        c->GotFrameBufferUpdate = [](rfbClient* cl, int x, int y, int w, int h) {
+            std::lock_guard<std::mutex> lock(of(cl)->mutex_);
+            of(cl)->rects.push_back({x, y, w, h});
+        };
+        c->FinishedFrameBufferUpdate = [](rfbClient* cl) {
+            Viewer* v = of(cl);
+            std::lock_guard<std::mutex> lock(v->mutex_);
+            const uint32_t* p = reinterpret_cast<const uint32_t*>(cl->frameBuffer);
+            v->frame.assign(p, p + size_t(cl->width) * size_t(cl->height));
+            ++v->updates;
+        };
+        c->GotXCutText = [](rfbClient* cl, const char* text, int len) {
+            std::lock_guard<std::mutex> lock(of(cl)->mutex_);
+            of(cl)->cutText.assign(text, size_t(len));
+        };
+        if (!rfbInitClient(c, nullptr, nullptr)) {  // frees the client
+            failed = true;
+            return;
+        }
+        connected = true;
+        for (;;) {
+            std::deque<std::function<void(rfbClient*)>> jobs;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (stop_) break;
+                jobs.swap(jobs_);
+            }
+            for (auto& job : jobs) job(c);
+            int n = WaitForMessage(c, 10000);
+            if (n < 0 || (n > 0 && !HandleRFBServerMessage(c))) break;
+        }
+        free(c->frameBuffer);  // not the cleanup's to free
+        rfbClientCleanup(c);
+    }
+
+    bool stop_ = false;
+    std::deque<std::function<void(rfbClient*)>> jobs_;
+    std::thread thread_;
+};
+
+class VncDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        port_ = freePort();
+        display_.reset(openVnc(port_));
+        ASSERT_TRUE(display_);
+        viewer_ = std::make_unique<Viewer>(port_);
+        ASSERT_TRUE(pumpUntil([&] { return viewer_->updates > 0 || viewer_->failed; }));
+        ASSERT_FALSE(viewer_->failed);
+        settle();  // the whole screen again, after the client has said its pixel format
+    }
+    void TearDown() override {
+        viewer_.reset();
+        display_.reset();
+    }
+
+    // Serves the display until done() or 10 s have passed, keeping the events that come.
+    bool pumpUntil(const std::function<bool()>& done) {
+        const auto end = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < end) {
+            InputEvent ev;
+            while (display_->pollEvent(ev)) events_.push_back(ev);
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    }
+
+    std::vector<InputEvent> eventsAfter(std::function<void(rfbClient*)> send, size_t count) {
+        events_.clear();
+        viewer_->post(std::move(send));
+        pumpUntil([&] { return events_.size() >= count; });
+        settle();  // anything more that was on its way would be a fault too
+        return events_;
+    }
+
+    // Serves the display a moment longer, for whatever is still on its way.
+    void settle() {
+        const auto end = Clock::now() + std::chrono::milliseconds(300);
+        pumpUntil([&] { return Clock::now() >= end; });
+    }
+
+    int port_ = 0;
+    std::unique_ptr<pm::Display> display_;
+    std::unique_ptr<Viewer> viewer_;
+    std::vector<InputEvent> events_;
+};
+
+struct Ev {
+    InputEvent::Type type;
+    pm::Key key;
+    uint32_t ch;
+    unsigned mods;
+};
+
+std::string describe(const InputEvent& e) {
+    return std::to_string(int(e.type)) + "/" + std::to_string(int(e.key)) + "/" + std::to_string(e.ch) + "/" +
+           std::to_string(e.mods);
+}
+
+TEST_F(VncDisplayTest, KeysymsBecomeKeysAndCharacters) {
+    using pm::KeyChar;
+    const InputEvent::Type D = InputEvent::KeyDown, U = InputEvent::KeyUp;
+    const struct {
+        const char* what;
+        std::vector<std::pair<uint32_t, bool>> sent;
+        std::vector<Ev> expected;
+    } cases[] = {
+        {"AltGr gives a character, not an Alt shortcut",
+         {{XK_ISO_Level3_Shift, true}, {XK_at, true}, {XK_at, false}, {XK_ISO_Level3_Shift, false}},
+         {{D, KeyChar, '@', 0}, {U, KeyChar, '@', 0}}},
+        {"Alt with a letter is Alt held with that letter",
+         {{XK_Alt_L, true}, {XK_f, true}, {XK_f, false}, {XK_Alt_L, false}},
+         {{D, pm::KeyAlt, 0, 0}, {D, KeyChar, 'f', pm::ModAlt}, {U, KeyChar, 'f', pm::ModAlt}, {U, pm::KeyAlt, 0, 0}}},
+        {"Shift+Tab arrives as the viewer's ISO_Left_Tab",
+         {{XK_Shift_L, true}, {XK_ISO_Left_Tab, true}, {XK_ISO_Left_Tab, false}, {XK_Shift_L, false}},
+         {{D, pm::KeyShift, 0, 0}, {D, pm::KeyTab, 0, pm::ModShift}, {U, pm::KeyTab, 0, pm::ModShift},
+          {U, pm::KeyShift, 0, 0}}},
+        {"Latin-1, Unicode and Cyrillic keysyms are their characters",
+         {{XK_eacute, true}, {0x010020ac, true}, {0x6c1 /* Cyrillic_a */, true}},
+         {{D, KeyChar, 0xe9, 0}, {D, KeyChar, 0x20ac, 0}, {D, KeyChar, 0x430, 0}}},
+        {"the keypad with and without Num Lock",
+         {{XK_KP_1, true}, {XK_KP_End, true}, {XK_KP_Enter, true}, {XK_space, true}},
+         {{D, KeyChar, '1', 0}, {D, pm::KeyEnd, 0, 0}, {D, pm::KeyKpEnter, 0, 0}, {D, pm::KeySpace, ' ', 0}}},
+        {"dead keys and keys without a meaning here are left out",
+         {{XK_dead_acute, true}, {XK_Caps_Lock, true}, {XK_a, true}},
+         {{D, KeyChar, 'a', 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto sent = c.sent;
+        std::vector<InputEvent> got = eventsAfter(
+            [sent](rfbClient* cl) {
+                for (auto& k : sent) SendKeyEvent(cl, k.first, k.second);
+            },
+            c.expected.size());
+        ASSERT_EQ(got.size(), c.expected.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            const Ev& e = c.expected[i];
+            EXPECT_TRUE(got[i].type == e.type && got[i].key == e.key && got[i].ch == e.ch && got[i].mods == e.mods)
+                << "event " << i << ": " << describe(got[i]);
+        }
+    }
+}
+
+TEST_F(VncDisplayTest, PointerButtonsAndWheel) {
+    std::vector<InputEvent> got = eventsAfter(
+        [](rfbClient* cl) {
+            SendPointerEvent(cl, 10, 20, 0);
+            SendPointerEvent(cl, 10, 20, rfbButton1Mask);
+            SendPointerEvent(cl, 30, 40, rfbButton1Mask);
+            SendPointerEvent(cl, 30, 40, 0);
+            SendPointerEvent(cl, 30, 40, rfbButton3Mask);  // the right button
+            SendPointerEvent(cl, 30, 40, 0);
+            SendPointerEvent(cl, 30, 40, rfbWheelDownMask);
+            SendPointerEvent(cl, 30, 40, 0);
+            SendPointerEvent(cl, 30, 40, rfbWheelUpMask);
+            SendPointerEvent(cl, 30, 40, 0);
+        },
+        8);
+    const struct {
+        InputEvent::Type type;
+        int button;
+        int wheelY;  // notches, > 0 rolled away from the user
+        int x, y;
+    } expected[] = {
+        {InputEvent::MouseMove, 0, 0, 10, 20}, {InputEvent::ButtonDown, 1, 0, 10, 20},
+        {InputEvent::MouseMove, 0, 0, 30, 40}, {InputEvent::ButtonUp, 1, 0, 30, 40},
+        {InputEvent::ButtonDown, 2, 0, 30, 40}, {InputEvent::ButtonUp, 2, 0, 30, 40},
+        {InputEvent::Wheel, 0, -1, 30, 40},    {InputEvent::Wheel, 0, 1, 30, 40},
+    };
+    ASSERT_EQ(got.size(), std::size(expected));
+    for (size_t i = 0; i < got.size(); ++i) {
+        const auto& e = expected[i];
+        EXPECT_TRUE(got[i].type == e.type && got[i].button == e.button && got[i].wheelY == e.wheelY && got[i].wheelX == 0 &&
+                    got[i].x == e.x && got[i].y == e.y)
+            << "event " << i << ": type " << got[i].type << " button " << got[i].button << " wheel "
+            << got[i].wheelY << " at " << got[i].x << "," << got[i].y;
+    }
+}
+
+TEST_F(VncDisplayTest, CutTextIsLatin1OnTheWire) {
+    eventsAfter([](rfbClient* cl) { SendClientCutText(cl, const_cast<char*>("caf\xe9"), 4); }, 0);
+    pumpUntil([&] { return !display_->clipboardText().empty(); });
+    EXPECT_EQ(display_->clipboardText(), "caf\xc3\xa9");
+
+    display_->setClipboardText("na\xc3\xafve \xe2\x82\xac");
+    pumpUntil([&] {
+        std::lock_guard<std::mutex> lock(viewer_->mutex_);
+        return !viewer_->cutText.empty();
+    });
+    std::lock_guard<std::mutex> lock(viewer_->mutex_);
+    EXPECT_EQ(viewer_->cutText, "na\xefve ?");
+}
+
+// The viewer goes and the next one knocks before the server has served either: the next one must
+// not be taken for a second viewer.
+TEST_F(VncDisplayTest, AViewerThatHungUpMakesRoomAtOnce) {
+    viewer_.reset();  // its connection closes while the display is not served
+    Viewer next(port_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // its connection waits to be taken
+    EXPECT_TRUE(pumpUntil([&] { return next.updates > 0 || next.failed; }));
+    EXPECT_FALSE(next.failed);
+    EXPECT_GT(next.updates, 0);
+
+    Viewer third(port_);  // while the next one is there
+    EXPECT_TRUE(pumpUntil([&] { return third.failed.load(); }));
+}
+
+TEST_F(VncDisplayTest, OnlyTheTilesThatChangedAreSent) {
+    {
+        std::lock_guard<std::mutex> lock(viewer_->mutex_);
+        viewer_->rects.clear();
+    }
+    const int before = viewer_->updates;
+    uint32_t* px = display_->pixels();
+    px[30 * kWidth + 100] = 0x00123456;   // in the tile at 64..127 x 16..31
+    px[31 * kWidth + 130] = 0x00abcdef;   // the next tile to the right: one run with the first
+    px[100 * kWidth + 250] = 0x00ff0000;  // far from them, in the last tile of its band
+    display_->present();
+    ASSERT_TRUE(pumpUntil([&] { return viewer_->updates > before; }));
+    // Nothing more must come while nothing changes.
+    display_->present();
+    settle();
+
+    std::lock_guard<std::mutex> lock(viewer_->mutex_);
+    EXPECT_EQ(viewer_->updates, before + 1);
+    int area = 0;
+    for (const auto& r : viewer_->rects) {
+        area += r[2] * r[3];
+        const bool first = r[0] >= 64 && r[0] + r[2] <= 192 && r[1] >= 16 && r[1] + r[3] <= 32;
+        const bool second = r[0] >= 192 && r[0] + r[2] <= kWidth && r[1] >= 96 && r[1] + r[3] <= 112;
+        EXPECT_TRUE(first || second) << r[0] << "," << r[1] << " " << r[2] << "x" << r[3];
+    }
+    EXPECT_LE(area, 128 * 16 + 64 * 16);
+    ASSERT_EQ(viewer_->frame.size(), size_t(kWidth) * kHeight);
+    EXPECT_EQ(viewer_->frame[30 * kWidth + 100] & 0xffffff, 0x123456u);
+    EXPECT_EQ(viewer_->frame[31 * kWidth + 130] & 0xffffff, 0xabcdefu);
+    EXPECT_EQ(viewer_->frame[100 * kWidth + 250] & 0xffffff, 0xff0000u);
+}
+
+}  // namespace
