@@ -1,7 +1,8 @@
 // The view's loader on arbitrary file content, with a read limit and an append position taken
 // from the input too. What it shows is compared with what the content must give: text cut at a
 // Ctrl-Z and without carriage returns, read as UTF-8 when it is valid UTF-8 and byte by byte as
-// code page 437 otherwise, in pieces of at most CCHLINEPIECE characters.
+// code page 437 otherwise, in pieces of at most CCHLINEPIECE characters; a file cut at the limit
+// shows its whole lines, or when it has no line end before the limit, its whole characters.
 //
 // Input: a mode byte, a parameter byte, then the content. Mode bits 0-1, when set, make the read
 // limit the parameter plus one (no limit of the program is zero); bit 2 loads twice, the second
@@ -52,6 +53,23 @@ bool validUtf8(const std::string& s) {
     return true;
 }
 
+// Whether s is the beginning, cut short, of a well-formed sequence of more bytes.
+bool startsSequence(const std::string& s) {
+    const unsigned char b = s[0];
+    const size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || s.size() >= n) return false;
+    for (size_t k = 1; k < s.size(); ++k) {
+        const unsigned char c = s[k];
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (k == 1 && b == 0xE0) lo = 0xA0;
+        if (k == 1 && b == 0xED) hi = 0x9F;
+        if (k == 1 && b == 0xF0) lo = 0x90;
+        if (k == 1 && b == 0xF4) hi = 0x8F;
+        if (c < lo || c > hi) return false;
+    }
+    return true;
+}
+
 std::vector<uint32_t> codePoints(const std::string& s) {
     std::vector<uint32_t> out;
     for (size_t i = 0; i < s.size();) {
@@ -84,21 +102,31 @@ Expected expect(const std::string& content, uint64_t limit) {
         e.text.resize(eof);
         e.cut = false;
     }
+    // The file's bytes decide, carriage returns and all: a return inside a sequence breaks it.
+    e.utf8 = validUtf8(e.text);
+    // A UTF-8 text that the limit cut inside a character ends before that character.
+    if (e.cut && !e.utf8)
+        for (size_t back = 1; back <= 3 && back <= e.text.size(); ++back) {
+            const size_t lead = e.text.size() - back;
+            if (startsSequence(e.text.substr(lead)) && validUtf8(e.text.substr(0, lead))) {
+                e.text.resize(lead);
+                e.utf8 = true;
+                break;
+            }
+        }
     std::string kept;
     for (char c : e.text)
         if (c != '\r') kept += c;
     e.text = kept;
-    e.utf8 = validUtf8(e.text);
     return e;
 }
 
 std::vector<std::string> shownLines() {
     std::vector<std::string> lines;
-    if (TotalLines < 0 || (size_t)TotalLines != infobuffer.start.size() || infobuffer.start.size() != infobuffer.length.size())
-        fail("the line count and the index disagree");
-    for (size_t i = 0; i < infobuffer.start.size(); ++i) {
-        if (infobuffer.start[i] + infobuffer.length[i] > infobuffer.text.size()) fail("a line beyond the text", i);
-        lines.emplace_back(infobuffer.text.data() + infobuffer.start[i], infobuffer.length[i]);
+    if (TotalLines < 0 || TotalLines != infobuffer.lines()) fail("the line count and the buffer disagree");
+    for (LONG i = 0; i < TotalLines; ++i) {
+        const LINE line = infobuffer.line(i);
+        lines.emplace_back(line.text, line.length);
     }
     return lines;
 }
