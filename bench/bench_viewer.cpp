@@ -24,6 +24,8 @@
 #include "shell/viewer.h"
 #include "window.h"
 
+#include "program_window.h"
+
 namespace {
 
 // A board's log of about mb million bytes: lines of 40 to 80 characters, ASCII.
@@ -174,21 +176,8 @@ public:
         enter.type = pm::InputEvent::KeyDown;
         enter.key = pm::KeyReturn;
         display.push(enter);
-        WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
-        WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
-        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
-        hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
-                                       ID_RESOURCE, &hWndClient);
-        const std::string path = "/tmp/kivconfig-bench-1m-lines.txt";
-        {
-            std::ofstream out(path, std::ios::binary);
-            for (long i = 0; i < 1000000; ++i) out << "line " << i << ": the caller was called back and verified\n";
-        }
-        char reason[CCHMAXREASON];
-        TotalLines = 0;
-        load_file(path.c_str(), &TotalLines, reason);
-        ViewSetScrollRanges();
+        openProgramMainWindow();
+        showLines("/tmp/kivconfig-bench-1m-lines.txt", 1000000);
         settle();
     }
     static void settle() {

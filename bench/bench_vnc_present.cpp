@@ -47,15 +47,15 @@ void repaint(int top, int rows) {
 }
 
 void BM_PresentNothingChanged(benchmark::State& state) {
-    display().present();
-    for (auto _ : state) display().present();
+    display().present({});
+    for (auto _ : state) display().present({});
 }
 BENCHMARK(BM_PresentNothingChanged);
 
 void BM_PresentOneLineChanged(benchmark::State& state) {
     for (auto _ : state) {
         repaint(300, 16);
-        display().present();
+        display().present({});
     }
 }
 BENCHMARK(BM_PresentOneLineChanged);
@@ -63,7 +63,7 @@ BENCHMARK(BM_PresentOneLineChanged);
 void BM_PresentWholeScreenChanged(benchmark::State& state) {
     for (auto _ : state) {
         repaint(0, kHeight);
-        display().present();
+        display().present({});
     }
 }
 BENCHMARK(BM_PresentWholeScreenChanged);

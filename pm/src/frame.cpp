@@ -8,6 +8,7 @@
 #include "menu.h"
 #include "resources.h"
 #include "screen.h"
+#include "surfaces.h"
 
 using namespace pm;
 
@@ -19,6 +20,7 @@ struct FrameData {
     RECTL restore{};  // the rectangle to go back to from minimised or maximised
     bool haveRestore = false;
     bool wasMaximized = false;  // minimised from maximised: restore maximises again
+    bool desktopDecorates = false;  // a desktop window of its own, whose title bar the desktop draws
     // Sizing with the mouse on the border.
     int dragEdges = 0;  // 1 left, 2 right, 4 bottom, 8 top
     POINTL dragStart{};
@@ -63,11 +65,11 @@ void formatFrame(Window* w) {
     if (minimized(w)) return;
     const LONG b = frameBorderWidth(w);
     LONG left = b, right = w->cx - b, bottom = b, top = w->cy - b;
-    const LONG t = metrics::kTitleBar;
+    const LONG t = metrics::titleBar();
     Window* title = child(w, FID_TITLEBAR);
     Window* sysm = child(w, FID_SYSMENU);
     Window* minmax = child(w, FID_MINMAX);
-    if (title || sysm || minmax) {
+    if (title || sysm || minmax || data(w)->desktopDecorates) {
         LONG l = left, r = right;
         if (sysm) {
             place(sysm, l, top - t, t, t);
@@ -82,12 +84,12 @@ void formatFrame(Window* w) {
         top -= t;
     }
     if (Window* menu = child(w, FID_MENU)) {
-        place(menu, left, top - metrics::kMenuBar, right - left, metrics::kMenuBar);
-        top -= metrics::kMenuBar;
+        place(menu, left, top - metrics::menuBar(), right - left, metrics::menuBar());
+        top -= metrics::menuBar();
     }
     Window* vs = child(w, FID_VERTSCROLL);
     Window* hs = child(w, FID_HORZSCROLL);
-    const LONG sb = metrics::kScrollBar;
+    const LONG sb = metrics::scrollBar();
     if (hs) {
         place(hs, left, bottom, right - left - (vs ? sb : 0), sb);
         bottom += sb;
@@ -99,10 +101,18 @@ void formatFrame(Window* w) {
     if (Window* client = child(w, FID_CLIENT)) place(client, left, bottom, right - left, top - bottom);
 }
 
-RECTL maximizedRect(const Window* w) {
+// What of the frame the screen does not show: the border, and where the desktop draws the title
+// bar, the band of ours.
+RECTL hiddenEdges(const Window* w) {
     const LONG b = frameBorderWidth(w);
-    // The border lies just off the screen, so that the window's contents fill it.
-    return RECTL{-b, -b, screen().width + b, screen().height + b};
+    const FrameData* d = static_cast<const FrameData*>(w->controlState);
+    return RECTL{b, b, b, b + (d && d->desktopDecorates ? metrics::titleBar() : 0)};
+}
+
+RECTL maximizedRect(const Window* w) {
+    // The edges lie just off the screen, so that the window's contents fill it.
+    const RECTL e = hiddenEdges(w);
+    return RECTL{-e.xLeft, -e.yBottom, screen().width + e.xRight, screen().height + e.yTop};
 }
 
 RECTL shellPosition() {
@@ -151,6 +161,10 @@ void minMaxFrame(Window* w, SWP* swp) {
         d->haveRestore = true;
     }
     RECTL target = now;
+    if ((swp->fl & SWP_MINIMIZE) && d->desktopDecorates) {
+        minimizeSurfaceOf(w);  // the desktop keeps its icon; the window stays as it is
+        return;
+    }
     if (swp->fl & SWP_MINIMIZE) {
         if (minimized(w)) return;
         d->wasMaximized = maximized(w);
@@ -206,7 +220,7 @@ void dragBorder(Window* w, LONG x, LONG y) {
     POINTL o = screenOrigin(w);
     LONG dx = o.x + x - d->dragStart.x, dy = o.y + y - d->dragStart.y;
     RECTL r = d->dragRect;
-    const LONG minW = 4 * metrics::kTitleBar + 2 * frameBorderWidth(w), minH = metrics::kTitleBar * 3;
+    const LONG minW = 4 * metrics::titleBar() + 2 * frameBorderWidth(w), minH = metrics::titleBar() * 3;
     if (d->dragEdges & 1) r.xLeft = std::min(r.xLeft + dx, r.xRight - minW);
     if (d->dragEdges & 2) r.xRight = std::max(r.xRight + dx, r.xLeft + minW);
     if (d->dragEdges & 4) r.yBottom = std::min(r.yBottom + dy, r.yTop - minH);
@@ -224,10 +238,13 @@ void createFrameControls(Window* w, const FRAMECDATA* fc) {
     if (fcf & FCF_BORDER) w->style |= FS_BORDER;
     if (fcf & FCF_AUTOICON) w->style |= FS_AUTOICON;
     if (fcf & FCF_TASKLIST) w->style |= FS_TASKLIST;
-    if (fcf & FCF_TITLEBAR)
+    // A desktop window of its own has the desktop's title bar, menu and buttons instead of ours.
+    const bool ownWindow = integratedDesktop() && w->parent == sys().desktop;
+    d->desktopDecorates = ownWindow && (fcf & FCF_TITLEBAR);
+    if ((fcf & FCF_TITLEBAR) && !ownWindow)
         WinCreateWindow(h, WC_TITLEBAR, w->text.c_str(), WS_VISIBLE, 0, 0, 0, 0, h, HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
-    if (fcf & FCF_SYSMENU) sysmenuCreate(h);
-    if (fcf & (FCF_MINBUTTON | FCF_MAXBUTTON)) minmaxCreate(h, fcf);
+    if ((fcf & FCF_SYSMENU) && !ownWindow) sysmenuCreate(h);
+    if ((fcf & (FCF_MINBUTTON | FCF_MAXBUTTON)) && !ownWindow) minmaxCreate(h, fcf);
     if ((fcf & FCF_MENU) && fc) {
         HWND menu = WinLoadMenu(h, fc->hmodResources, fc->idResources);
         if (Window* m = windowFromHandle(menu)) m->style |= WS_VISIBLE;
@@ -371,10 +388,10 @@ bool pm::frameTrackKey(const InputEvent& ev) {
     RECTL r{w->x, w->y, w->x + w->cx, w->y + w->cy};
     LONG dx = 0, dy = 0;
     switch (ev.key) {
-    case KeyLeft: dx = -kKeyboardStep; break;
-    case KeyRight: dx = kKeyboardStep; break;
-    case KeyUp: dy = kKeyboardStep; break;
-    case KeyDown: dy = -kKeyboardStep; break;
+    case KeyLeft: dx = -scaled(kKeyboardStep); break;
+    case KeyRight: dx = scaled(kKeyboardStep); break;
+    case KeyUp: dy = scaled(kKeyboardStep); break;
+    case KeyDown: dy = -scaled(kKeyboardStep); break;
     case KeyReturn:
     case KeyKpEnter: keyTrack = KeyboardTracking{}; return true;
     case KeyEscape:
@@ -385,7 +402,7 @@ bool pm::frameTrackKey(const InputEvent& ev) {
     default: return true;  // other keys do nothing until the move or size is done
     }
     if (keyTrack.sizing) {
-        const LONG minW = 4 * metrics::kTitleBar + 2 * frameBorderWidth(w), minH = metrics::kTitleBar * 3;
+        const LONG minW = 4 * metrics::titleBar() + 2 * frameBorderWidth(w), minH = metrics::titleBar() * 3;
         r.xRight = std::max(r.xRight + dx, r.xLeft + minW);
         r.yBottom = std::min(r.yBottom + dy, r.yTop - minH);  // the lower edge follows Up and Down
     } else {
@@ -396,10 +413,28 @@ bool pm::frameTrackKey(const InputEvent& ev) {
 }
 
 LONG pm::frameBorderWidth(const Window* w) {
-    if (w->style & FS_SIZEBORDER) return metrics::kSizeBorder;
-    if (w->style & FS_DLGBORDER) return metrics::kDlgFrame;
+    if (w->style & FS_SIZEBORDER) return metrics::sizeBorder();
+    if (w->style & FS_DLGBORDER) return metrics::dlgFrame();
     if (w->style & FS_BORDER) return 1;
     return 0;
+}
+
+bool pm::frameDecoratedByDesktop(const Window* w) {
+    const FrameData* d = w && (w->cls->style & CS_FRAME) ? static_cast<const FrameData*>(w->controlState) : nullptr;
+    return d && d->desktopDecorates;
+}
+
+RECTL pm::frameShownScreenRect(const Window* w) {
+    RECTL r = screenRect(w);
+    if (!frameDecoratedByDesktop(w)) return r;
+    const RECTL e = hiddenEdges(w);
+    return RECTL{r.xLeft + e.xLeft, r.yBottom + e.yBottom, r.xRight - e.xRight, r.yTop - e.yTop};
+}
+
+RECTL pm::frameRectShowing(const Window* w, const RECTL& shown) {
+    if (!frameDecoratedByDesktop(w)) return shown;
+    const RECTL e = hiddenEdges(w);
+    return RECTL{shown.xLeft - e.xLeft, shown.yBottom - e.yBottom, shown.xRight + e.xRight, shown.yTop + e.yTop};
 }
 
 void pm::registerFrameClass() { WinRegisterClass(0, WC_FRAME, FrameWndProc, CS_FRAME, 0); }

@@ -15,6 +15,12 @@ bool frameTrackKey(const InputEvent& ev);
 void registerTitleBarClass();
 LONG frameBorderWidth(const Window* frame);  // the sizing, dialog or thin border, in pixels
 
+// A top-level frame on an integrated desktop whose title bar and border the desktop draws: the
+// screen shows it without its border and the band of its title bar.
+bool frameDecoratedByDesktop(const Window* frame);
+RECTL frameShownScreenRect(const Window* w);  // the whole window for any other
+RECTL frameRectShowing(const Window* w, const RECTL& shownScreenRect);  // the frame that shows that
+
 // The frame controls of the system menu and the minimise and maximise buttons.
 HWND sysmenuCreate(HWND frame);
 HWND minmaxCreate(HWND frame, ULONG fcf);

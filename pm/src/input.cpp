@@ -7,6 +7,7 @@
 #include "frame.h"
 #include "menu.h"
 #include "screen.h"
+#include "surfaces.h"
 #include "window.h"
 
 using namespace pm;
@@ -139,7 +140,7 @@ void deliverKey(const InputEvent& ev) {
 void deliverWheel(const InputEvent& ev) {
     if (menuTracking()) return;
     const LONG sx = ev.x, sy = screen().height - 1 - ev.y;
-    Window* target = windowAtScreenPoint(sx, sy);
+    Window* target = windowAtScreenPoint(sx, sy, surfaceWindow(ev.surface));
     if (!target) return;
     Window* frame = frameOf(target);
     if ((frame && (frame->style & WS_DISABLED)) || !isEnabled(target)) return;  // behind a modal dialog
@@ -159,7 +160,7 @@ void deliverMouse(const InputEvent& ev) {
     if (ev.button != 1 && ev.button != 3 && ev.type != InputEvent::MouseMove) return;
 
     Window* target = windowFromHandle(sys().capture);
-    if (!target) target = windowAtScreenPoint(sx, sy);
+    if (!target) target = windowAtScreenPoint(sx, sy, surfaceWindow(ev.surface));
     if (!target) return;
 
     if (ev.type == InputEvent::ButtonDown && !sys().capture) {
@@ -169,7 +170,7 @@ void deliverMouse(const InputEvent& ev) {
         if (frame && (frame->style & WS_DISABLED)) return;
         if (!isEnabled(target)) return;
         if (frame && frame->hwnd != sys().active) WinSetActiveWindow(HWND_DESKTOP, frame->hwnd);
-        target = windowAtScreenPoint(sx, sy);  // activation may have changed the z-order
+        target = windowAtScreenPoint(sx, sy, surfaceWindow(ev.surface));  // activation may have changed the z-order
         if (!target) return;
     }
 
@@ -194,6 +195,13 @@ void deliverMouse(const InputEvent& ev) {
     WinPostMsg(target->hwnd, msg, pos, MPFROM2SHORT(0, 0));
 }
 
+// The one desktop window of the virtual desktop lost the keyboard to another program, or got it
+// back: the active window's title bar shows it.
+void showActivation(bool active) {
+    if (Window* frame = activeFrame())
+        WinSendMsg(WinWindowFromID(frame->hwnd, FID_TITLEBAR), TBM_SETHILITE, MPFROMSHORT(active ? TRUE : FALSE), 0);
+}
+
 }  // namespace
 
 void pm::deliverInput(const InputEvent& ev) {
@@ -210,10 +218,20 @@ void pm::deliverInput(const InputEvent& ev) {
         markAllInvalid();
         break;
     case InputEvent::CloseRequest:
-        if (Window* f = taskFrame())
+        if (ev.surface)
+            surfaceCloseRequested(ev.surface);
+        else if (Window* f = taskFrame())
             WinPostMsg(f->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         else
             postQuit();
+        break;
+    case InputEvent::SurfaceMoved: surfaceMoved(ev); break;
+    case InputEvent::Activate:
+    case InputEvent::Deactivate:
+        if (ev.surface)
+            surfaceActivated(ev.surface);
+        else
+            showActivation(ev.type == InputEvent::Activate);
         break;
     case InputEvent::None: break;
     }

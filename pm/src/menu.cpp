@@ -67,10 +67,10 @@ LONG plainWidth(const Window* w, const std::string& text) {
 
 LONG textWidth(const Window* w, const std::string& text) {
     std::string accel = acceleratorOf(text);
-    return plainWidth(w, labelOf(text)) + (accel.empty() ? 0 : kAccelGap + plainWidth(w, accel));
+    return plainWidth(w, labelOf(text)) + (accel.empty() ? 0 : scaled(kAccelGap) + plainWidth(w, accel));
 }
 
-LONG itemHeight(const Window* w) { return fontInfo(windowFont(w)).baselineExt + kPopupItemExtra; }
+LONG itemHeight(const Window* w) { return fontInfo(windowFont(w)).baselineExt + scaled(kPopupItemExtra); }
 
 // Places the items of a menu in its window; pull-downs also take their size from it.
 void layout(Window* w) {
@@ -85,7 +85,7 @@ void layout(Window* w) {
     } else if (w->style & MS_ACTIONBAR) {
         LONG x = 2;
         for (Item& it : d->items) {
-            LONG wdt = textWidth(w, it.text) + 2 * kBarPad;
+            LONG wdt = textWidth(w, it.text) + 2 * scaled(kBarPad);
             it.rc = RECTL{x, 1, x + wdt, w->cy - 1};
             x += wdt;
         }
@@ -94,14 +94,14 @@ void layout(Window* w) {
         const LONG ih = itemHeight(w);
         for (Item& it : d->items) {
             wdt = std::max(wdt, textWidth(w, it.text));
-            h += (it.mi.afStyle & MIS_SEPARATOR) ? kSeparatorHeight : ih;
+            h += (it.mi.afStyle & MIS_SEPARATOR) ? scaled(kSeparatorHeight) : ih;
         }
-        w->cx = wdt + 2 * kPopupPadX + 2 * kPopupBorder;
-        w->cy = h + 2 * kPopupBorder;
-        LONG y = w->cy - kPopupBorder;
+        w->cx = wdt + 2 * scaled(kPopupPadX) + 2 * scaled(kPopupBorder);
+        w->cy = h + 2 * scaled(kPopupBorder);
+        LONG y = w->cy - scaled(kPopupBorder);
         for (Item& it : d->items) {
-            LONG ht = (it.mi.afStyle & MIS_SEPARATOR) ? kSeparatorHeight : ih;
-            it.rc = RECTL{kPopupBorder, y - ht, w->cx - kPopupBorder, y};
+            LONG ht = (it.mi.afStyle & MIS_SEPARATOR) ? scaled(kSeparatorHeight) : ih;
+            it.rc = RECTL{scaled(kPopupBorder), y - ht, w->cx - scaled(kPopupBorder), y};
             y -= ht;
         }
     }
@@ -211,7 +211,7 @@ void paintMenu(Window* w) {
         LONG fore = (LONG)(hilite ? look::kMenuHiliteText : look::kWindowText);
         if (hilite) psFillRect(ps, r, look::kMenuHilite);
         RECTL tr = r;
-        tr.xLeft += (w->style & MS_ACTIONBAR) ? kBarPad : kPopupPadX;
+        tr.xLeft += (w->style & MS_ACTIONBAR) ? scaled(kBarPad) : scaled(kPopupPadX);
         ULONG flags = DT_LEFT | DT_VCENTER | DT_MNEMONIC;
         if (it.mi.afAttribute & MIA_DISABLED) flags |= DT_HALFTONE;
         GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
@@ -219,7 +219,7 @@ void paintMenu(Window* w) {
         WinDrawText(hps, -1, label.c_str(), &tr, fore, (LONG)look::kFace, flags);
         if (!accel.empty()) {
             RECTL ar = r;
-            ar.xRight -= kPopupPadX / 2;
+            ar.xRight -= scaled(kPopupPadX) / 2;
             WinDrawText(hps, -1, accel.c_str(), &ar, fore, (LONG)look::kFace, (flags & ~DT_MNEMONIC) | DT_RIGHT);
         }
         if (it.mi.afAttribute & MIA_CHECKED) {

@@ -1,10 +1,12 @@
 // message.cpp - the session, the message queue, sending and posting, the default window procedure.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "screen.h"
+#include "surfaces.h"
 #include "window.h"
 
 using namespace pm;
@@ -43,6 +45,7 @@ void pm::syncScreenToDisplay() {
     screen().pixels = d->pixels();
     screen().width = d->width();
     screen().height = d->height();
+    screen().scale = std::max(1, d->scale());
     if (sys().desktop) {
         sys().desktop->cx = d->width();
         sys().desktop->cy = d->height();
@@ -86,6 +89,7 @@ BOOL WinTerminate(HAB) {
     delete s.desktop;
     s.desktop = nullptr;
     s.display.reset();
+    forgetSurfaces();
     screen() = Screen{};
     return TRUE;
 }
@@ -144,7 +148,8 @@ static bool nextMessage(PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last, b
                 return true;
             }
         }
-        s.display->present();
+        syncSurfaces();
+        s.display->present(takeScreenDamage());
         InputEvent ev;
         if (wait) {
             if (!s.display->waitEvent(ev)) {
@@ -230,22 +235,22 @@ LONG WinQuerySysValue(HWND, LONG iSysValue) {
     switch (iSysValue) {
     case SV_CXSCREEN: return screen().width;
     case SV_CYSCREEN: return screen().height;
-    case SV_CXVSCROLL: return metrics::kScrollBar;
-    case SV_CYHSCROLL: return metrics::kScrollBar;
-    case SV_CYVSCROLLARROW: return metrics::kScrollBar;
-    case SV_CXHSCROLLARROW: return metrics::kScrollBar;
+    case SV_CXVSCROLL: return metrics::scrollBar();
+    case SV_CYHSCROLL: return metrics::scrollBar();
+    case SV_CYVSCROLLARROW: return metrics::scrollBar();
+    case SV_CXHSCROLLARROW: return metrics::scrollBar();
     case SV_CXBORDER: return 1;
     case SV_CYBORDER: return 1;
-    case SV_CXDLGFRAME: return metrics::kDlgFrame;
-    case SV_CYDLGFRAME: return metrics::kDlgFrame;
-    case SV_CYTITLEBAR: return metrics::kTitleBar;
-    case SV_CYMENU: return metrics::kMenuBar;
-    case SV_CXSIZEBORDER: return metrics::kSizeBorder;
-    case SV_CYSIZEBORDER: return metrics::kSizeBorder;
+    case SV_CXDLGFRAME: return metrics::dlgFrame();
+    case SV_CYDLGFRAME: return metrics::dlgFrame();
+    case SV_CYTITLEBAR: return metrics::titleBar();
+    case SV_CYMENU: return metrics::menuBar();
+    case SV_CXSIZEBORDER: return metrics::sizeBorder();
+    case SV_CYSIZEBORDER: return metrics::sizeBorder();
     case SV_CXICON: return 32;
     case SV_CYICON: return 32;
-    case SV_CXMINMAXBUTTON: return metrics::kTitleBar;
-    case SV_CYMINMAXBUTTON: return metrics::kTitleBar;
+    case SV_CXMINMAXBUTTON: return metrics::titleBar();
+    case SV_CYMINMAXBUTTON: return metrics::titleBar();
     default: return 0;
     }
 }

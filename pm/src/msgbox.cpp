@@ -147,12 +147,12 @@ MessageBoxLayout pm::messageBoxLayout(PCSZ text, PCSZ caption, ULONG style) {
     MessageBoxLayout layout;
     const Font* font = systemFont();
     const FontInfo& fi = fontInfo(font);
-    const LONG border = metrics::kDlgFrame;
+    const LONG border = metrics::dlgFrame();
 
     layout.sign = signOf(style);
-    const LONG signSpace = layout.sign == MessageBoxSign::None ? 0 : kIconSize + kIconGap;
-    const LONG maxClientWidth = std::max<LONG>(kMinClientWidth, screen().width * 2 / 3 - 2 * border);
-    layout.maxLineWidth = std::max<LONG>(kMinTextWidth, maxClientWidth - 2 * kMargin - signSpace);
+    const LONG signSpace = layout.sign == MessageBoxSign::None ? 0 : kIconSize + scaled(kIconGap);
+    const LONG maxClientWidth = std::max<LONG>(scaled(kMinClientWidth), screen().width * 2 / 3 - 2 * border);
+    layout.maxLineWidth = std::max<LONG>(scaled(kMinTextWidth), maxClientWidth - 2 * scaled(kMargin) - signSpace);
     layout.lines = wrapText(font, text ? text : "", layout.maxLineWidth);
     layout.lineHeight = fi.baselineExt;
 
@@ -161,36 +161,36 @@ MessageBoxLayout pm::messageBoxLayout(PCSZ text, PCSZ caption, ULONG style) {
     const LONG textH = (LONG)layout.lines.size() * layout.lineHeight;
 
     chooseButtons(style, layout);
-    LONG buttonW = kButtonMinWidth;  // all of one width, as they stand in a row
+    LONG buttonW = scaled(kButtonMinWidth);  // all of one width, as they stand in a row
     for (const MessageBoxButton& b : layout.buttons)
-        buttonW = std::max<LONG>(buttonW, fontTextWidth(font, b.label) + 2 * kButtonPadX);
-    const LONG buttonH = fi.baselineExt + kButtonPadY;
+        buttonW = std::max<LONG>(buttonW, fontTextWidth(font, b.label) + 2 * scaled(kButtonPadX));
+    const LONG buttonH = fi.baselineExt + scaled(kButtonPadY);
     const LONG n = (LONG)layout.buttons.size();
-    const LONG rowW = n * buttonW + (n - 1) * kButtonGap;
+    const LONG rowW = n * buttonW + (n - 1) * scaled(kButtonGap);
 
     const LONG contentW = signSpace + textW;
     const LONG contentH = std::max(textH, signSpace ? kIconSize : 0);
-    const LONG captionW = (caption ? fontTextWidth(font, caption) : 0) + metrics::kTitleBar + 2 * kTitlePad;
+    const LONG captionW = (caption ? fontTextWidth(font, caption) : 0) + metrics::titleBar() + 2 * scaled(kTitlePad);
     const LONG clientW =
-        std::min(maxClientWidth, std::max({contentW + 2 * kMargin, rowW + 2 * kMargin, captionW, kMinClientWidth}));
-    const LONG clientH = kMargin + contentH + kButtonsGap + buttonH + kBottomMargin;
+        std::min(maxClientWidth, std::max({contentW + 2 * scaled(kMargin), rowW + 2 * scaled(kMargin), captionW, scaled(kMinClientWidth)}));
+    const LONG clientH = scaled(kMargin) + contentH + scaled(kButtonsGap) + buttonH + scaled(kBottomMargin);
 
     // The sign and the text stand together in the middle; text shorter than the sign sits beside
     // its middle.
-    const LONG contentLeft = kMargin + std::max<LONG>(0, (clientW - 2 * kMargin - contentW) / 2);
-    const LONG contentTop = clientH - kMargin;
+    const LONG contentLeft = scaled(kMargin) + std::max<LONG>(0, (clientW - 2 * scaled(kMargin) - contentW) / 2);
+    const LONG contentTop = clientH - scaled(kMargin);
     if (signSpace) layout.icon = RECTL{contentLeft, contentTop - kIconSize, contentLeft + kIconSize, contentTop};
     layout.textLeft = contentLeft + signSpace;
     layout.textTop = contentTop - (contentH - textH) / 2;
 
     LONG x = (clientW - rowW) / 2;
     for (MessageBoxButton& b : layout.buttons) {
-        b.rc = RECTL{x, kBottomMargin, x + buttonW, kBottomMargin + buttonH};
-        x += buttonW + kButtonGap;
+        b.rc = RECTL{x, scaled(kBottomMargin), x + buttonW, scaled(kBottomMargin) + buttonH};
+        x += buttonW + scaled(kButtonGap);
     }
 
     // The frame puts its client inside the border, below the title bar.
-    const LONG frameW = clientW + 2 * border, frameH = clientH + 2 * border + metrics::kTitleBar;
+    const LONG frameW = clientW + 2 * border, frameH = clientH + 2 * border + metrics::titleBar();
     const LONG fx = (screen().width - frameW) / 2, fy = (screen().height - frameH) / 2;
     layout.frame = RECTL{fx, fy, fx + frameW, fy + frameH};
     layout.client = RECTL{border, border, border + clientW, border + clientH};

@@ -208,6 +208,7 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const
     Region pendingMoved = pending;
     pendingMoved.offset(dx, dy);
 
+    if (!moved.empty()) damageScreen(moved.bounds());
     if (moved.rects().size() == 1) {
         copyScreenRect(moved.rects()[0], dx, dy);
     } else if (!moved.empty()) {

@@ -1,10 +1,43 @@
 #include "screen.h"
 
+#include <algorithm>
+
 namespace pm {
+
+namespace {
+
+std::vector<RECTL>& damage() {
+    static std::vector<RECTL> rects;
+    return rects;
+}
+
+}  // namespace
 
 Screen& screen() {
     static Screen theScreen;
     return theScreen;
+}
+
+void damageScreen(const RECTL& r) {
+    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
+    std::vector<RECTL>& d = damage();
+    // A rectangle inside one already there adds nothing; repeated paints of one window are common.
+    for (const RECTL& o : d)
+        if (o.xLeft <= r.xLeft && o.yBottom <= r.yBottom && o.xRight >= r.xRight && o.yTop >= r.yTop) return;
+    d.push_back(r);
+}
+
+std::vector<PixelRect> takeScreenDamage() {
+    const Screen& s = screen();
+    std::vector<PixelRect> out;
+    for (const RECTL& r : damage()) {
+        const LONG left = std::max<LONG>(0, r.xLeft), right = std::min<LONG>(s.width, r.xRight);
+        const LONG bottom = std::max<LONG>(0, r.yBottom), top = std::min<LONG>(s.height, r.yTop);
+        if (right <= left || top <= bottom) continue;
+        out.push_back(PixelRect{int(left), int(s.height - top), int(right - left), int(top - bottom)});
+    }
+    damage().clear();
+    return out;
 }
 
 }  // namespace pm

@@ -3,6 +3,10 @@
 #define PM_SCREEN_H
 
 #include <cstdint>
+#include <vector>
+
+#include "display/display.h"
+#include "pm.h"
 
 namespace pm {
 
@@ -12,9 +16,17 @@ struct Screen {
     uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
+    int scale = 1;  // everything is drawn this many times as large: fonts, frames, controls
 };
 
 Screen& screen();
+
+// A measure in pixels at scale 1, as drawn on this screen.
+inline LONG scaled(LONG pixels) { return pixels * screen().scale; }
+
+// What has been drawn since the display last showed the screen, so that it copies only that.
+void damageScreen(const RECTL& screenRc);
+std::vector<PixelRect> takeScreenDamage();  // framebuffer rectangles, cut to the screen
 
 }  // namespace pm
 

@@ -67,7 +67,10 @@ static Window* deepestAt(Window* w, LONG x, LONG y) {
     return w;
 }
 
-Window* pm::windowAtScreenPoint(LONG x, LONG y) { return deepestAt(sys().desktop, x, y); }
+Window* pm::windowAtScreenPoint(LONG x, LONG y, Window* within) {
+    if (within) return deepestAt(within, x - within->x, y - within->y);
+    return deepestAt(sys().desktop, x, y);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Classes

@@ -12,6 +12,7 @@
 #include "gpi/font.h"
 #include "gpi/region.h"
 #include "pm.h"
+#include "screen.h"
 
 namespace pm {
 
@@ -75,7 +76,9 @@ bool isAncestor(const Window* ancestor, const Window* w);  // also true when equ
 void registerBuiltinClasses();
 void activateNextFrame(HWND leaving);  // after the active window went away or was hidden
 void freeDestroyedWindows();   // when no window procedure can still be running
-Window* windowAtScreenPoint(LONG x, LONG y);  // the topmost, deepest visible window there
+// The topmost, deepest visible window there; within a top-level window, when given, which is
+// what a desktop window of its own shows whatever lies above it here.
+Window* windowAtScreenPoint(LONG x, LONG y, Window* within = nullptr);
 
 // --- painting (paint.cpp) ---
 Region visibleRegion(const Window* w);  // screen coordinates
@@ -108,13 +111,13 @@ uint32_t presParamColorOr(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t 
 // --- frames (frame.cpp) ---
 void frameScreenResized();  // maximised frames follow the screen
 
-// Measures of the frame controls, in pixels.
+// Measures of the frame controls, in pixels of the screen.
 namespace metrics {
-constexpr LONG kScrollBar = 17;
-constexpr LONG kDlgFrame = 3;
-constexpr LONG kSizeBorder = 4;
-constexpr LONG kTitleBar = 22;
-constexpr LONG kMenuBar = 22;
+inline LONG scrollBar() { return scaled(17); }
+inline LONG dlgFrame() { return scaled(3); }
+inline LONG sizeBorder() { return scaled(4); }
+inline LONG titleBar() { return scaled(22); }
+inline LONG menuBar() { return scaled(22); }
 }  // namespace metrics
 
 // Look of the desktop, shared by the frame controls.

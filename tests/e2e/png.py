@@ -3,7 +3,12 @@
     python3 png.py size FILE          prints WIDTHxHEIGHT and RGB or RGBA
     python3 png.py same A B           status 0 when both show the same pixels
     python3 png.py doubles SMALL BIG  status 0 when BIG is SMALL with every pixel doubled
+    python3 png.py pixel FILE X Y     prints the colour there as RRGGBB
+    python3 png.py area FILE X Y W H  prints a digest of the pixels of that rectangle
+    python3 png.py run FILE X Y RRGGBB  prints how many pixels from X, Y down have that colour
+    python3 png.py ink FILE X Y W H   prints X Y W H of what in that rectangle is not white
 """
+import hashlib
 import struct
 import sys
 import zlib
@@ -73,6 +78,29 @@ def main(args):
             for x in range(2 * w):
                 if row[x * bpp:(x + 1) * bpp] != small[y // 2][(x // 2) * bpp:(x // 2 + 1) * bpp]:
                     return 1
+        return 0
+    if args[0] in ("pixel", "area", "run", "ink"):
+        rows, (_, _, bpp) = pixels(args[1]), header(args[1])
+        x, y = int(args[2]), int(args[3])
+        colour = lambda px, py: rows[py][px * bpp:px * bpp + 3].hex().upper()
+        if args[0] == "pixel":
+            print(colour(x, y))
+        elif args[0] == "area":
+            w, h = int(args[4]), int(args[5])
+            print(hashlib.sha1(b"".join(r[x * bpp:(x + w) * bpp] for r in rows[y:y + h])).hexdigest())
+        elif args[0] == "ink":
+            w, h = int(args[4]), int(args[5])
+            inked = [(px, py) for py in range(y, y + h) for px in range(x, x + w) if colour(px, py) != "FFFFFF"]
+            if not inked:
+                print(0, 0, 0, 0)
+            else:
+                xs, ys = [p[0] for p in inked], [p[1] for p in inked]
+                print(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+        else:
+            n = 0
+            while y + n < len(rows) and colour(x, y + n) == args[4].upper():
+                n += 1
+            print(n)
         return 0
     print(__doc__, file=sys.stderr)
     return 2

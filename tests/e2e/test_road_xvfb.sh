@@ -8,6 +8,8 @@
 # attribute; the headless runs check leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb_start 1280x1024 || exit 1
+# The virtual desktop: one desktop window that is the whole screen the program sees.
+export PM_DESKTOP=1024x768
 DIR=$(realpath "$WORK")
 
 # keys KEY...: key presses to the program's window, and time for it to answer them.
@@ -44,18 +46,7 @@ if [ -n "$win" ]; then
 fi
 
 # The program ends by itself; at most 20 s.
-for ((i = 0; i < 200; i++)); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    wait "$pid"
-    rc=124
-else
-    wait "$pid"
-    rc=$?
-fi
+xvfb_wait_program
 err=$(cat stderr.txt)
 check "Alt+F4 ends it with status 0 (got $rc)" test "$rc" -eq 0
 check "nothing on stderr ($err)" test -z "$err"

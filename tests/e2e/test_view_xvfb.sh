@@ -9,6 +9,8 @@
 # attribute; the headless runs check leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb_start 1280x1024 || exit 1
+# The virtual desktop: one desktop window that is the whole screen the program sees.
+export PM_DESKTOP=1024x768
 DIR=$(realpath "$WORK")
 
 # click X Y: button 1 at a point of the program's window, and time for it to answer.
@@ -41,15 +43,7 @@ if [ -n "$win" ]; then
     sleep 0.5
     xvfb_close_window "$win"
 fi
-for ((i = 0; i < 200; i++)); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    wait "$pid"
-    rc=124
-else
-    wait "$pid"
-    rc=$?
-fi
+xvfb_wait_program
 check "the close box ends it with status 0 (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
 check "File > Save wrote over the opened file" \
     test "$(head -n 1 notes.txt)" = $'; **** Filename was '"$DIR"$'/notes.txt \r'

@@ -7,29 +7,14 @@
 # ends, which LeakSanitizer cannot attribute; the headless runs check leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 xvfb_start 1280x1024 || exit 1
+# The virtual desktop: one desktop window that is the whole screen the program sees.
+export PM_DESKTOP=1024x768
 
 # start_program: starts the program in a window; sets pid and win.
 start_program() {
     env -u PM_DISPLAY -u PM_SCRIPT timeout 60 "$KIV" 2> stderr.txt &
     pid=$!
     win=$(xvfb_wait_window 'KiV Configurator ver \.170a' 20)
-}
-
-# wait_program: waits (at most 20 s) for the program to end; sets rc (124 when it did not).
-wait_program() {
-    local i
-    for ((i = 0; i < 200; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-        wait "$pid"
-        rc=124
-        return
-    fi
-    wait "$pid"
-    rc=$?
 }
 
 echo "left over" > debug.output
@@ -43,14 +28,14 @@ if [ -n "$win" ]; then
     sleep 0.3
     xdotool key --window "$win" alt+F4 2>/dev/null  # its key release may find the window gone
 fi
-wait_program
+xvfb_wait_program
 check "Alt+F4 ends it with status 0 (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
 check "debug.output is empty" test -f debug.output -a ! -s debug.output
 
 start_program
 check "the window opens again" test -n "$win"
 [ -n "$win" ] && sleep 0.5 && xdotool key --window "$win" Return && sleep 0.3 && xvfb_close_window "$win"
-wait_program
+xvfb_wait_program
 check "the desktop's close box ends it with status 0 (got $rc)" test "$rc" -eq 0
 
 finish

@@ -3,6 +3,7 @@
 #   . tests/e2e/xvfb.sh
 #   xvfb_start || exit 1            # starts Xvfb on a free display and exports DISPLAY
 #   win=$(xvfb_wait_window 'kivconfig' 10) || exit 1
+#   xvfb_start_wm || exit 1         # a window manager, for tests of windows of their own
 #   xvfb_shot /tmp/screen.png
 #   xvfb_close_window "$win"        # as a window manager's close box does
 #   xvfb_stop                       # also done on exit
@@ -13,6 +14,8 @@
 
 XVFB_PID=
 XVFB_DISPLAY=
+XVFB_WM_PID=
+XVFB_OPTIONS=${XVFB_OPTIONS:-}  # more options for the server, such as "-dpi 192"
 
 # xvfb_start [WIDTHxHEIGHT]: starts the server and waits (up to 10 s) until it answers. Sets an
 # EXIT trap that stops it (replacing any EXIT trap of the caller).
@@ -24,7 +27,7 @@ xvfb_start() {
     for ((n = 90; n < 190; n++)); do
         # A lock file or socket of a live or dead server means the number is taken.
         [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+        Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp $XVFB_OPTIONS >/dev/null 2>&1 &
         XVFB_PID=$!
         XVFB_DISPLAY=":$n"
         if _xvfb_wait_ready; then
@@ -58,8 +61,28 @@ _xvfb_wait_ready() {
     return 1
 }
 
-# xvfb_stop: ends the server that xvfb_start started, if it still runs.
+# xvfb_start_wm: starts openbox on the server and waits (up to 10 s) until it manages the screen.
+xvfb_start_wm() {
+    local i
+    command -v openbox >/dev/null || { echo "xvfb_start_wm: openbox is not installed" >&2; return 1; }
+    openbox --sm-disable >/dev/null 2>&1 &
+    XVFB_WM_PID=$!
+    for ((i = 0; i < 100; i++)); do
+        timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        kill -0 "$XVFB_WM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "xvfb_start_wm: openbox did not start" >&2
+    return 1
+}
+
+# xvfb_stop: ends the server that xvfb_start started, and its window manager, if they still run.
 xvfb_stop() {
+    if [[ -n $XVFB_WM_PID ]]; then
+        kill "$XVFB_WM_PID" 2>/dev/null
+        wait "$XVFB_WM_PID" 2>/dev/null
+        XVFB_WM_PID=
+    fi
     [[ -n $XVFB_PID ]] || return 0
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
@@ -76,6 +99,24 @@ xvfb_wait_window() {
         return 1
     fi
     echo "$id"
+}
+
+# xvfb_wait_program: waits (at most 20 s) for the program started in the background as $pid to
+# end; sets rc to its status, or kills it and sets 124.
+xvfb_wait_program() {
+    local i
+    for ((i = 0; i < 200; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill "$pid"
+        wait "$pid"
+        rc=124
+        return
+    fi
+    wait "$pid"
+    rc=$?
 }
 
 # xvfb_shot FILE: a picture of the whole screen.

@@ -569,7 +569,7 @@ TEST_F(FileDialog, LooksLikeAFileDialog) {
     EXPECT_EQ(at(dirs.xLeft, dirs.yTop - 1), pm::look::kShadow);
     EXPECT_EQ(at(dirs.xRight - 1, dirs.yBottom), pm::look::kLight);
     EXPECT_EQ(at(dirs.xLeft + 60, dirs.yBottom + 10), pm::look::kWindow);
-    const LONG rowMiddle = files.yTop - 2 - row / 2, nearRight = files.xRight - 2 - pm::metrics::kScrollBar - 4;
+    const LONG rowMiddle = files.yTop - 2 - row / 2, nearRight = files.xRight - 2 - pm::metrics::scrollBar() - 4;
     EXPECT_EQ(at(nearRight, rowMiddle), pm::look::kMenuHilite);
     EXPECT_EQ(at(nearRight, rowMiddle - row), pm::look::kWindow);
     EXPECT_EQ(at(dirs.xLeft + 60, rowMiddle), pm::look::kWindow) << "nothing selected among the directories";
@@ -578,7 +578,7 @@ TEST_F(FileDialog, LooksLikeAFileDialog) {
     // Centred, with the active title bar.
     EXPECT_NEAR((frame.xLeft + frame.xRight) / 2, 512, 1);
     EXPECT_NEAR((frame.yBottom + frame.yTop) / 2, 384, 1);
-    EXPECT_EQ(at(frame.xRight - 8, frame.yTop - pm::metrics::kDlgFrame - 3), pm::look::kTitleActive);
+    EXPECT_EQ(at(frame.xRight - 8, frame.yTop - pm::metrics::dlgFrame() - 3), pm::look::kTitleActive);
 }
 
 TEST_F(FileDialog, RefusesARecordItCannotUse) {

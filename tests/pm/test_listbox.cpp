@@ -519,7 +519,7 @@ TEST_F(ListBox, DrawsTheSelectionHighlightedInASunkenWhiteField) {
     WinQueryWindowPos(list, &swp);
     const LONG row = rowHeight();
     const LONG top = o.y + swp.cy - kBorder;  // above the first row
-    const LONG textRight = o.x + kWidth - kBorder - pm::metrics::kScrollBar - 3;  // right of any item's text
+    const LONG textRight = o.x + kWidth - kBorder - pm::metrics::scrollBar() - 3;  // right of any item's text
     auto rowMiddle = [&](int r) { return top - r * row - row / 2; };
 
     EXPECT_EQ(pixel(textRight, rowMiddle(0)), pm::look::kWindow) << "an item that is not selected";

@@ -198,7 +198,7 @@ TEST_F(MessageBox, AButtonActsWhenReleasedOverTheButtonItWentDownOn) {
 
 TEST_F(MessageBox, MovesByItsTitleBar) {
     const auto layout = pm::messageBoxLayout(kText, "Title", MB_OK);
-    const LONG titleY = layout.frame.yTop - pm::metrics::kDlgFrame - pm::metrics::kTitleBar / 2;
+    const LONG titleY = layout.frame.yTop - pm::metrics::dlgFrame() - pm::metrics::titleBar() / 2;
     const LONG titleX = (layout.frame.xLeft + layout.frame.xRight) / 2 + 30;
     auto at = [](LONG x, LONG y) { return std::to_string(x) + " " + std::to_string(767 - y); };
     // Only a box that moved is still under its OK button afterwards.
@@ -412,7 +412,7 @@ TEST_F(MessageBox, IsARaisedGreyBoxWithItsSignAndADefaultButton) {
     EXPECT_EQ(p.at(midX, f.yBottom), pm::look::kDark);
     EXPECT_EQ(p.at(midX, f.yBottom + 1), pm::look::kShadow);
     // The box is the active window: its title bar says so.
-    EXPECT_EQ(p.at(f.xRight - pm::metrics::kDlgFrame - 2, f.yTop - pm::metrics::kDlgFrame - 2), pm::look::kTitleActive);
+    EXPECT_EQ(p.at(f.xRight - pm::metrics::dlgFrame() - 2, f.yTop - pm::metrics::dlgFrame() - 2), pm::look::kTitleActive);
 
     // The error sign: a red disc with a white cross, on the face.
     const RECTL icon = pm::messageBoxToScreen(l, l.icon);

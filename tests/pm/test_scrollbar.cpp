@@ -69,7 +69,7 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // Both bars are 200 pixels long and the usual thickness; their arrows are square, so the
 // track runs from 17 to 183 along either bar.
 constexpr LONG kLength = 200;
-constexpr LONG kThick = pm::metrics::kScrollBar;
+constexpr LONG kThick = 17;  // at scale 1, as the tests run
 constexpr LONG kTrackStart = kThick, kTrackEnd = kLength - kThick;
 constexpr USHORT kVertId = 11, kHorzId = 12;
 

@@ -127,13 +127,13 @@ TEST_F(Window, MaximisedFrameFillsTheScreenWithItsControlsWhereTheyBelong) {
     settle();
     // Title bar along the top, in the active colour; the menu bar under it; the client white.
     EXPECT_EQ(pixel(300, 767 - 5), pm::look::kTitleActive);
-    EXPECT_EQ(pixel(1000, 767 - pm::metrics::kTitleBar - 4), pm::look::kFace);
+    EXPECT_EQ(pixel(1000, 767 - pm::metrics::titleBar() - 4), pm::look::kFace);
     EXPECT_EQ(pixel(500, 400), 0xFFFFFFu);
     SWP v, h, c;
     ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(frame, FID_VERTSCROLL), &v));
     ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(frame, FID_HORZSCROLL), &h));
     ASSERT_TRUE(WinQueryWindowPos(client, &c));
-    const LONG b = pm::metrics::kSizeBorder, sb = pm::metrics::kScrollBar;
+    const LONG b = pm::metrics::sizeBorder(), sb = pm::metrics::scrollBar();
     // In frame coordinates; the frame's border lies just off the screen.
     EXPECT_EQ(v.x - b, 1024 - sb);
     EXPECT_EQ(v.cx, sb);
@@ -142,7 +142,7 @@ TEST_F(Window, MaximisedFrameFillsTheScreenWithItsControlsWhereTheyBelong) {
     EXPECT_EQ(h.cx, 1024 - sb);
     EXPECT_EQ(c.x + c.cx, v.x);
     EXPECT_EQ(c.y, h.y + h.cy);
-    EXPECT_EQ(c.y + c.cy, 768 + b - pm::metrics::kTitleBar - pm::metrics::kMenuBar);
+    EXPECT_EQ(c.y + c.cy, 768 + b - pm::metrics::titleBar() - pm::metrics::menuBar());
     // Both bars show on the screen: neither is the white of the client.
     EXPECT_NE(pixel(1024 - sb / 2, 300), 0xFFFFFFu);
     EXPECT_NE(pixel(500, sb / 2), 0xFFFFFFu);
@@ -171,7 +171,7 @@ TEST_F(Window, MinimiseShowsTheIconAndRestoreComesBack) {
     EXPECT_LT(swp.cx, 1024);
     EXPECT_GT(swp.cx, 500);
     // The corner between the scroll bars, which the larger client covered before, is repainted.
-    const LONG b = pm::metrics::kSizeBorder, sb = pm::metrics::kScrollBar;
+    const LONG b = pm::metrics::sizeBorder(), sb = pm::metrics::scrollBar();
     EXPECT_EQ(pixel(swp.x + swp.cx - b - sb / 2, swp.y + b + sb / 2), pm::look::kFace);
 }
 
@@ -216,7 +216,7 @@ TEST_F(Window, ResizedScreenKeepsTheMaximisedWindowFilledAndTellsTheClient) {
     RECTL rc;
     WinQueryWindowRect(client, &rc);
     EXPECT_EQ(SHORT1FROMMP(sizes.back().mp2), rc.xRight);
-    EXPECT_EQ(rc.xRight, 800 - pm::metrics::kScrollBar);
+    EXPECT_EQ(rc.xRight, 800 - pm::metrics::scrollBar());
     EXPECT_EQ(pixel(400, 599 - 5), pm::look::kTitleActive);
 }
 

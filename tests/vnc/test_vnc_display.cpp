@@ -319,10 +319,10 @@ TEST_F(VncDisplayTest, OnlyTheTilesThatChangedAreSent) {
     px[30 * kWidth + 100] = 0x00123456;   // in the tile at 64..127 x 16..31
     px[31 * kWidth + 130] = 0x00abcdef;   // the next tile to the right: one run with the first
     px[100 * kWidth + 250] = 0x00ff0000;  // far from them, in the last tile of its band
-    display_->present();
+    display_->present({});
     ASSERT_TRUE(pumpUntil([&] { return viewer_->updates > before; }));
     // Nothing more must come while nothing changes.
-    display_->present();
+    display_->present({});
     settle();
 
     std::lock_guard<std::mutex> lock(viewer_->mutex_);

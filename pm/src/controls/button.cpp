@@ -80,9 +80,9 @@ void paintPushButton(HPS hps, PresentationSpace* ps, const Window* w, const Butt
     }
     psFillRect(ps, r, faceColour(w));
     const bool pressed = d->hilite;
-    WinDrawBorder(hps, &r, kEdge, kEdge, (LONG)look::kShadow, (LONG)look::kLight, pressed ? DB_DEPRESSED : DB_RAISED);
+    WinDrawBorder(hps, &r, scaled(kEdge), scaled(kEdge), (LONG)look::kShadow, (LONG)look::kLight, pressed ? DB_DEPRESSED : DB_RAISED);
 
-    RECTL inside{r.xLeft + kEdge, r.yBottom + kEdge, r.xRight - kEdge, r.yTop - kEdge};
+    RECTL inside{r.xLeft + scaled(kEdge), r.yBottom + scaled(kEdge), r.xRight - scaled(kEdge), r.yTop - scaled(kEdge)};
     RECTL label = inside;
     if (pressed) {  // pushed in: the label moves with the face
         label.xLeft += 1;
@@ -128,22 +128,23 @@ void paintCheckBox(PresentationSpace* ps, const Window* w, const ButtonData* d, 
     psFillRect(ps, r, grey || d->hilite ? look::kFace : look::kWindow);
     if (d->check == 0) return;
     const uint32_t mark = grey ? look::kShadow : look::kDark;
-    const LONG left = r.xLeft + (r.xRight - r.xLeft - kCheckMarkSize) / 2;
-    const LONG top = r.yTop - 1 - (r.yTop - r.yBottom - kCheckMarkSize) / 2;
-    for (LONG row = 0; row < kCheckMarkSize; ++row)
-        for (LONG col = 0; col < kCheckMarkSize; ++col)
-            if (kCheckMark[row][col] == 'X') psSetPixel(ps, left + col, top - row, mark);
+    const LONG left = r.xLeft + (r.xRight - r.xLeft - scaled(kCheckMarkSize)) / 2;
+    const LONG top = r.yTop - 1 - (r.yTop - r.yBottom - scaled(kCheckMarkSize)) / 2;
+    const LONG scale = scaled(1);  // the mark's pixels grow into squares
+    for (LONG row = 0; row < scaled(kCheckMarkSize); ++row)
+        for (LONG col = 0; col < scaled(kCheckMarkSize); ++col)
+            if (kCheckMark[row / scale][col / scale] == 'X') psSetPixel(ps, left + col, top - row, mark);
 }
 
 // The round box, pixel by pixel: a ring shaded like the square box, lit from the upper left, and
 // a dot in the middle when checked.
 void paintRadioBox(PresentationSpace* ps, const Window* w, const ButtonData* d, const RECTL& box) {
-    const double c = (kBoxSize - 1) / 2.0;
+    const double c = (scaled(kBoxSize) - 1) / 2.0;
     const bool grey = disabled(w);
-    for (LONG row = 0; row < kBoxSize; ++row) {
-        for (LONG col = 0; col < kBoxSize; ++col) {
+    for (LONG row = 0; row < scaled(kBoxSize); ++row) {
+        for (LONG col = 0; col < scaled(kBoxSize); ++col) {
             const double dist = std::hypot(col - c, row - c);
-            const bool upperLeft = col + row < kBoxSize - 1;
+            const bool upperLeft = col + row < scaled(kBoxSize) - 1;
             uint32_t rgb;
             if (dist > c + 0.5) continue;
             if (dist > c - 0.5)
@@ -161,20 +162,20 @@ void paintRadioBox(PresentationSpace* ps, const Window* w, const ButtonData* d, 
 
 void paintCheckable(HPS hps, PresentationSpace* ps, const Window* w, const ButtonData* d) {
     psFillRect(ps, RECTL{0, 0, w->cx, w->cy}, surfaceColour(w));
-    const LONG boxBottom = (w->cy - kBoxSize) / 2;
-    const RECTL box{0, boxBottom, kBoxSize, boxBottom + kBoxSize};
+    const LONG boxBottom = (w->cy - scaled(kBoxSize)) / 2;
+    const RECTL box{0, boxBottom, scaled(kBoxSize), boxBottom + scaled(kBoxSize)};
     if (isRadioButton(w))
         paintRadioBox(ps, w, d, box);
     else
         paintCheckBox(ps, w, d, box);
 
-    const LONG textLeft = kBoxSize + kLabelGap;
+    const LONG textLeft = scaled(kBoxSize) + scaled(kLabelGap);
     RECTL label{textLeft, 0, w->cx, w->cy};
     WinDrawText(hps, -1, w->text.c_str(), &label, (LONG)textColour(w), 0, DT_LEFT | DT_VCENTER | labelFlags(w));
     if (!focused(w)) return;
     RECTL extent{textLeft, 0, w->cx, w->cy};
     WinDrawText(hps, -1, w->text.c_str(), &extent, 0, 0, DT_LEFT | DT_VCENTER | labelFlags(w) | DT_QUERYEXTENT);
-    const RECTL ring{std::max<LONG>(textLeft - 2, kBoxSize + 1), std::max<LONG>(extent.yBottom - 1, 0),
+    const RECTL ring{std::max<LONG>(textLeft - 2, scaled(kBoxSize) + 1), std::max<LONG>(extent.yBottom - 1, 0),
                      std::min<LONG>(extent.xRight + 2, w->cx), std::min<LONG>(extent.yTop + 1, w->cy)};
     psDottedRect(ps, ring, look::kDark);
 }

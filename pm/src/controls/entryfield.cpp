@@ -111,8 +111,8 @@ int wordRight(const EntryFieldData* d, int i) {
 // down only the border counts, so that a field no taller than its font still shows whole letters.
 RECTL textArea(const Window* w) {
     const bool margin = (w->style & ES_MARGIN) != 0;
-    const LONG border = margin ? kSunkenBorder : kThinBorder;
-    const LONG side = border + (margin ? kMarginSpace : kThinSpace);
+    const LONG border = margin ? scaled(kSunkenBorder) : scaled(kThinBorder);
+    const LONG side = border + (margin ? scaled(kMarginSpace) : scaled(kThinSpace));
     return RECTL{side, border, std::max(side, w->cx - side), std::max(border, w->cy - border)};
 }
 

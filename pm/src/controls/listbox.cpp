@@ -107,12 +107,12 @@ int search(const ListBoxData* d, const std::string& text, USHORT flags, int from
 // ---------------------------------------------------------------------------------------------
 // Layout
 // ---------------------------------------------------------------------------------------------
-LONG rowHeight(const Window* w) { return fontInfo(windowFont(w)).baselineExt + kRowPadding; }
+LONG rowHeight(const Window* w) { return fontInfo(windowFont(w)).baselineExt + scaled(kRowPadding); }
 
 // Where the items are drawn: inside the border, left of the scroll bar.
 RECTL itemArea(const Window* w) {
-    const LONG right = std::max(kBorder, w->cx - kBorder - metrics::kScrollBar);
-    return RECTL{kBorder, kBorder, right, std::max(kBorder, w->cy - kBorder)};
+    const LONG right = std::max(scaled(kBorder), w->cx - scaled(kBorder) - metrics::scrollBar());
+    return RECTL{scaled(kBorder), scaled(kBorder), right, std::max(scaled(kBorder), w->cy - scaled(kBorder))};
 }
 
 // The rows shown whole, at least one, so that scrolling always moves.
@@ -146,8 +146,8 @@ void layOut(HWND hwnd) {
     ListBoxData* d = data(w);
     if (!(w->style & LS_NOADJUSTPOS) && !d->adjusting) {
         const LONG h = rowHeight(w);
-        const LONG rows = std::max<LONG>(1, (w->cy - 2 * kBorder) / h);
-        const LONG cy = rows * h + 2 * kBorder;
+        const LONG rows = std::max<LONG>(1, (w->cy - 2 * scaled(kBorder)) / h);
+        const LONG cy = rows * h + 2 * scaled(kBorder);
         if (cy != w->cy) {
             d->adjusting = true;
             WinSetWindowPos(hwnd, 0, w->x, w->y + w->cy - cy, w->cx, cy, SWP_MOVE | SWP_SIZE);
@@ -156,8 +156,8 @@ void layOut(HWND hwnd) {
             d->adjusting = false;
         }
     }
-    WinSetWindowPos(d->scrollBar, 0, std::max(kBorder, w->cx - kBorder - metrics::kScrollBar), kBorder,
-                    metrics::kScrollBar, std::max<LONG>(0, w->cy - 2 * kBorder), SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(d->scrollBar, 0, std::max(scaled(kBorder), w->cx - scaled(kBorder) - metrics::scrollBar()), scaled(kBorder),
+                    metrics::scrollBar(), std::max<LONG>(0, w->cy - 2 * scaled(kBorder)), SWP_MOVE | SWP_SIZE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -220,7 +220,7 @@ void paintList(Window* w, ListBoxData* d) {
             if (selected) psFillRect(ps, r, hiliteBack);
             const LONG baseline = r.yBottom + (h - fi.baselineExt) / 2 + fi.descent;
             const std::string& text = d->items[i];
-            psText(ps, font, r.xLeft + kTextIndent, baseline, text.data(), (int)text.size(),
+            psText(ps, font, r.xLeft + scaled(kTextIndent), baseline, text.data(), (int)text.size(),
                    selected && !off ? hiliteInk : ink);
         }
         // The focus shows on the selected item, or where the keyboard would start.

@@ -62,7 +62,7 @@ LONG thumbLengthFor(const ScrollBarData* d, LONG track, LONG thickness) {
         if (d->total == 0 || d->visible >= d->total)
             len = track;
         else
-            len = std::max<LONG>(kMinThumb, (LONG)((int64_t)d->visible * track / d->total));
+            len = std::max<LONG>(scaled(kMinThumb), (LONG)((int64_t)d->visible * track / d->total));
     }
     return std::clamp<LONG>(len, 1, track);
 }

@@ -295,11 +295,11 @@ struct TextPlacement {
 
 TextPlacement placeText(const Window* w, const SpinButtonData* d) {
     const SpinButtonLayout l = spinButtonLayout(w->cx, w->cy);
-    const LONG edge = (w->style & SPBS_NOBORDER) ? 0 : kBorder;
+    const LONG edge = (w->style & SPBS_NOBORDER) ? 0 : scaled(kBorder);
     TextPlacement p;
     p.font = windowFont(w);
     p.inside = RECTL{l.field.xLeft + edge, l.field.yBottom + edge, l.field.xRight - edge, l.field.yTop - edge};
-    const LONG left = p.inside.xLeft + kTextMargin, right = p.inside.xRight - kTextMargin;
+    const LONG left = p.inside.xLeft + scaled(kTextMargin), right = p.inside.xRight - scaled(kTextMargin);
     const LONG room = right - left;
     const LONG width = fontTextWidth(p.font, w->text.c_str(), (int)w->text.size());
     if (width > room) {
@@ -364,7 +364,7 @@ void paintSpinButton(Window* w, SpinButtonData* d) {
 
     psFillRect(ps, l.field, kField);
     if (!(w->style & SPBS_NOBORDER))
-        WinDrawBorder(hps, &l.field, kBorder, kBorder, (LONG)look::kShadow, (LONG)look::kLight, DB_DEPRESSED);
+        WinDrawBorder(hps, &l.field, scaled(kBorder), scaled(kBorder), (LONG)look::kShadow, (LONG)look::kLight, DB_DEPRESSED);
 
     uint32_t textColour = look::kWindowText;
     if (!enabled)

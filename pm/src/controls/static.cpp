@@ -132,10 +132,10 @@ void paintGroupBox(HPS hps, PresentationSpace* ps, const Window* w, uint32_t bac
     if (!hasTitle) return;
 
     const ULONG flags = textFlags(w) & (DT_MNEMONIC | DT_HALFTONE);
-    RECTL extent{kGroupTextIndent, 0, w->cx - kGroupTextIndent, w->cy};
+    RECTL extent{scaled(kGroupTextIndent), 0, w->cx - scaled(kGroupTextIndent), w->cy};
     WinDrawText(hps, -1, w->text.c_str(), &extent, 0, 0, flags | DT_QUERYEXTENT);
-    psFillRect(ps, RECTL{extent.xLeft - kGroupTextGap, frameTop - 2, extent.xRight + kGroupTextGap, w->cy}, back);
-    RECTL tr{kGroupTextIndent, 0, w->cx - kGroupTextIndent, w->cy};
+    psFillRect(ps, RECTL{extent.xLeft - scaled(kGroupTextGap), frameTop - 2, extent.xRight + scaled(kGroupTextGap), w->cy}, back);
+    RECTL tr{scaled(kGroupTextIndent), 0, w->cx - scaled(kGroupTextIndent), w->cy};
     WinDrawText(hps, -1, w->text.c_str(), &tr, (LONG)foregroundOf(w), 0, flags);
 }
 

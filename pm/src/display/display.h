@@ -2,13 +2,16 @@
 //
 // A display owns a framebuffer of 0x00RRGGBB pixels, row 0 at the top, and delivers raw input:
 // key presses with their modifiers, typed characters, mouse buttons and motion in framebuffer
-// pixels, a new size, a request to close. It knows nothing of windows.
+// pixels, a new size, a request to close. It knows nothing of windows: an integrated display shows
+// the rectangles of the framebuffer that it is told of (surfaces), each in a desktop window of its
+// own, and says which surface input came from.
 #ifndef PM_DISPLAY_H
 #define PM_DISPLAY_H
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace pm {
 
@@ -62,7 +65,10 @@ struct InputEvent {
         MouseMove,    // x, y
         Wheel,        // x, y, wheelX, wheelY, mods
         Resize,       // width, height: the framebuffer has already been resized
-        CloseRequest  // the desktop window's close box
+        CloseRequest,  // the desktop window's close box (of surface, when integrated)
+        SurfaceMoved,  // surface, x, y, width, height: the desktop moved or sized it
+        Activate,      // surface: the desktop gave it the keyboard (0: the one desktop window)
+        Deactivate     // another program took the keyboard
     };
     Type type = None;
     Key key = KeyNone;
@@ -72,6 +78,27 @@ struct InputEvent {
     int x = 0, y = 0;     // framebuffer pixels, origin top-left
     int width = 0, height = 0;
     int wheelX = 0, wheelY = 0;  // notches: wheelY > 0 rolled away from the user, wheelX > 0 right
+    uint32_t surface = 0;  // the surface that input came from; 0 when the display is not integrated
+};
+
+// A rectangle of the framebuffer, origin top-left.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// A part of the framebuffer that an integrated display shows as a desktop window of its own.
+struct Surface {
+    uint32_t id = 0;                 // the caller's name for it, never 0
+    PixelRect rect;
+    std::string title;
+    const uint32_t* icon = nullptr;  // 0xAARRGGBB, top row first; the caller keeps it alive
+    int iconWidth = 0, iconHeight = 0;
+    uint32_t owner = 0;              // the surface it stays above, 0 for none
+    bool decorated = true;           // the desktop's title bar and border
+    bool resizable = false;
+    bool modal = false;              // its owner takes no input while it shows
+    bool popup = false;              // a menu: undecorated, never focused, out of the task list
+    bool maximized = false;
 };
 
 class Display {
@@ -84,8 +111,21 @@ public:
     // Resize event.
     virtual uint32_t* pixels() = 0;
 
-    // Makes what was drawn since the last call visible.
-    virtual void present() = 0;
+    // Makes what was drawn since the last call visible: damaged holds the parts of the framebuffer
+    // that changed, which may overlap.
+    virtual void present(const std::vector<PixelRect>& damaged) = 0;
+
+    // The whole factor that everything is to be drawn larger by on this screen.
+    virtual int scale() const { return 1; }
+
+    // Integrated: every top-level window is a desktop window of its own, the framebuffer is the
+    // desktop's usable area, and the caller says which surfaces show which parts of it.
+    virtual bool integrated() const { return false; }
+    // Creates the surface, or brings it up to date with s; it shows until removeSurface.
+    virtual void showSurface(const Surface&) {}
+    virtual void removeSurface(uint32_t) {}
+    virtual void activateSurface(uint32_t) {}  // raised, with the keyboard
+    virtual void minimizeSurface(uint32_t) {}
 
     // Waits for the next input event. Returns false when no more input will ever come (a
     // headless script that is used up); the caller decides what that means.

@@ -23,7 +23,9 @@ public:
     int width() const override { return fb_.width(); }
     int height() const override { return fb_.height(); }
     uint32_t* pixels() override { return fb_.pixels(); }
-    void present() override {}
+    void present(const std::vector<PixelRect>&) override {}
+    int scale() const override { return scale_; }
+    void setScale(int scale) { scale_ = scale; }
 
     bool waitEvent(InputEvent& ev) override;
     // Always false: each event waits until the program asks for input with nothing left to paint.
@@ -59,6 +61,7 @@ private:
     std::string primary_;
     std::vector<uint32_t> icon_;
     int iconWidth_ = 0, iconHeight_ = 0;
+    int scale_ = 1;
 };
 
 }  // namespace pm

@@ -2,9 +2,13 @@
 #include "display/sdl.h"
 
 #include "display/framebuffer.h"
+#include "display/x11.h"
 #include "utf8.h"
 
 #include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cerrno>
 #include <chrono>
@@ -21,9 +25,9 @@ namespace pm {
 
 namespace {
 
-constexpr int kStartWidth = 1024;
-constexpr int kStartHeight = 768;
 constexpr int kOpenTimeoutSeconds = 10;
+constexpr int kMaxScale = 8;
+constexpr size_t kSpareWindows = 4;
 
 unsigned modsOf(Uint16 sdlMods) {
     unsigned m = 0;
@@ -117,55 +121,107 @@ InputEvent keyEvent(InputEvent::Type type, Key key, uint32_t ch, unsigned mods) 
     return ev;
 }
 
+// One desktop window and the part of the framebuffer it shows.
+struct ShownWindow {
+    SDL_Window* window = nullptr;
+    Surface surface;       // in the virtual desktop: id 0, the whole framebuffer
+    bool copyAll = true;   // its whole picture is to be copied at the next present
+};
+
+bool sameFormat(const SDL_Surface* to) { return to->format->format == SDL_PIXELFORMAT_RGB888; }
+
+uint8_t* surfaceRow(SDL_Surface* to, int x, int y) {
+    return static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch) + size_t(x) * to->format->BytesPerPixel;
+}
+
+// Narrows the rows of at to those where the framebuffer (at fx, fy) differs from what the window
+// shows; false when none does. A repaint often draws again what was there (a window disabled
+// behind a dialog), and then neither the copy nor the trip to the server is needed.
+bool changedRows(const Framebuffer& fb, int fx, int fy, SDL_Surface* to, SDL_Rect* at) {
+    if (!sameFormat(to)) return true;
+    const size_t bytes = size_t(at->w) * 4;
+    auto same = [&](int y) {
+        return std::memcmp(surfaceRow(to, at->x, at->y + y), fb.pixels() + size_t(fy + y) * size_t(fb.width()) + size_t(fx),
+                           bytes) == 0;
+    };
+    int first = 0, last = at->h - 1;
+    while (first <= last && same(first)) ++first;
+    if (first > last) return false;
+    while (last > first && same(last)) --last;
+    at->y += first;
+    at->h = last - first + 1;
+    return true;
+}
+
+void copyPixels(const Framebuffer& fb, int fx, int fy, SDL_Surface* to, const SDL_Rect& at) {
+    const uint32_t* from = fb.pixels() + size_t(fy) * size_t(fb.width()) + size_t(fx);
+    uint8_t* dst = surfaceRow(to, at.x, at.y);
+    if (sameFormat(to)) {
+        for (int y = 0; y < at.h; ++y)
+            std::memcpy(dst + size_t(y) * size_t(to->pitch), from + size_t(y) * size_t(fb.width()), size_t(at.w) * 4);
+        return;
+    }
+    SDL_ConvertPixels(at.w, at.h, SDL_PIXELFORMAT_RGB888, from, fb.width() * 4, to->format->format, dst, to->pitch);
+}
+
 class SdlDisplay : public Display {
 public:
-    SdlDisplay(SDL_Window* window, SDL_Renderer* renderer, int w, int h)
-        : window_(window), renderer_(renderer), fb_(w, h) {}
-
-    ~SdlDisplay() override {
-        if (texture_) SDL_DestroyTexture(texture_);
-        SDL_DestroyRenderer(renderer_);
-        SDL_DestroyWindow(window_);
-        SDL_Quit();
+    // integrated: one desktop window per surface, the framebuffer being the usable area that
+    // starts at (originX, originY) of the desktop. Otherwise window is the one desktop window.
+    SdlDisplay(SDL_Window* window, bool integrated, int originX, int originY, int w, int h, int scale)
+        : integrated_(integrated), originX_(originX), originY_(originY), scale_(scale), fb_(w, h) {
+        if (window) {
+            ShownWindow one;
+            one.window = window;
+            one.surface.rect = PixelRect{0, 0, w, h};
+            shown_.push_back(one);
+        }
     }
 
-    bool createTexture(std::string* why) {
-        if (texture_) SDL_DestroyTexture(texture_);
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                     fb_.width(), fb_.height());
-        if (!texture_) {
-            *why = SDL_GetError();
-            return false;
-        }
-        shown_.assign(size_t(fb_.width()) * size_t(fb_.height()), 0);
-        uploadAll_ = true;
-        return true;
+    ~SdlDisplay() override {
+        for (ShownWindow& s : shown_) SDL_DestroyWindow(s.window);
+        for (ShownWindow& s : spare_) SDL_DestroyWindow(s.window);
+        SDL_Quit();
     }
 
     int width() const override { return fb_.width(); }
     int height() const override { return fb_.height(); }
     uint32_t* pixels() override { return fb_.pixels(); }
+    int scale() const override { return scale_; }
+    bool integrated() const override { return integrated_; }
 
-    void present() override {
-        if (!texture_) return;
-        // Only the band of rows that changed is uploaded; nothing at all when nothing changed.
-        const int w = fb_.width(), h = fb_.height();
-        const uint32_t* now = fb_.pixels();
-        int first = 0, last = h - 1;
-        if (!uploadAll_) {
-            const size_t rowBytes = size_t(w) * sizeof(uint32_t);
-            while (first < h && std::memcmp(now + size_t(first) * w, &shown_[size_t(first) * w], rowBytes) == 0)
-                ++first;
-            if (first == h) return;
-            while (last > first && std::memcmp(now + size_t(last) * w, &shown_[size_t(last) * w], rowBytes) == 0)
-                --last;
+    // Each window gets the parts of the damage that it shows, copied straight into its own pixels
+    // and sent to the desktop as they are: no rendering library in between.
+    void present(const std::vector<PixelRect>& damaged) override {
+        for (ShownWindow& s : shown_) {
+            SDL_Surface* target = SDL_GetWindowSurface(s.window);  // a new one after a resize
+            if (!target) continue;
+            const PixelRect& r = s.surface.rect;
+            const SDL_Rect whole{0, 0, std::min(r.width, target->w), std::min(r.height, target->h)};
+            std::vector<SDL_Rect> rects;
+            if (s.copyAll) {
+                rects.push_back(whole);
+            } else {
+                for (const PixelRect& d : damaged) {
+                    SDL_Rect local{d.x - r.x, d.y - r.y, d.width, d.height}, cut;
+                    if (SDL_IntersectRect(&local, &whole, &cut)) rects.push_back(cut);
+                }
+            }
+            if (rects.empty()) continue;
+            if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+            const SDL_Rect inFramebuffer{-r.x, -r.y, fb_.width(), fb_.height()};
+            std::vector<SDL_Rect> sent;
+            for (const SDL_Rect& at : rects) {
+                SDL_Rect cut;
+                if (!SDL_IntersectRect(&at, &inFramebuffer, &cut)) continue;
+                if (!s.copyAll && !changedRows(fb_, cut.x + r.x, cut.y + r.y, target, &cut)) continue;
+                copyPixels(fb_, cut.x + r.x, cut.y + r.y, target, cut);
+                sent.push_back(cut);
+            }
+            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+            if (!sent.empty()) SDL_UpdateWindowSurfaceRects(s.window, sent.data(), int(sent.size()));
+            s.copyAll = false;
         }
-        uploadAll_ = false;
-        SDL_Rect band{0, first, w, last - first + 1};
-        SDL_UpdateTexture(texture_, &band, now + size_t(first) * w, w * int(sizeof(uint32_t)));
-        std::memcpy(&shown_[size_t(first) * w], now + size_t(first) * w,
-                    size_t(band.h) * size_t(w) * sizeof(uint32_t));
-        redraw();
     }
 
     bool waitEvent(InputEvent& ev) override {
@@ -188,14 +244,68 @@ public:
         return true;
     }
 
-    void setTitle(const std::string& utf8) override { SDL_SetWindowTitle(window_, utf8.c_str()); }
+    // In the virtual desktop, the one window's; integrated windows take their surfaces' own.
+    void setTitle(const std::string& utf8) override {
+        if (!integrated_ && !shown_.empty()) SDL_SetWindowTitle(shown_[0].window, utf8.c_str());
+    }
 
     void setIcon(const uint32_t* argb, int w, int h) override {
-        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), w, h, 32,
-                                                               w * 4, SDL_PIXELFORMAT_ARGB8888);
-        if (!icon) return;
-        SDL_SetWindowIcon(window_, icon);  // copies the pixels
-        SDL_FreeSurface(icon);
+        if (!integrated_ && !shown_.empty()) setWindowIcon(shown_[0].window, argb, w, h);
+    }
+
+    void showSurface(const Surface& s) override {
+        if (!integrated_) return;
+        ShownWindow* shown = find(s.id);
+        if (!shown) {
+            create(s);
+            return;
+        }
+        const Surface was = shown->surface;
+        SDL_Window* win = shown->window;
+        shown->surface = s;
+        if (s.rect.x != was.rect.x || s.rect.y != was.rect.y)
+            SDL_SetWindowPosition(win, originX_ + s.rect.x, originY_ + s.rect.y);
+        if (s.rect.width != was.rect.width || s.rect.height != was.rect.height) {
+            SDL_SetWindowSize(win, s.rect.width, s.rect.height);
+            shown->copyAll = true;
+        }
+        if (s.title != was.title) SDL_SetWindowTitle(win, s.title.c_str());
+        if (s.icon != was.icon && s.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
+        if (s.decorated != was.decorated) SDL_SetWindowBordered(win, s.decorated ? SDL_TRUE : SDL_FALSE);
+        if (s.resizable != was.resizable) SDL_SetWindowResizable(win, s.resizable ? SDL_TRUE : SDL_FALSE);
+        if (s.maximized != was.maximized) {
+            if (s.maximized)
+                SDL_MaximizeWindow(win);
+            else
+                SDL_RestoreWindow(win);
+        }
+        if (s.owner != was.owner)
+            if (ShownWindow* owner = find(s.owner)) SDL_SetWindowModalFor(win, owner->window);
+    }
+
+    // The window is hidden and kept for the next surface of its kind: a dialog opened again then
+    // costs a map rather than a new window, its pixels and their shared memory.
+    void removeSurface(uint32_t id) override {
+        for (auto it = shown_.begin(); it != shown_.end(); ++it) {
+            if (it->surface.id != id) continue;
+            SDL_HideWindow(it->window);
+            if (it->surface.maximized || spare_.size() >= kSpareWindows) {
+                SDL_DestroyWindow(it->window);
+            } else {
+                spare_.push_back(*it);
+            }
+            shown_.erase(it);
+            return;
+        }
+    }
+
+    void activateSurface(uint32_t id) override {
+        if (ShownWindow* s = find(id); s && !s->surface.popup && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN))
+            SDL_RaiseWindow(s->window);
+    }
+
+    void minimizeSurface(uint32_t id) override {
+        if (ShownWindow* s = find(id)) SDL_MinimizeWindow(s->window);
     }
 
     std::string clipboardText() override {
@@ -216,10 +326,81 @@ public:
     void setPrimarySelectionText(const std::string& utf8) override { SDL_SetPrimarySelectionText(utf8.c_str()); }
 
 private:
-    void redraw() {
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+    static void setWindowIcon(SDL_Window* win, const uint32_t* argb, int w, int h) {
+        SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), w, h, 32, w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        if (!icon) return;
+        SDL_SetWindowIcon(win, icon);  // copies the pixels
+        SDL_FreeSurface(icon);
+    }
+
+    // A new desktop window, told everything before it is mapped, so that the window manager
+    // places and decorates it as what it is from the start.
+    void create(const Surface& s) {
+        if (reuse(s)) return;
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (s.popup)
+            flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+        else if (!s.decorated)
+            flags |= SDL_WINDOW_BORDERLESS;
+        if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (s.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+        SDL_Window* win = SDL_CreateWindow(s.title.c_str(), originX_ + s.rect.x, originY_ + s.rect.y,
+                                           std::max(1, s.rect.width), std::max(1, s.rect.height), flags);
+        if (!win) {
+            SDL_Log("cannot open a window for \"%s\": %s", s.title.c_str(), SDL_GetError());
+            return;
+        }
+        if (s.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
+        if (ShownWindow* owner = find(s.owner); owner && !s.popup) {
+            SDL_SetWindowModalFor(win, owner->window);
+            if (s.modal) markModal(win);
+        }
+        ShownWindow shown;
+        shown.window = win;
+        shown.surface = s;
+        shown_.push_back(shown);
+        SDL_ShowWindow(win);
+    }
+
+    // A spare window of the same kind takes the surface, told everything before it is shown again.
+    bool reuse(const Surface& s) {
+        if (s.maximized) return false;
+        for (auto it = spare_.begin(); it != spare_.end(); ++it) {
+            const Surface& was = it->surface;
+            if (was.popup != s.popup || was.decorated != s.decorated || was.resizable != s.resizable) continue;
+            ShownWindow shown = *it;
+            spare_.erase(it);
+            SDL_Window* win = shown.window;
+            SDL_SetWindowTitle(win, s.title.c_str());
+            if (s.icon && s.icon != was.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
+            if (s.rect.width != was.rect.width || s.rect.height != was.rect.height)
+                SDL_SetWindowSize(win, std::max(1, s.rect.width), std::max(1, s.rect.height));
+            SDL_SetWindowPosition(win, originX_ + s.rect.x, originY_ + s.rect.y);
+            if (ShownWindow* owner = find(s.owner); owner && !s.popup) {
+                SDL_SetWindowModalFor(win, owner->window);
+                if (s.modal) markModal(win);
+            }
+            shown.surface = s;
+            shown.copyAll = true;
+            shown_.push_back(shown);
+            SDL_ShowWindow(win);
+            return true;
+        }
+        return false;
+    }
+
+    ShownWindow* find(uint32_t id) {
+        if (!id) return nullptr;
+        for (ShownWindow& s : shown_)
+            if (s.surface.id == id) return &s;
+        return nullptr;
+    }
+
+    ShownWindow* fromSdl(Uint32 windowId) {
+        for (ShownWindow& s : shown_)
+            if (SDL_GetWindowID(s.window) == windowId) return &s;
+        return nullptr;
     }
 
     // The event at the front of SDL's queue, taken only when it has the given type.
@@ -229,11 +410,25 @@ private:
         return SDL_PeepEvents(e, 1, SDL_GETEVENT, type, type) == 1;
     }
 
-    // Mouse positions come in window units; the framebuffer may differ from them in size (a
+    // Mouse positions come in window units. An integrated window shows its surface at its own
+    // size; the one window of the virtual desktop may differ from the framebuffer in size (a
     // scaling desktop, or a resize not yet handled).
-    void toFramebuffer(int wx, int wy, InputEvent* ev) {
+    void toFramebuffer(Uint32 windowId, int wx, int wy, InputEvent* ev) {
+        ShownWindow* s = fromSdl(windowId);
+        if (!s) s = shown_.empty() ? nullptr : &shown_[0];
+        if (!s) {
+            ev->x = wx;
+            ev->y = wy;
+            return;
+        }
+        if (integrated_) {
+            ev->surface = s->surface.id;
+            ev->x = s->surface.rect.x + wx;
+            ev->y = s->surface.rect.y + wy;
+            return;
+        }
         int ww = 0, wh = 0;
-        SDL_GetWindowSize(window_, &ww, &wh);
+        SDL_GetWindowSize(s->window, &ww, &wh);
         ev->x = ww > 0 ? int(int64_t(wx) * fb_.width() / ww) : wx;
         ev->y = wh > 0 ? int(int64_t(wy) * fb_.height() / wh) : wy;
     }
@@ -253,16 +448,23 @@ private:
     // dead keys and non-ASCII letters work; with ctrl or alt the key itself gives the character
     // and a text event behind it is dropped. Text that comes on its own (an input method, the
     // keypad with Num Lock) is typed as characters.
+    //
+    // The right Alt key is AltGr on many layouts: when the text it gives with a key is another
+    // character than the key's own (AltGr+Q typing "@"), that character is typed, without Alt.
     void keyDown(const SDL_KeyboardEvent& k) {
         const SDL_Keycode sym = k.keysym.sym;
         unsigned mods = modsOf(k.keysym.mod);
         if (isCharacterKey(sym)) {
             SDL_Event text;
             std::vector<uint32_t> cps;
-            if (mods & (ModCtrl | ModAlt)) {
-                takeNext(SDL_TEXTINPUT, &text);
-                cps.push_back((mods & ModShift) ? shifted(uint32_t(sym)) : uint32_t(sym));
-            } else if (!takeNext(SDL_TEXTINPUT, &text) || !decodeUtf8(text.text.text, &cps) || cps.empty()) {
+            const bool hasText = takeNext(SDL_TEXTINPUT, &text) && decodeUtf8(text.text.text, &cps) && !cps.empty();
+            const uint32_t own = (mods & ModShift) ? shifted(uint32_t(sym)) : uint32_t(sym);
+            const bool altGr = (k.keysym.mod & (KMOD_RALT | KMOD_MODE)) && !(k.keysym.mod & (KMOD_LALT | KMOD_CTRL));
+            if (altGr && hasText && foldCase(cps[0]) != foldCase(own)) {
+                mods &= ~ModAlt;
+            } else if (mods & (ModCtrl | ModAlt)) {
+                cps.assign(1, own);
+            } else if (!hasText) {
                 return;  // still composing (a dead key, an input method): its text comes on its own
             }
             downChar_[k.keysym.scancode] = cps[0];
@@ -276,6 +478,8 @@ private:
         Key key = keyOf(sym, k.keysym.mod);
         if (key != KeyNone) out_.push_back(keyEvent(InputEvent::KeyDown, key, 0, mods & ~ownModifier(key)));
     }
+
+    static uint32_t foldCase(uint32_t ch) { return ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch; }
 
     void keyUp(const SDL_KeyboardEvent& k) {
         const SDL_Keycode sym = k.keysym.sym;
@@ -299,7 +503,7 @@ private:
         case SDL_BUTTON_MIDDLE: ev.button = 3; break;
         default: return;
         }
-        toFramebuffer(b.x, b.y, &ev);
+        toFramebuffer(b.windowID, b.x, b.y, &ev);
         out_.push_back(ev);
     }
 
@@ -309,7 +513,7 @@ private:
         while (takeNext(SDL_MOUSEMOTION, &later)) m = later.motion;
         InputEvent ev;
         ev.type = InputEvent::MouseMove;
-        toFramebuffer(m.x, m.y, &ev);
+        toFramebuffer(m.windowID, m.x, m.y, &ev);
         out_.push_back(ev);
     }
 
@@ -322,7 +526,7 @@ private:
         if (!ev.wheelX && !ev.wheelY) return;
         int wx = 0, wy = 0;
         SDL_GetMouseState(&wx, &wy);
-        toFramebuffer(wx, wy, &ev);
+        toFramebuffer(w.windowID, wx, wy, &ev);
         const SDL_Keymod mod = SDL_GetModState();
         ev.mods = ((mod & KMOD_SHIFT) ? ModShift : 0u) | ((mod & KMOD_CTRL) ? ModCtrl : 0u) | ((mod & KMOD_ALT) ? ModAlt : 0u);
         out_.push_back(ev);
@@ -331,13 +535,75 @@ private:
     void sizeChanged(int w, int h) {
         if (w <= 0 || h <= 0 || (w == fb_.width() && h == fb_.height())) return;
         fb_.resize(w, h);
-        std::string why;
-        if (!createTexture(&why)) SDL_Log("cannot resize the window's picture: %s", why.c_str());
+        shown_[0].surface.rect = PixelRect{0, 0, w, h};
+        shown_[0].copyAll = true;
         InputEvent ev;
         ev.type = InputEvent::Resize;
         ev.width = w;
         ev.height = h;
         out_.push_back(ev);
+    }
+
+    // The window manager moved or sized an integrated window: the window system follows.
+    void surfaceMoved(ShownWindow* s) {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(s->window, &x, &y);
+        SDL_GetWindowSize(s->window, &w, &h);
+        const PixelRect now{x - originX_, y - originY_, w, h};
+        PixelRect& was = s->surface.rect;
+        if (now.x == was.x && now.y == was.y && now.width == was.width && now.height == was.height) return;
+        if (now.width != was.width || now.height != was.height) s->copyAll = true;
+        was = now;
+        InputEvent ev;
+        ev.type = InputEvent::SurfaceMoved;
+        ev.surface = s->surface.id;
+        ev.x = now.x;
+        ev.y = now.y;
+        ev.width = now.width;
+        ev.height = now.height;
+        out_.push_back(ev);
+    }
+
+    void windowEvent(const SDL_WindowEvent& e) {
+        ShownWindow* s = fromSdl(e.windowID);
+        if (!s) return;
+        InputEvent ev;
+        ev.surface = s->surface.id;
+        switch (e.event) {
+        case SDL_WINDOWEVENT_MOVED:
+            if (integrated_) surfaceMoved(s);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (integrated_)
+                surfaceMoved(s);
+            else
+                sizeChanged(e.data1, e.data2);
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            // The window's own pixels still hold the picture, unless it is yet to be copied.
+            if (s->copyAll)
+                present({});
+            else
+                SDL_UpdateWindowSurface(s->window);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            ev.type = InputEvent::CloseRequest;
+            out_.push_back(ev);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            ev.type = InputEvent::Activate;
+            out_.push_back(ev);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Between integrated windows the next one's gain follows; only the one desktop window
+            // of the virtual desktop losing it means that another program has the keyboard.
+            if (!integrated_) {
+                ev.type = InputEvent::Deactivate;
+                out_.push_back(ev);
+            }
+            break;
+        default: break;
+        }
     }
 
     void translate(const SDL_Event& e) {
@@ -349,36 +615,23 @@ private:
         case SDL_MOUSEBUTTONUP: button(e.button); break;
         case SDL_MOUSEMOTION: motion(e.motion); break;
         case SDL_MOUSEWHEEL: wheel(e.wheel); break;
-        case SDL_QUIT: out_.push_back(closeRequest()); break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            uploadAll_ = true;
-            present();
+        case SDL_QUIT: {
+            InputEvent ev;
+            ev.type = InputEvent::CloseRequest;
+            out_.push_back(ev);
             break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: sizeChanged(e.window.data1, e.window.data2); break;
-            case SDL_WINDOWEVENT_EXPOSED: if (texture_) redraw(); break;
-            case SDL_WINDOWEVENT_CLOSE: out_.push_back(closeRequest()); break;
-            default: break;
-            }
-            break;
+        }
+        case SDL_WINDOWEVENT: windowEvent(e.window); break;
         default: break;
         }
     }
 
-    static InputEvent closeRequest() {
-        InputEvent ev;
-        ev.type = InputEvent::CloseRequest;
-        return ev;
-    }
-
-    SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_ = nullptr;
+    const bool integrated_;
+    const int originX_, originY_;  // where the framebuffer's top-left lies on the desktop
+    const int scale_;
     Framebuffer fb_;
-    std::vector<uint32_t> shown_;  // what the texture holds
-    bool uploadAll_ = true;
+    std::vector<ShownWindow> shown_;
+    std::vector<ShownWindow> spare_;  // hidden, for the next surface of their kind
     std::deque<InputEvent> out_;
     uint32_t downChar_[SDL_NUM_SCANCODES] = {};  // the character each held key gave
 };
@@ -422,9 +675,24 @@ bool isSet(const char* name) {
     return v && *v;
 }
 
+// A whole factor for a screen of high density, as the desktop asks for it: GDK_SCALE or
+// QT_SCALE_FACTOR where set, else the desktop's density (2 at about 192 dpi).
+int desktopScale() {
+    for (const char* name : {"GDK_SCALE", "QT_SCALE_FACTOR"}) {
+        if (!isSet(name)) continue;
+        const double f = std::atof(std::getenv(name));
+        if (f >= 1) return std::min(kMaxScale, int(f));
+    }
+    double dpi = x11Dpi();
+    float sdlDpi = 0;
+    if (!(dpi > 0) && SDL_GetDisplayDPI(0, nullptr, &sdlDpi, nullptr) == 0) dpi = sdlDpi;
+    if (!(dpi > 0)) return 1;
+    return std::clamp(int(dpi / 96 + 0.25), 1, kMaxScale);
+}
+
 }  // namespace
 
-std::unique_ptr<Display> openSdlDisplay(std::string* error) {
+std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* error) {
     auto fail = [error](const std::string& why) {
         *error = "cannot open a desktop window: " + why + "; set PM_DISPLAY=headless to run without one";
         return nullptr;
@@ -447,38 +715,45 @@ std::unique_ptr<Display> openSdlDisplay(std::string* error) {
     // The window's close box is reported once, as a window event, not again as SDL_QUIT.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The framebuffer goes to the desktop as it is: starting OpenGL only to show it would cost more
+    // time and memory than all the rest.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 
     const std::string where = x11 ? std::string("DISPLAY=") + std::getenv("DISPLAY")
                                   : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
     OpenWatchdog watchdog(where);
+    if (x11) tolerateVanishedWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no desktop answers at " + where + " (" + SDL_GetError() + ")");
+    SDL_Rect usable{0, 0, 1024, 768};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) SDL_GetDisplayBounds(0, &usable);
+    const int scale = options.scale ? options.scale : desktopScale();
+    SDL_StartTextInput();
+    if (!options.desktopWidth)
+        return std::make_unique<SdlDisplay>(nullptr, true, usable.x, usable.y, usable.w, usable.h, scale);
+
+    // The virtual desktop: one window, never larger than the screen's usable area; one that would
+    // be is maximised, so that the window manager fits it with its title bar.
+    const bool fits = options.desktopWidth < usable.w && options.desktopHeight < usable.h;
     SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          kStartWidth, kStartHeight, SDL_WINDOW_RESIZABLE);
+                                          std::min(options.desktopWidth, usable.w),
+                                          std::min(options.desktopHeight, usable.h),
+                                          SDL_WINDOW_RESIZABLE | (fits ? 0 : SDL_WINDOW_MAXIMIZED));
     if (!window) {
         std::string why = SDL_GetError();
         SDL_Quit();
         return fail(why);
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        std::string why = SDL_GetError();
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return fail(why);
-    }
     // The desktop may have given the window another size than asked for.
-    int w = kStartWidth, h = kStartHeight;
+    int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
-    auto display = std::make_unique<SdlDisplay>(window, renderer, w, h);
-    std::string why;
-    if (!display->createTexture(&why)) return fail(why);  // the destructor closes SDL
-    SDL_StartTextInput();
+    auto display = std::make_unique<SdlDisplay>(window, false, 0, 0, w, h, scale);
     return display;
 }
 
 }  // namespace pm
 
-extern "C" __attribute__((visibility("default"))) pm::Display* pmOpenSdlDisplay(std::string* error) {
-    return pm::openSdlDisplay(error).release();
+extern "C" __attribute__((visibility("default"))) pm::Display* pmOpenSdlDisplay(const pm::SdlOptions* options,
+                                                                                std::string* error) {
+    return pm::openSdlDisplay(*options, error).release();
 }

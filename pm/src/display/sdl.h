@@ -12,18 +12,25 @@
 
 namespace pm {
 
-// A resizable 1024 x 768 window on the X11 or Wayland desktop. Returns null with one line in *error
-// when no desktop can be reached; it never waits for one. Inside the module.
-std::unique_ptr<Display> openSdlDisplay(std::string* error);
+struct SdlOptions {
+    // The virtual desktop's size; 0 for an integrated display, the usable area of the screen.
+    int desktopWidth = 0, desktopHeight = 0;
+    int scale = 0;  // 0: the desktop's own
+};
+
+// The X11 or Wayland desktop: integrated, or one resizable window of the virtual desktop's size
+// (never larger than the screen). Returns null with one line in *error when no desktop can be
+// reached; it never waits for one. Inside the module.
+std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* error);
 
 // Loads the module and opens its display; null with one line in *error when the module or SDL
 // cannot be loaded, or when openSdlDisplay fails. In the window system.
-std::unique_ptr<Display> loadSdlDisplay(std::string* error);
+std::unique_ptr<Display> loadSdlDisplay(const SdlOptions& options, std::string* error);
 
 }  // namespace pm
 
 // The module's one entry point: openSdlDisplay by a name that dlsym can find. The caller owns the
 // display it returns.
-extern "C" pm::Display* pmOpenSdlDisplay(std::string* error);
+extern "C" pm::Display* pmOpenSdlDisplay(const pm::SdlOptions* options, std::string* error);
 
 #endif

@@ -10,7 +10,7 @@
 
 namespace pm {
 
-std::unique_ptr<Display> loadSdlDisplay(std::string* error) {
+std::unique_ptr<Display> loadSdlDisplay(const SdlOptions& options, std::string* error) {
     std::string why;
     auto open = reinterpret_cast<decltype(&pmOpenSdlDisplay)>(
         loadModuleEntry(PM_SDL_MODULE, "pmOpenSdlDisplay", "desktop display", &why));
@@ -18,7 +18,7 @@ std::unique_ptr<Display> loadSdlDisplay(std::string* error) {
         *error = "cannot open a desktop window: " + why + "; set PM_DISPLAY=headless to run without one";
         return nullptr;
     }
-    return std::unique_ptr<Display>(open(error));
+    return std::unique_ptr<Display>(open(&options, error));
 }
 
 }  // namespace pm

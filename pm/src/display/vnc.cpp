@@ -209,7 +209,8 @@ public:
     int height() const override { return fb_.height(); }
     uint32_t* pixels() override { return fb_.pixels(); }
 
-    void present() override {
+    // The changed tiles are found by comparing them, which the damage given could only narrow.
+    void present(const std::vector<PixelRect>&) override {
         markChanges();
         rfbProcessEvents(screen_, 0);
     }

@@ -42,6 +42,7 @@ struct Font {
     FT_Face face = nullptr;  // null only when the system offers no usable font at all
     FontInfo info;
     std::string family;      // what fontconfig was asked for
+    int scale = 1;           // drawn this many times as large as on a screen of 96 dpi
     // Faces that lend glyphs that face lacks, opened at this font's size, by file and index.
     mutable std::map<std::pair<std::string, int>, FT_Face> lenders;
     // The cache is filled while drawing through const Font pointers.
@@ -82,7 +83,7 @@ constexpr FT_Int32 kLoadFlags = FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL;
 struct FontLibrary {
     bool started = false;
     FT_Library ft = nullptr;
-    std::map<std::tuple<int, int, bool, bool>, std::unique_ptr<Font>> fonts;  // face, size, bold, italic
+    std::map<std::tuple<int, int, bool, bool, int>, std::unique_ptr<Font>> fonts;  // face, size, bold, italic, scale
     std::vector<const Font*> byMatch;  // match number - 1
     std::set<std::string> warnedFamilies;
     bool warnedNoFont = false;
@@ -191,12 +192,16 @@ int advanceOf(FT_Face face, uint32_t cp) {
     return roundPixels(face->glyph->advance.x);
 }
 
-void setSize(FT_Face face, int pointSize) {
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(pointSize) * 64, 96, 96) == 0) return;
+// A screen drawn larger by a whole factor rasterises from the outlines at that many times the
+// resolution: sharp text, and measures that grow with it.
+void setSize(FT_Face face, int pointSize, int scale) {
+    const FT_UInt dpi = FT_UInt(96 * scale);
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(pointSize) * 64, dpi, dpi) == 0) return;
     if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);  // a bitmap-only fallback face
 }
 
 void fillInfo(Font& font, const FaceRequest& req, int pointSize) {
+    const int scale = font.scale;
     FontInfo& info = font.info;
     const SystemFace& sys = kSystemFaces[req.face];
     info.faceName = sys.name;
@@ -211,7 +216,7 @@ void fillInfo(Font& font, const FaceRequest& req, int pointSize) {
     if (!face) {
         // Nothing to draw with; keep the layout of dialogs sane all the same.
         info.familyName = "none";
-        info.emHeight = pointSize * 96 / 72;
+        info.emHeight = pointSize * 96 * scale / 72;
         info.ascent = info.emHeight * 4 / 5;
         info.descent = info.emHeight - info.ascent;
         info.baselineExt = info.emHeight;
@@ -220,7 +225,7 @@ void fillInfo(Font& font, const FaceRequest& req, int pointSize) {
         return;
     }
     info.familyName = face->family_name ? face->family_name : "";
-    setSize(face, pointSize);
+    setSize(face, pointSize, scale);
     const FT_Size_Metrics& m = face->size->metrics;
     info.ascent = roundPixels(m.ascender);
     info.descent = -roundPixels(m.descender);
@@ -284,7 +289,7 @@ FT_Face lenderOf(const Font* font, uint32_t cp) {
     auto opened = font->lenders.find({file.file, file.index});
     if (opened != font->lenders.end()) return opened->second;
     FT_Face face = openFaceFile(lib.ft, file);
-    if (face) setSize(face, font->info.pointSize);
+    if (face) setSize(face, font->info.pointSize, font->scale);
     font->lenders[{file.file, file.index}] = face;
     return face;
 }
@@ -361,12 +366,14 @@ const Font* fontFind(const std::string& faceName, int pointSize, unsigned fsSele
     FaceRequest req = parseFaceName(faceName, fsSelection);
     if (pointSize <= 0) pointSize = 10;
     FontLibrary& lib = library();
-    auto key = std::make_tuple(req.face, pointSize, req.bold, req.italic);
+    const int scale = std::max(1, screen().scale);
+    auto key = std::make_tuple(req.face, pointSize, req.bold, req.italic, scale);
     auto it = lib.fonts.find(key);
     if (it != lib.fonts.end()) return it->second.get();
 
     startLibrary(lib);
     auto font = std::make_unique<Font>();
+    font->scale = scale;
     font->face = openFace(lib, kSystemFaces[req.face], req.bold, req.italic);
     font->family = kSystemFaces[req.face].family;
     if (!font->face && !lib.warnedNoFont) {

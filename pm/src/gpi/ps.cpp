@@ -142,6 +142,7 @@ HPS psCreate(HWND hwnd, LONG orgX, LONG orgY, const Region& clip) {
     ps->orgY = orgY;
     ps->clip = clip;
     ps->defaultFont = systemFont();
+    damageScreen(clip.bounds());
     PsTable& table = psTable();
     HPS hps = table.next++;
     table.byHandle.emplace(hps, std::move(ps));
@@ -154,7 +155,11 @@ PresentationSpace* psFromHandle(HPS hps) {
     return it == table.byHandle.end() ? nullptr : it->second.get();
 }
 
-void psDestroy(HPS hps) { psTable().byHandle.erase(hps); }
+void psDestroy(HPS hps) {
+    // A presentation space kept across a showing of the screen may have drawn since.
+    if (PresentationSpace* ps = psFromHandle(hps)) damageScreen(ps->clip.bounds());
+    psTable().byHandle.erase(hps);
+}
 
 const Font* psCurrentFont(const PresentationSpace* ps) {
     if (ps->charSet != LCID_DEFAULT) {

@@ -1,0 +1,71 @@
+// x11.cpp - the window state of X desktops that SDL leaves out. Apart from sdl.cpp because the
+// X headers define names (None, Display, Window) that the display's own code uses.
+#include "display/x11.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#ifdef SDL_VIDEO_DRIVER_X11
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#endif
+
+namespace pm {
+
+void markModal(SDL_Window* window) {
+#ifdef SDL_VIDEO_DRIVER_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    ::Display* d = info.info.x11.display;
+    // Before the window is mapped its state is the client's to write.
+    Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    Atom modal = XInternAtom(d, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(d, info.info.x11.window, state, XA_ATOM, 32, PropModeAppend,
+                    reinterpret_cast<unsigned char*>(&modal), 1);
+#else
+    (void)window;
+#endif
+}
+
+#ifdef SDL_VIDEO_DRIVER_X11
+namespace {
+
+XErrorHandler previousHandler = nullptr;
+
+int forgiveVanishedWindows(::Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    return previousHandler ? previousHandler(d, e) : 0;
+}
+
+}  // namespace
+#endif
+
+void tolerateVanishedWindows() {
+#ifdef SDL_VIDEO_DRIVER_X11
+    previousHandler = XSetErrorHandler(forgiveVanishedWindows);
+#endif
+}
+
+double x11Dpi() {
+#ifdef SDL_VIDEO_DRIVER_X11
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) return 0;
+    ::Display* d = XOpenDisplay(nullptr);
+    if (!d) return 0;
+    double dpi = 0;
+    if (const char* xft = XGetDefault(d, "Xft", "dpi")) dpi = std::atof(xft);
+    const int screen = DefaultScreen(d);
+    if (dpi <= 0 && DisplayWidthMM(d, screen) > 0)
+        dpi = DisplayWidth(d, screen) * 25.4 / DisplayWidthMM(d, screen);
+    XCloseDisplay(d);
+    return dpi;
+#else
+    return 0;
+#endif
+}
+
+}  // namespace pm

@@ -1,0 +1,29 @@
+// surfaces.h - on an integrated display, every top-level window is a desktop window of its own:
+// the window system says which exist and where, and follows what the desktop does with them.
+#ifndef PM_SURFACES_H
+#define PM_SURFACES_H
+
+#include "display/display.h"
+#include "window.h"
+
+namespace pm {
+
+bool integratedDesktop();
+
+// Brings the display's surfaces up to date with the top-level windows; before each present.
+void syncSurfaces();
+void forgetSurfaces();  // the display went away
+
+// The top-level window that a surface shows; null for none (or 0, the virtual desktop).
+Window* surfaceWindow(uint32_t id);
+
+// What the desktop did: moved or sized a surface, gave it the keyboard, asked to close it.
+void surfaceMoved(const InputEvent& ev);
+void surfaceActivated(uint32_t id);
+void surfaceCloseRequested(uint32_t id);
+
+void minimizeSurfaceOf(const Window* topLevel);
+
+}  // namespace pm
+
+#endif

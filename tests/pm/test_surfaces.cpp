@@ -1,0 +1,198 @@
+// Integrated displays: the top-level windows as desktop windows of their own, what the desktop
+// does with them coming back as moves, clicks and close requests, the damage that a present is
+// given; and the screen drawn larger by a whole factor.
+#include "support.h"
+
+#include <map>
+#include <memory>
+
+using namespace pmtest;
+
+namespace {
+
+// A screen in memory that says it is integrated, and keeps what it is told.
+class SurfaceRecorder : public pm::HeadlessDisplay {
+public:
+    SurfaceRecorder() : HeadlessDisplay(1024, 768) {}
+    bool integrated() const override { return true; }
+    void showSurface(const pm::Surface& s) override {
+        surfaces[s.id] = s;
+        ++shows;
+    }
+    void removeSurface(uint32_t id) override { surfaces.erase(id); }
+    void activateSurface(uint32_t id) override { activated = id; }
+    void present(const std::vector<pm::PixelRect>& damaged) override {
+        damage.insert(damage.end(), damaged.begin(), damaged.end());
+    }
+
+    std::map<uint32_t, pm::Surface> surfaces;
+    int shows = 0;
+    uint32_t activated = 0;
+    std::vector<pm::PixelRect> damage;
+};
+
+constexpr ULONG kMainFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                             FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_TASKLIST;
+
+class Surfaces : public Session {
+protected:
+    void SetUp() override {
+        auto d = std::make_unique<SurfaceRecorder>();
+        desk = d.get();
+        pm::sys().display = std::move(d);
+        Session::SetUp();
+        received().clear();
+        WinRegisterClass(hab, "RECORDING", RecordingWndProc, 0, 0);
+        ULONG flags = kMainFlags;
+        frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "RECORDING", "Main", 0, 0, 0,
+                                   &client);
+        settle();
+    }
+
+    // A dialog frame of the main window at (x, y), cx x cy, with a title bar and a dialog border.
+    HWND dialog(LONG x, LONG y, LONG cx, LONG cy, bool modal) {
+        FRAMECDATA fc{sizeof(FRAMECDATA), FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER, 0, 0};
+        HWND dlg = WinCreateWindow(HWND_DESKTOP, WC_FRAME, "Dialog", 0, x, y, cx, cy, frame, HWND_TOP, 1, &fc, nullptr);
+        if (modal) WinEnableWindow(frame, FALSE);
+        WinSetWindowPos(dlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
+        settle();
+        return dlg;
+    }
+
+    void deliver(pm::InputEvent ev) {
+        display().push(ev);
+        pump();
+    }
+
+    SurfaceRecorder* desk = nullptr;
+    HWND frame = 0, client = 0;
+};
+
+TEST_F(Surfaces, TheMainWindowIsASurfaceWithTheDesktopsTitleBarAndFillsTheScreenMaximised) {
+    ASSERT_EQ(desk->surfaces.size(), 1u);
+    const pm::Surface& s = desk->surfaces.begin()->second;
+    EXPECT_EQ(s.id, frame);
+    EXPECT_EQ(s.title, "Main");
+    EXPECT_TRUE(s.decorated);
+    EXPECT_TRUE(s.resizable);
+    EXPECT_TRUE(s.maximized);
+    EXPECT_FALSE(s.popup);
+    EXPECT_EQ(s.owner, 0u);
+    // The border and the band of the title bar lie off the screen: the scroll bar reaches the top.
+    EXPECT_EQ((std::vector<int>{s.rect.x, s.rect.y, s.rect.width, s.rect.height}), (std::vector<int>{0, 0, 1024, 768}));
+    for (ULONG id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX}) EXPECT_EQ(WinWindowFromID(frame, id), 0u) << id;
+    SWP bar;
+    ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(frame, FID_VERTSCROLL), &bar));
+    POINTL top{0, bar.y + bar.cy};
+    WinMapWindowPoints(frame, HWND_DESKTOP, &top, 1);
+    EXPECT_EQ(top.y, 768);
+    EXPECT_EQ(desk->activated, frame);
+}
+
+TEST_F(Surfaces, ADialogIsTransientForItsOwnerModalWhileTheOwnerIsDisabledAndGoesWithItsWindow) {
+    HWND dlg = dialog(100, 200, 300, 150, true);
+    ASSERT_EQ(desk->surfaces.count(dlg), 1u);
+    pm::Surface s = desk->surfaces[dlg];
+    EXPECT_EQ(s.owner, frame);
+    EXPECT_TRUE(s.modal);
+    EXPECT_TRUE(s.decorated);
+    EXPECT_FALSE(s.resizable);
+    EXPECT_EQ(desk->activated, dlg);
+    // Shown without its 3-pixel border and the title bar's 22 pixels at the top; rows from the top.
+    EXPECT_EQ((std::vector<int>{s.rect.x, s.rect.y, s.rect.width, s.rect.height}),
+              (std::vector<int>{103, 768 - (200 + 150) + 3 + 22, 294, 150 - 6 - 22}));
+
+    WinDestroyWindow(dlg);
+    WinEnableWindow(frame, TRUE);
+    settle();
+    EXPECT_EQ(desk->surfaces.count(dlg), 0u);
+    EXPECT_EQ(desk->surfaces.count(frame), 1u);
+}
+
+TEST_F(Surfaces, TheDesktopMovingOrSizingASurfaceMovesTheFrameWithoutAnEcho) {
+    HWND dlg = dialog(100, 200, 300, 150, false);
+    const int shows = desk->shows;
+    pm::InputEvent moved;
+    moved.type = pm::InputEvent::SurfaceMoved;
+    moved.surface = dlg;
+    moved.x = 500;
+    moved.y = 40;
+    moved.width = 320;
+    moved.height = 130;
+    deliver(moved);
+    SWP swp;
+    ASSERT_TRUE(WinQueryWindowPos(dlg, &swp));
+    EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}),
+              (std::vector<LONG>{497, 768 - 40 - 130 - 3, 326, 130 + 6 + 22}));
+    EXPECT_EQ(desk->shows, shows) << "the display was told again what it had said";
+}
+
+TEST_F(Surfaces, InputFromASurfaceGoesToItsWindowWhateverCoversThatPlaceInTheFramebuffer) {
+    dialog(0, 0, 1024, 768, false);  // covers the whole main window in the framebuffer
+    received().clear();
+    pm::InputEvent click;
+    click.type = pm::InputEvent::ButtonDown;
+    click.button = 1;
+    click.surface = frame;
+    click.x = 500;
+    click.y = 400;
+    deliver(click);
+    auto downs = receivedOnly(WM_BUTTON1DOWN);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0].hwnd, client);
+}
+
+TEST_F(Surfaces, TheDesktopsCloseBoxClosesTheWindowUnlessAModalDialogHoldsIt) {
+    pm::InputEvent close;
+    close.type = pm::InputEvent::CloseRequest;
+    close.surface = frame;
+    WinEnableWindow(frame, FALSE);
+    deliver(close);
+    EXPECT_TRUE(receivedOnly(WM_CLOSE).empty());
+    WinEnableWindow(frame, TRUE);
+    deliver(close);
+    auto closes = receivedOnly(WM_CLOSE);
+    ASSERT_EQ(closes.size(), 1u);
+    EXPECT_EQ(closes[0].hwnd, client);
+}
+
+TEST_F(Surfaces, APresentIsGivenWhatWasPaintedSinceTheLastOne) {
+    desk->damage.clear();
+    RECTL r{10, 20, 60, 50};  // in the client
+    WinInvalidateRect(client, &r, FALSE);
+    settle();
+    ASSERT_FALSE(desk->damage.empty());
+    POINTL at{10, 50};  // the rectangle's top-left corner on the screen
+    WinMapWindowPoints(client, HWND_DESKTOP, &at, 1);
+    bool covered = false;
+    for (const pm::PixelRect& d : desk->damage) {
+        EXPECT_LT(d.width * d.height, 1024 * 768 / 4) << "no more than about what was painted";
+        covered = covered || (d.x <= at.x && d.y <= 768 - at.y && d.x + d.width >= at.x + 50 &&
+                              d.y + d.height >= 768 - at.y + 30);
+    }
+    EXPECT_TRUE(covered);
+}
+
+// Everything grows by the factor: the frame controls' measures and the fonts, which are drawn at
+// that many times the resolution rather than blown up.
+TEST(Scale, MeasuresAndFontsGrowByTheWholeFactor) {
+    LONG base = 0;
+    for (int scale : {1, 2, 3}) {
+        auto d = std::make_unique<pm::HeadlessDisplay>(1024, 768);
+        d->setScale(scale);
+        pm::sys().display = std::move(d);
+        HAB hab = WinInitialize(0);
+        ASSERT_TRUE(hab);
+        EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR), 22 * scale);
+        EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL), 17 * scale);
+        HPS hps = WinGetPS(HWND_DESKTOP);
+        FONTMETRICS fm;
+        ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
+        WinReleasePS(hps);
+        if (scale == 1) base = fm.lMaxBaselineExt;
+        EXPECT_NEAR(fm.lMaxBaselineExt, scale * base, scale) << "at scale " << scale;
+        WinTerminate(hab);
+    }
+}
+
+}  // namespace
