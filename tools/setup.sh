@@ -11,6 +11,7 @@ packages=(
   openbox wmctrl x11-utils x11-xkb-utils xclip tk zenity time
   desktop-file-utils appstream dpkg-dev groff-base
   tigervnc-viewer tigervnc-tools chromium imagemagick
+  clang libclang-rt-14-dev bubblewrap
 )
 
 missing=()
