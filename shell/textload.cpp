@@ -61,7 +61,7 @@ int readFile(int fd, const struct stat& st, TextBytes* raw, bool* cut) {
 // Makes the bytes read the view's lines after its first *pTotalLines. False when memory runs out;
 // then the view is as it was. *cut: false when the text ended of itself before the limit.
 bool showText(TextBytes& raw, bool* cut, LONG* pTotalLines) {
-    if (*cut) {
+    if (*cut && raw.size() > 0) {
         // Only whole lines, so that the last one shown is not a fragment.
         if (const void* nl = memrchr(raw.data(), '\n', raw.size()))
             raw.resize((size_t)(static_cast<const char*>(nl) - raw.data()) + 1);

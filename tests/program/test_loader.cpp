@@ -252,6 +252,10 @@ TEST_F(Loader, AUtf8FileCutAtTheLimitStaysUtf8) {
         for (int i = 0; i < 50; ++i) shown += c.character;
         EXPECT_EQ(shownLines(), std::vector<std::string>{shown});
     }
+    // No room at all: nothing is shown, and nothing is read past the end of an empty buffer.
+    cbMaxText = 0;
+    ASSERT_TRUE(load(writeFile(dir, "any.txt", "x\n")));
+    EXPECT_TRUE(shownLines().empty());
     // A file of code page 437 keeps every byte up to the limit.
     cbMaxText = 5;
     ASSERT_TRUE(load(writeFile(dir, "boxes.txt", std::string(10, '\xC4'))));
