@@ -581,7 +581,12 @@ BOOL WinEnableWindow(HWND hwnd, BOOL fEnable) {
         w->style |= WS_DISABLED;
     sendMsg(w, WM_ENABLE, MPFROMSHORT(fEnable ? TRUE : FALSE), 0);
     if (!fEnable && isAncestor(w, windowFromHandle(sys().focus)) && frameOf(w) != w) WinSetFocus(HWND_DESKTOP, 0);
-    WinInvalidateRect(hwnd, nullptr, TRUE);
+    // The window and its controls may look different now. A frame's own controls (title bar,
+    // menu, scroll bars, the client with the program's picture, which can be a large one) do not
+    // change with the frame's state, and are not drawn again each time a dialog comes and goes.
+    WinInvalidateRect(hwnd, nullptr, FALSE);
+    for (Window* c : w->children)
+        if (c->id < FID_SYSMENU || c->id > FID_CLIENT) WinInvalidateRect(c->hwnd, nullptr, TRUE);
     return TRUE;
 }
 

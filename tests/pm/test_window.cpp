@@ -302,6 +302,26 @@ TEST_F(Window, KeysGoToTheFocusWindowAndClicksOnADisabledFrameGoNowhere) {
     EXPECT_TRUE(receivedOnly(WM_BUTTON1DOWN).empty()) << "the click reached a disabled frame";
 }
 
+// Disabling a window (as a modal dialog does to its owner) repaints it and the controls on it,
+// which may look different, but not a frame's client: the program's picture does not change with
+// the frame's state, and drawing it again each time a dialog comes and goes costs a frame's time.
+TEST_F(Window, EnablingRepaintsTheControlsButNotAFramesClient) {
+    createMain();
+    HWND button = WinCreateWindow(frame, WC_BUTTON, "B", WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 40, 20, frame, HWND_TOP,
+                                  42, nullptr, nullptr);
+    settle();
+    for (BOOL enable : {FALSE, TRUE}) {
+        SCOPED_TRACE(enable ? "enabled" : "disabled");
+        received().clear();
+        WinEnableWindow(frame, enable);
+        RECTL r{};
+        EXPECT_TRUE(WinQueryUpdateRect(button, &r)) << "the button on the frame is painted again";
+        EXPECT_FALSE(WinQueryUpdateRect(client, &r)) << "the client is not";
+        settle();
+        EXPECT_TRUE(receivedOnly(WM_PAINT).empty());
+    }
+}
+
 // --- menus -------------------------------------------------------------------------------------
 
 class Menu : public Window {
