@@ -49,9 +49,7 @@ static bool samestamp(const FILESTAMP& a, const FILESTAMP& b) {
            a.modified.tv_nsec == b.modified.tv_nsec;
 }
 
-static bool isknown(PCSZ path) {
-    FILESTAMP stamp;
-    if (!stampof(path, &stamp)) return false;
+static bool isknown(const FILESTAMP& stamp) {
     for (const FILESTAMP& known : knownfiles)
         if (samestamp(known, stamp)) return true;
     return false;
@@ -116,8 +114,8 @@ void ReadSettings(HWND hwnd, PCSZ pszFile) {
 // TRUE when Save may write the file at path: it is new, a FIFO or device that takes what is
 // written, a file whose settings are the ones this run read or wrote, or the operator says so.
 static BOOL MayReplace(HWND hwnd, PCSZ path) {
-    struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || isknown(path)) return TRUE;
+    FILESTAMP stamp;
+    if (!stampof(path, &stamp) || isknown(stamp)) return TRUE;
     std::string text;
     CONFIGREADING reading;
     bool other = readsmallfile(path, &text) && !ConfigIn(text.data(), text.size(), &test, &reading);

@@ -141,9 +141,7 @@ void deliverWheel(const InputEvent& ev) {
     if (menuTracking()) return;
     const LONG sx = ev.x, sy = screen().height - 1 - ev.y;
     Window* target = windowAtScreenPoint(sx, sy, surfaceWindow(ev.surface));
-    if (!target) return;
-    Window* frame = frameOf(target);
-    if ((frame && (frame->style & WS_DISABLED)) || !isEnabled(target)) return;  // behind a modal dialog
+    if (!target || !isEnabled(target)) return;  // its frame, or itself, is behind a modal dialog
     const POINTL o = screenOrigin(target);
     const MPARAM pos = MPFROM2SHORT((SHORT)(sx - o.x), (SHORT)(sy - o.y));
     const bool sideways = (ev.mods & ModShift) != 0;

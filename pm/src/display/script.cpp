@@ -111,6 +111,15 @@ void addPointer(std::vector<ScriptAction>* actions, InputEvent::Type type, int x
     actions->push_back(a);
 }
 
+// With a positive screen size, the point X, Y (the first two words of args) must lie on it.
+bool onScreen(const std::vector<std::string>& args, int x, int y, int screenWidth, int screenHeight,
+              std::string* why) {
+    if (screenWidth <= 0 || screenHeight <= 0 || (x < screenWidth && y < screenHeight)) return true;
+    *why = "coordinates " + args[0] + " " + args[1] + " lie outside the " + std::to_string(screenWidth) + "x" +
+           std::to_string(screenHeight) + " screen";
+    return false;
+}
+
 // One "key" word such as "ctrl+shift+Tab", "A" or "ctrl++", as presses appended to actions.
 bool parseKeyWord(const std::string& word, std::vector<ScriptAction>* actions, std::string* why) {
     std::string name, prefix;
@@ -252,11 +261,7 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight,
             *why = "bad coordinates '" + rest + "': X and Y are whole pixels from the top-left";
             return false;
         }
-        if (screenWidth > 0 && screenHeight > 0 && (x >= screenWidth || y >= screenHeight)) {
-            *why = "coordinates " + args[0] + " " + args[1] + " lie outside the " +
-                   std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + " screen";
-            return false;
-        }
+        if (!onScreen(args, x, y, screenWidth, screenHeight, why)) return false;
         const int button = middle ? 3 : 1;
         if (action == "click" || action == "move") addPointer(actions, InputEvent::MouseMove, x, y);
         if (action == "click" || action == "press") addPointer(actions, InputEvent::ButtonDown, x, y, button);
@@ -291,11 +296,7 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight,
             *why = "bad wheel '" + rest + "': X and Y are whole pixels from the top-left, the count 1 to 100";
             return false;
         }
-        if (screenWidth > 0 && screenHeight > 0 && (x >= screenWidth || y >= screenHeight)) {
-            *why = "coordinates " + args[0] + " " + args[1] + " lie outside the " +
-                   std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + " screen";
-            return false;
-        }
+        if (!onScreen(args, x, y, screenWidth, screenHeight, why)) return false;
         addPointer(actions, InputEvent::MouseMove, x, y);
         ScriptAction a;
         a.event.type = InputEvent::Wheel;
