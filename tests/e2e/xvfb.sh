@@ -63,16 +63,27 @@ _xvfb_wait_ready() {
 
 # xvfb_start_wm: starts openbox on the server and waits (up to 10 s) until it manages the screen.
 xvfb_start_wm() {
-    local i
+    local i log try
     command -v openbox >/dev/null || { echo "xvfb_start_wm: openbox is not installed" >&2; return 1; }
-    openbox --sm-disable >/dev/null 2>&1 &
-    XVFB_WM_PID=$!
-    for ((i = 0; i < 100; i++)); do
-        timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
-        kill -0 "$XVFB_WM_PID" 2>/dev/null || break
-        sleep 0.1
+    log=$(mktemp)
+    # On a loaded machine openbox has been seen to give up at once; it is started again then.
+    for ((try = 0; try < 3; try++)); do
+        openbox --sm-disable >"$log" 2>&1 &
+        XVFB_WM_PID=$!
+        for ((i = 0; i < 100; i++)); do
+            if timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+                rm -f "$log"
+                return 0
+            fi
+            kill -0 "$XVFB_WM_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$XVFB_WM_PID" 2>/dev/null
+        wait "$XVFB_WM_PID" 2>/dev/null
     done
-    echo "xvfb_start_wm: openbox did not start" >&2
+    echo "xvfb_start_wm: openbox did not start: $(tr '\n' ' ' < "$log")" >&2
+    rm -f "$log"
+    XVFB_WM_PID=
     return 1
 }
 
