@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "gpi/font.h"
 #include "screen.h"
 #include "surfaces.h"
 #include "window.h"
@@ -84,6 +85,7 @@ BOOL WinTerminate(HAB) {
     if (!s.hab) return FALSE;
     for (Window* c : std::vector<Window*>(s.desktop->children)) WinDestroyWindow(c->hwnd);
     freeDestroyedWindows();
+    fontSaveGlyphCache();
     s.queue.clear();
     s.hab = 0;
     delete s.desktop;

@@ -283,22 +283,22 @@ TEST_F(FontList, RecordsGoOneEveryRecordLengthCutToIt) {
     }
 }
 
-TEST_F(FontList, ListingOpensNoFaceAndRasterisesNothing) {
+TEST_F(FontList, ListingOpensNoFaceAndPreparesNoGlyph) {
     restorePublicFontList();  // nothing measured yet
-    const long faces = fontFacesOpened(), glyphs = fontGlyphsRasterised();
+    const long faces = fontFacesOpened(), glyphs = fontGlyphsPrepared();
     // A survey as a program makes it, and the whole list at once.
     for (const FaceRow& row : kFaces) EXPECT_FALSE(fontsOf(row.face).empty());
     EXPECT_EQ(fontsOf(nullptr).size(), 39u);
     EXPECT_NE(publicFontByMatch(kFirstListedMatch), nullptr);
     EXPECT_EQ(fontFacesOpened(), faces);
-    EXPECT_EQ(fontGlyphsRasterised(), glyphs);
+    EXPECT_EQ(fontGlyphsPrepared(), glyphs);
     // Creating a font from the list is what opens its face, once; a size that no other test uses.
     setPublicFontListForTests({record("Helv", 777, 170)});
     created(777, 1, FATTR_SEL_ITALIC);
     EXPECT_EQ(fontFacesOpened(), faces + 1);
     created(777, 2, FATTR_SEL_ITALIC);
     EXPECT_EQ(fontFacesOpened(), faces + 1);
-    EXPECT_EQ(fontGlyphsRasterised(), glyphs);
+    EXPECT_EQ(fontGlyphsPrepared(), glyphs);
 }
 
 TEST_F(FontList, CreatingByMatchNumberTakesTheEntrysFaceSizeAndTheAskedStyle) {

@@ -753,18 +753,18 @@ TEST_F(GpiScreen, FontLogicalFontsAndCharSets) {
     EXPECT_STREQ(fm.szFacename, "Helv");
 }
 
-TEST_F(GpiScreen, FontGlyphsAreRasterisedOnFirstUseOnly) {
-    const long before = fontGlyphsRasterised();
+TEST_F(GpiScreen, FontGlyphsArePreparedOnFirstUseOnly) {
+    const long before = fontGlyphsPrepared();
     const Font* font = fontFind("Tms Rmn", 23);  // a size no other test uses
     FONTMETRICS fm;
     fontFillMetrics(font, fm);
-    EXPECT_EQ(fontGlyphsRasterised(), before) << "opening a font and reading its metrics rasterises nothing";
+    EXPECT_EQ(fontGlyphsPrepared(), before) << "opening a font and reading its metrics prepares no glyph";
     const Region clip(RECTL{0, 0, W, H});
     fontDrawText(font, 2, 30, "ab", -1, kBlack, clip);
     fontDrawText(font, 2, 30, "ab", -1, kBlack, clip);
-    EXPECT_EQ(fontGlyphsRasterised(), before + 2);
+    EXPECT_EQ(fontGlyphsPrepared(), before + 2);
     fontDrawText(font, 2, 30, "ba\xE2\x94\x80", -1, kBlack, clip);
-    EXPECT_EQ(fontGlyphsRasterised(), before + 3);
+    EXPECT_EQ(fontGlyphsPrepared(), before + 3);
 }
 
 TEST(FontUtf8, DecodesWellFormedAndReplacesEachBadByte) {

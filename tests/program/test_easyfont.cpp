@@ -198,11 +198,11 @@ TEST_F(EasyFont, AKnownFontIsCreatedByItsMatchNumberAndBecomesCurrent) {
 }
 
 TEST_F(EasyFont, OnTheSystemsListEveryFaceAndSizeIsFoundWithoutOpeningAFace) {
-    const long copies = pm::fontListCopies(), faces = pm::fontFacesOpened(), glyphs = pm::fontGlyphsRasterised();
+    const long copies = pm::fontListCopies(), faces = pm::fontFacesOpened(), glyphs = pm::fontGlyphsPrepared();
     EXPECT_TRUE(EzfQueryFonts(hps));
     EXPECT_EQ(pm::fontListCopies() - copies, 5);
     EXPECT_EQ(pm::fontFacesOpened(), faces);
-    EXPECT_EQ(pm::fontGlyphsRasterised(), glyphs);
+    EXPECT_EQ(pm::fontGlyphsPrepared(), glyphs);
 
     // Each one the face's bitmap font of that size for 96 dpi, each a font of its own.
     std::set<LONG> seen;

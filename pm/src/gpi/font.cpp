@@ -1,10 +1,11 @@
 // font.cpp - system faces found with fontconfig (or its remembered choices), opened with FreeType,
-// glyphs cached on first use.
+// glyphs rasterised on first use or taken from the glyph cache of earlier runs.
 #include "gpi/font.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <dlfcn.h>
 #include <strings.h>
 
 #include <algorithm>
@@ -20,9 +21,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gpi/cachefile.h"
 #include "gpi/fontcache.h"
 #include "gpi/fontlist.h"
 #include "gpi/fontmatch.h"
+#include "gpi/glyphcache.h"
 #include "gpi/ps.h"
 #include "utf8.h"
 #include "screen.h"
@@ -31,15 +34,26 @@ namespace pm {
 
 struct Font {
     struct Glyph {
-        bool ready = false;
+        enum State { Empty, Cached, Ready } state = Empty;  // Cached: from the glyph cache, not yet used
+        bool ownFace = false;  // drawn from the font's own face, so the glyph cache may keep it
         int advance = 0;
         int left = 0;  // bitmap's left column relative to the pen
         int top = 0;   // bitmap's top row: pixels above the baseline (its row is top - 1)
         int width = 0, height = 0;
-        std::vector<uint8_t> coverage;  // width * height grey levels, top row first
+        const uint8_t* coverage = nullptr;  // width * height grey levels, top row first
+        std::vector<uint8_t> bits;          // the coverage of a glyph rasterised in this run
     };
 
-    FT_Face face = nullptr;  // null only when the system offers no usable font at all
+    // Opened at once, or, for a font that the glyph cache holds, at its first glyph that the cache
+    // lacks. Null only when the system offers no usable font at all.
+    mutable FT_Face face = nullptr;
+    mutable bool faceOpened = false;
+    int systemFace = 0;       // of kSystemFaces
+    FaceFile file;            // the face file chosen
+    bool fileFromCache = false;
+    mutable std::string fileState;  // what a stat of it said; empty when unknown: nothing is cached
+    bool hasPanose = false;
+    uint8_t panose[10] = {};
     FontInfo info;
     std::string family;      // what fontconfig was asked for
     int scale = 1;           // drawn this many times as large as on a screen of 96 dpi
@@ -52,10 +66,12 @@ struct Font {
 
 // An earlier run's choice serves while fontconfig's inputs are unchanged, as they nearly always
 // are, so that a start need not load fontconfig's whole configuration.
-bool chooseFaceFile(FontFileCache& cache, const std::string& family, bool bold, bool italic, FaceFile* out) {
-    if (cache.find(family, bold, italic, out)) return true;
+bool chooseFaceFile(FontFileCache& cache, const std::string& family, bool bold, bool italic, FaceFile* out,
+                    std::string* fileState) {
+    if (cache.find(family, bold, italic, out, fileState)) return true;
     *out = fontconfigMatch(family, bold, italic);
     if (!out->file.empty()) cache.remember(family, bold, italic, *out, fontconfigInputs());
+    if (fileState) *fileState = out->file.empty() ? "" : fileStateOf(out->file);
     return false;
 }
 
@@ -88,7 +104,9 @@ struct FontLibrary {
     std::set<std::string> warnedFamilies;
     bool warnedNoFont = false;
     long rasterised = 0;
+    long prepared = 0;
     long facesOpened = 0;
+    bool glyphCacheChanged = false;  // this run made a font or glyph that the glyph cache lacks
     // Which face has a glyph for a code point that a family lacks; an empty file when none has.
     std::map<std::pair<std::string, uint32_t>, FaceFile> lenderFor;
 };
@@ -104,6 +122,42 @@ void startLibrary(FontLibrary& lib) {
     if (lib.started) return;
     lib.started = true;
     if (FT_Init_FreeType(&lib.ft) != 0) lib.ft = nullptr;
+}
+
+// The glyph cache file of earlier runs, read at the first font.
+struct GlyphStore {
+    std::string path;        // empty: no cache this run
+    std::string conditions;  // what the cached glyphs depend on besides their face file
+    std::string bytes;       // the file as read; the cached glyphs' coverage points into it
+    std::vector<CachedFont> fonts;
+};
+constexpr size_t kMaxGlyphCacheSize = 8 << 20;    // larger is not ours
+constexpr size_t kGlyphCacheBudget = 2 << 20;     // the coverage bytes written at most
+constexpr size_t kMaxCachedFonts = 64;
+
+std::string libraryFileOf(void* symbol) {
+    Dl_info where;
+    return dladdr(symbol, &where) && where.dli_fname ? where.dli_fname : "";
+}
+
+GlyphStore readGlyphStore() {
+    GlyphStore store;
+    // Glyphs are this program's rendering with this FreeType: a new build of either, or a change
+    // to the flags it is called with, rasterises afresh. Where either file cannot be told, no cache.
+    const std::string program = fileStateOf("/proc/self/exe");
+    const std::string rasteriser = fileStateOf(libraryFileOf(reinterpret_cast<void*>(&FT_Init_FreeType)));
+    for (const std::string& state : {program, rasteriser})
+        if (state == "missing" || state == "error") return store;
+    store.path = glyphCachePath();
+    store.conditions = program + "\t" + rasteriser + "\t" + std::to_string(kLoadFlags);
+    if (!store.path.empty() && readCacheFile(store.path, kMaxGlyphCacheSize, &store.bytes))
+        store.fonts = parseGlyphCache(store.bytes, store.conditions);
+    return store;
+}
+
+GlyphStore& glyphStore() {
+    static GlyphStore store = readGlyphStore();
+    return store;
 }
 
 int roundPixels(FT_Pos v26_6) { return static_cast<int>(std::lround(static_cast<double>(v26_6) / 64.0)); }
@@ -158,26 +212,51 @@ FT_Face openFaceFile(FT_Library ft, const FaceFile& f) {
     return face;
 }
 
-FT_Face openFace(FontLibrary& lib, const SystemFace& sys, bool bold, bool italic) {
-    if (!lib.ft) return nullptr;
-    ++lib.facesOpened;
-    FaceFile chosen;
-    bool cached = chooseFaceFile(fileCache(), sys.family, bold, italic, &chosen);
-    FT_Face face = openFaceFile(lib.ft, chosen);
-    if (!face && cached) {
-        // The file is there but does not open: ask fontconfig after all.
-        chosen = fontconfigMatch(sys.family, bold, italic);
-        face = openFaceFile(lib.ft, chosen);
-    }
-    if (!chosen.familyFound && lib.warnedFamilies.insert(sys.family).second) {
-        const char* offered = chosen.offeredFamily.empty() ? "any font available" : chosen.offeredFamily.c_str();
+// The file of the font's face, as fontconfig (or the cache of its choices) offers it.
+void chooseFace(FontLibrary& lib, Font& font) {
+    const SystemFace& sys = kSystemFaces[font.systemFace];
+    font.fileFromCache = chooseFaceFile(fileCache(), sys.family, font.info.bold, font.info.italic, &font.file,
+                                        &font.fileState);
+    if (font.fileState == "missing" || font.fileState == "error") font.fileState.clear();
+    if (!font.file.familyFound && lib.warnedFamilies.insert(sys.family).second) {
+        const char* offered = font.file.offeredFamily.empty() ? "any font available" : font.file.offeredFamily.c_str();
         std::fprintf(stderr, "pm: font family \"%s\" not found (install %s); drawing \"%s\" with %s\n", sys.family,
                      sys.package, sys.name, offered);
+    }
+}
+
+// A screen drawn larger by a whole factor rasterises from the outlines at that many times the
+// resolution: sharp text, and measures that grow with it.
+void setSize(FT_Face face, int pointSize, int scale) {
+    const FT_UInt dpi = FT_UInt(96 * scale);
+    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(pointSize) * 64, dpi, dpi) == 0) return;
+    if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);  // a bitmap-only fallback face
+}
+
+// The font's face at its size, opened at the first call.
+FT_Face faceOf(const Font* font) {
+    if (font->faceOpened) return font->face;
+    font->faceOpened = true;
+    FontLibrary& lib = library();
+    startLibrary(lib);
+    if (!lib.ft) return nullptr;
+    const SystemFace& sys = kSystemFaces[font->systemFace];
+    FT_Face face = openFaceFile(lib.ft, font->file);
+    if (!face) font->fileState.clear();  // whatever is drawn is not the chosen file's
+    if (!face && font->fileFromCache) {
+        // The file is there but does not open: ask fontconfig after all.
+        face = openFaceFile(lib.ft, fontconfigMatch(sys.family, font->info.bold, font->info.italic));
     }
     // The last resort when matching gave nothing usable: the first font FreeType can open.
     if (!face)
         for (const FaceFile& any : fontconfigAllFaces())
             if ((face = openFaceFile(lib.ft, any))) break;
+    if (face) setSize(face, font->info.pointSize, font->scale);
+    font->face = face;
+    if (!face && !lib.warnedNoFont) {
+        lib.warnedNoFont = true;
+        std::fprintf(stderr, "pm: no usable font found (install fonts-dejavu-core); text will not be drawn\n");
+    }
     return face;
 }
 
@@ -192,27 +271,14 @@ int advanceOf(FT_Face face, uint32_t cp) {
     return roundPixels(face->glyph->advance.x);
 }
 
-// A screen drawn larger by a whole factor rasterises from the outlines at that many times the
-// resolution: sharp text, and measures that grow with it.
-void setSize(FT_Face face, int pointSize, int scale) {
-    const FT_UInt dpi = FT_UInt(96 * scale);
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(pointSize) * 64, dpi, dpi) == 0) return;
-    if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);  // a bitmap-only fallback face
-}
-
-void fillInfo(Font& font, const FaceRequest& req, int pointSize) {
+// The measures of the font, from its face.
+void measure(Font& font) {
     const int scale = font.scale;
+    const int pointSize = font.info.pointSize;
     FontInfo& info = font.info;
-    const SystemFace& sys = kSystemFaces[req.face];
-    info.faceName = sys.name;
-    if (req.bold) info.faceName += " Bold";
-    if (req.italic) info.faceName += " Italic";
-    info.pointSize = pointSize;
-    info.bold = req.bold;
-    info.italic = req.italic;
-    info.weightClass = req.bold ? 7 : 5;
+    info.weightClass = info.bold ? 7 : 5;
 
-    FT_Face face = font.face;
+    FT_Face face = faceOf(&font);
     if (!face) {
         // Nothing to draw with; keep the layout of dialogs sane all the same.
         info.familyName = "none";
@@ -225,7 +291,6 @@ void fillInfo(Font& font, const FaceRequest& req, int pointSize) {
         return;
     }
     info.familyName = face->family_name ? face->family_name : "";
-    setSize(face, pointSize, scale);
     const FT_Size_Metrics& m = face->size->metrics;
     info.ascent = roundPixels(m.ascender);
     info.descent = -roundPixels(m.descender);
@@ -237,6 +302,10 @@ void fillInfo(Font& font, const FaceRequest& req, int pointSize) {
 
     auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     bool hasOs2 = os2 && os2->version != 0xFFFF;
+    if (hasOs2) {
+        font.hasPanose = true;
+        std::memcpy(font.panose, os2->panose, sizeof font.panose);
+    }
     if (info.fixedPitch)
         info.avgCharWidth = advanceOf(face, 'M');
     else if (hasOs2 && os2->xAvgCharWidth > 0)
@@ -261,13 +330,60 @@ void fillInfo(Font& font, const FaceRequest& req, int pointSize) {
     }
 }
 
+// The cache's record of the font: its file, size, style and scale.
+CachedFont cacheKeyOf(const Font& font) {
+    CachedFont key;
+    key.file = font.file.file;
+    key.index = font.file.index;
+    key.fileState = font.fileState;
+    key.pointSize = font.info.pointSize;
+    key.scale = font.scale;
+    key.bold = font.info.bold;
+    key.italic = font.info.italic;
+    return key;
+}
+
+const CachedFont* cachedFontFor(const Font& font) {
+    if (font.fileState.empty()) return nullptr;
+    const CachedFont key = cacheKeyOf(font);
+    for (const CachedFont& c : glyphStore().fonts)
+        if (c.sameFont(key)) return &c;
+    return nullptr;
+}
+
+// The measures and glyphs that an earlier run found: the face stays closed until a glyph that
+// the cache lacks is wanted.
+void takeFromCache(Font& font, const CachedFont& cached) {
+    FontInfo& info = font.info;
+    const FontInfo asked = info;
+    info = cached.info;
+    info.faceName = asked.faceName;
+    info.pointSize = asked.pointSize;
+    info.bold = asked.bold;
+    info.italic = asked.italic;
+    font.hasPanose = cached.hasPanose;
+    std::memcpy(font.panose, cached.panose, sizeof font.panose);
+    for (const CachedGlyph& c : cached.glyphs) {
+        Font::Glyph& g = c.cp < 256 ? font.low[c.cp] : font.high[c.cp];
+        g.state = Font::Glyph::Cached;
+        g.ownFace = true;
+        g.advance = c.advance;
+        g.left = c.left;
+        g.top = c.top;
+        g.width = c.width;
+        g.height = c.height;
+        g.coverage = c.coverage;
+    }
+}
+
 void copyBitmap(const FT_Bitmap& bm, Font::Glyph& g) {
     g.width = static_cast<int>(bm.width);
     g.height = static_cast<int>(bm.rows);
-    g.coverage.assign(static_cast<size_t>(g.width) * g.height, 0);
+    g.bits.assign(static_cast<size_t>(g.width) * g.height, 0);
+    g.coverage = g.bits.data();
     for (int row = 0; row < g.height; ++row) {
         const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-        uint8_t* dst = g.coverage.data() + static_cast<size_t>(row) * g.width;
+        uint8_t* dst = g.bits.data() + static_cast<size_t>(row) * g.width;
         if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
             unsigned levels = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
             for (int x = 0; x < g.width; ++x) dst[x] = static_cast<uint8_t>(src[x] * 255u / levels);
@@ -295,9 +411,9 @@ FT_Face lenderOf(const Font* font, uint32_t cp) {
 }
 
 void rasterise(const Font* font, uint32_t cp, Font::Glyph& g) {
-    g.ready = true;
+    g.state = Font::Glyph::Ready;
     ++library().rasterised;
-    FT_Face face = font->face;
+    FT_Face face = faceOf(font);
     if (!face) {
         g.advance = font->info.avgCharWidth;
         return;
@@ -306,6 +422,10 @@ void rasterise(const Font* font, uint32_t cp, Font::Glyph& g) {
     // on the same baseline. Index 0 is the face's .notdef glyph: what a code point without a glyph
     // anywhere shows.
     FT_UInt index = FT_Get_Char_Index(face, cp);
+    // Which face lends a glyph is fontconfig's choice of the moment: only the face's own glyphs
+    // (and the .notdef it shows for control characters) are kept for later runs.
+    g.ownFace = index != 0 || cp < 0x20;
+    if (g.ownFace && !font->fileState.empty()) library().glyphCacheChanged = true;
     if (index == 0 && cp >= 0x20)
         if (FT_Face lender = lenderOf(font, cp)) {
             face = lender;
@@ -325,7 +445,12 @@ void rasterise(const Font* font, uint32_t cp, Font::Glyph& g) {
 
 const Font::Glyph& glyphOf(const Font* font, uint32_t cp) {
     Font::Glyph& g = cp < 256 ? font->low[cp] : font->high[cp];
-    if (!g.ready) rasterise(font, cp, g);
+    if (g.state == Font::Glyph::Ready) return g;
+    if (g.state == Font::Glyph::Cached)
+        g.state = Font::Glyph::Ready;
+    else
+        rasterise(font, cp, g);
+    ++library().prepared;
     return g;
 }
 
@@ -343,7 +468,7 @@ void drawGlyph(const Screen& scr, const Font::Glyph& g, LONG gx, LONG gyTop, uin
         LONG y0 = std::max<LONG>(gyTop - g.height, r.yBottom), y1 = std::min(gyTop, r.yTop);
         if (x0 >= x1 || y0 >= y1) continue;
         for (LONG y = y1 - 1; y >= y0; --y) {
-            const uint8_t* cov = g.coverage.data() + static_cast<size_t>(gyTop - 1 - y) * g.width + (x0 - gx);
+            const uint8_t* cov = g.coverage + static_cast<size_t>(gyTop - 1 - y) * g.width + (x0 - gx);
             uint32_t* dst = scr.pixels + static_cast<size_t>(scr.height - 1 - y) * scr.width + x0;
             for (LONG n = x1 - x0; n > 0; --n, ++cov, ++dst) {
                 uint32_t a = *cov;
@@ -371,16 +496,26 @@ const Font* fontFind(const std::string& faceName, int pointSize, unsigned fsSele
     auto it = lib.fonts.find(key);
     if (it != lib.fonts.end()) return it->second.get();
 
-    startLibrary(lib);
     auto font = std::make_unique<Font>();
+    const SystemFace& sys = kSystemFaces[req.face];
     font->scale = scale;
-    font->face = openFace(lib, kSystemFaces[req.face], req.bold, req.italic);
-    font->family = kSystemFaces[req.face].family;
-    if (!font->face && !lib.warnedNoFont) {
-        lib.warnedNoFont = true;
-        std::fprintf(stderr, "pm: no usable font found (install fonts-dejavu-core); text will not be drawn\n");
+    font->systemFace = req.face;
+    font->family = sys.family;
+    FontInfo& info = font->info;
+    info.faceName = sys.name;
+    if (req.bold) info.faceName += " Bold";
+    if (req.italic) info.faceName += " Italic";
+    info.pointSize = pointSize;
+    info.bold = req.bold;
+    info.italic = req.italic;
+    ++lib.facesOpened;
+    chooseFace(lib, *font);
+    if (const CachedFont* cached = cachedFontFor(*font)) {
+        takeFromCache(*font, *cached);
+    } else {
+        measure(*font);
+        if (!font->fileState.empty()) lib.glyphCacheChanged = true;
     }
-    fillInfo(*font, req, pointSize);
     font->info.match = static_cast<LONG>(lib.byMatch.size() + 1);
     const Font* result = font.get();
     lib.byMatch.push_back(result);
@@ -431,6 +566,8 @@ int fontDrawText(const Font* font, int x, int y, const char* utf8, int len, uint
 }
 
 long fontGlyphsRasterised() { return library().rasterised; }
+
+long fontGlyphsPrepared() { return library().prepared; }
 
 long fontFacesOpened() { return library().facesOpened; }
 
@@ -485,10 +622,41 @@ void fontInfoFillMetrics(const FontInfo& fi, FONTMETRICS& fm) {
 
 void fontFillMetrics(const Font* font, FONTMETRICS& fm) {
     fontInfoFillMetrics(font->info, fm);
-    if (font->face) {
-        auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(font->face, FT_SFNT_OS2));
-        if (os2 && os2->version != 0xFFFF) std::memcpy(&fm.panose, os2->panose, 10);
+    if (font->hasPanose) std::memcpy(&fm.panose, font->panose, sizeof font->panose);
+}
+
+void fontSaveGlyphCache() {
+    FontLibrary& lib = library();
+    if (!lib.glyphCacheChanged) return;
+    lib.glyphCacheChanged = false;
+    const GlyphStore& store = glyphStore();
+    if (store.path.empty()) return;
+    std::vector<CachedFont> fonts;
+    size_t coverage = 0;
+    for (const auto& entry : lib.fonts) {
+        const Font& font = *entry.second;
+        if (font.fileState.empty() || (font.faceOpened && !font.face) || fonts.size() == kMaxCachedFonts) continue;
+        CachedFont c = cacheKeyOf(font);
+        c.info = font.info;
+        c.hasPanose = font.hasPanose;
+        std::memcpy(c.panose, font.panose, sizeof c.panose);
+        auto keep = [&](uint32_t cp, const Font::Glyph& g) {
+            const size_t size = size_t(g.width) * size_t(g.height);
+            if (g.state == Font::Glyph::Empty || !g.ownFace || coverage + size > kGlyphCacheBudget) return;
+            coverage += size;
+            c.glyphs.push_back({cp, g.advance, g.left, g.top, g.width, g.height, g.coverage});
+        };
+        for (uint32_t cp = 0; cp < font.low.size(); ++cp) keep(cp, font.low[cp]);
+        for (const auto& [cp, g] : font.high) keep(cp, g);
+        fonts.push_back(std::move(c));
     }
+    // The fonts of earlier runs that this one did not use stay, behind this run's.
+    for (const CachedFont& earlier : store.fonts) {
+        bool used = false;
+        for (const CachedFont& now : fonts) used = used || now.sameFont(earlier);
+        if (!used && fonts.size() < kMaxCachedFonts) fonts.push_back(earlier);
+    }
+    replaceCacheFile(store.path, serializeGlyphCache(fonts, store.conditions));
 }
 
 }  // namespace pm

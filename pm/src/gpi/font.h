@@ -1,4 +1,5 @@
-// font.h - faces found with fontconfig, rasterised with FreeType, glyphs cached on first use.
+// font.h - faces found with fontconfig, rasterised with FreeType, glyphs cached on first use and
+// kept for later runs.
 #ifndef PM_FONT_H
 #define PM_FONT_H
 
@@ -68,8 +69,16 @@ int fontTextWidth(const Font* font, const char* utf8, int len = -1);
 // (0x00RRGGBB), only inside clip (screen coordinates); returns the advance in pixels.
 int fontDrawText(const Font* font, int x, int y, const char* utf8, int len, uint32_t rgb, const Region& clip);
 
-// How many glyphs have been rasterised so far (start-up must not rasterise ahead of use).
+// How many glyphs have been rasterised so far.
 long fontGlyphsRasterised();
+
+// How many glyphs have been made ready to draw so far, at their first use: rasterised, or taken
+// from the glyph cache of earlier runs (start-up must not prepare glyphs ahead of use).
+long fontGlyphsPrepared();
+
+// Writes the glyph cache for later runs when this run made fonts or glyphs that it lacked; the
+// window system does it when it ends.
+void fontSaveGlyphCache();
 
 // How many times a face has been looked up with fontconfig and opened with FreeType so far: once
 // for every Font that fontFind creates. Listing fonts must not open any.
@@ -78,7 +87,9 @@ long fontFacesOpened();
 // fontconfig's choice of a file for the family in the style, as fontFind opens it: the cache's
 // when it holds one that is still good, else fontconfig's own, which the cache then remembers.
 // Returns whether it came from the cache.
-bool chooseFaceFile(FontFileCache& cache, const std::string& family, bool bold, bool italic, FaceFile* out);
+// fileState, when given, is what a stat of the chosen file says.
+bool chooseFaceFile(FontFileCache& cache, const std::string& family, bool bold, bool italic, FaceFile* out,
+                    std::string* fileState = nullptr);
 
 }  // namespace pm
 

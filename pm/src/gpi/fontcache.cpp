@@ -2,14 +2,7 @@
 #include "gpi/fontcache.h"
 
 #include "decimal.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
+#include "gpi/cachefile.h"
 
 namespace pm {
 
@@ -17,15 +10,6 @@ namespace {
 
 const char kMagic[] = "pm-font-files 1";
 constexpr size_t kMaxFileSize = 256 * 1024;  // far more than any real cache; anything bigger is not ours
-
-// What one stat says of a path; a change to the file or directory changes it.
-std::string pathState(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? "missing" : "error";
-    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_mode) + ":" +
-           std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
-}
 
 std::vector<std::string> split(const std::string& s, char sep) {
     std::vector<std::string> parts;
@@ -44,37 +28,6 @@ bool parseFlag(const std::string& s, bool* out) {
 // Fields are separated by tabs and records by newlines; a string holding either cannot be kept.
 bool storable(const std::string& s) { return s.find_first_of("\t\n") == std::string::npos; }
 
-bool readSmallFile(const std::string& path, std::string* text) {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
-              size_t(st.st_size) <= kMaxFileSize;
-    if (ok) {
-        text->resize(size_t(st.st_size));
-        size_t got = 0;
-        while (got < text->size()) {
-            ssize_t n = read(fd, &(*text)[got], text->size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            got += size_t(n);
-        }
-        ok = got == text->size();
-    }
-    close(fd);
-    return ok;
-}
-
-bool writeAll(int fd, const std::string& text) {
-    for (size_t done = 0; done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool operator==(const FaceFile& a, const FaceFile& b) {
@@ -85,7 +38,7 @@ bool operator==(const FaceFile& a, const FaceFile& b) {
 FontFileCache::FontFileCache(std::string path, std::vector<std::string> conditions)
     : path_(std::move(path)), conditions_(std::move(conditions)) {
     std::string text;
-    if (path_.empty() || !readSmallFile(path_, &text) || !parse(text)) {
+    if (path_.empty() || !readCacheFile(path_, kMaxFileSize, &text) || !parse(text)) {
         watched_.clear();
         entries_.clear();
     }
@@ -104,7 +57,7 @@ bool FontFileCache::parse(const std::string& text) {
     for (; n < lines.size(); ++n) {
         std::vector<std::string> f = split(lines[n], '\t');
         if (f[0] == "watch" && f.size() == 3 && entries_.empty()) {
-            if (f[2].empty() || pathState(f[2]) != f[1]) return false;
+            if (f[2].empty() || fileStateOf(f[2]) != f[1]) return false;
             watched_.push_back({f[2], f[1]});
         } else if (f[0] == "face" && f.size() == 9) {
             Entry e;
@@ -123,12 +76,14 @@ bool FontFileCache::parse(const std::string& text) {
     return !watched_.empty();
 }
 
-bool FontFileCache::find(const std::string& family, bool bold, bool italic, FaceFile* out) const {
+bool FontFileCache::find(const std::string& family, bool bold, bool italic, FaceFile* out,
+                         std::string* fileState) const {
     for (const Entry& e : entries_)
         if (e.family == family && e.bold == bold && e.italic == italic) {
-            const std::string now = pathState(e.chosen.file);
+            const std::string now = fileStateOf(e.chosen.file);
             if (now != e.fileState || now == "missing" || now == "error") return false;
             *out = e.chosen;
+            if (fileState) *fileState = now;
             return true;
         }
     return false;
@@ -144,14 +99,14 @@ bool FontFileCache::remember(const std::string& family, bool bold, bool italic, 
     if (!samePaths) {
         entries_.clear();
         watched_.clear();
-        for (const std::string& p : watched) watched_.push_back({p, pathState(p)});
+        for (const std::string& p : watched) watched_.push_back({p, fileStateOf(p)});
     }
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
         if (it->family == family && it->bold == bold && it->italic == italic) {
             entries_.erase(it);
             break;
         }
-    entries_.push_back({family, bold, italic, chosen, pathState(chosen.file)});
+    entries_.push_back({family, bold, italic, chosen, fileStateOf(chosen.file)});
     return save();
 }
 
@@ -172,29 +127,9 @@ bool FontFileCache::save() const {
                 std::to_string(e.chosen.index) + "\t" + (e.chosen.familyFound ? "1" : "0") + "\t" +
                 e.chosen.offeredFamily + "\t" + e.fileState + "\t" + e.chosen.file + "\n";
     }
-
-    // The cache folder may not exist yet; only its last part is made, private as it should be.
-    const size_t slash = path_.rfind('/');
-    if (slash != std::string::npos && slash > 0) mkdir(path_.substr(0, slash).c_str(), 0700);
-    // A new file of our own, then renamed over the old one: a link planted at either name is
-    // replaced, never followed, and a reader sees the old file or the new one, never half of one.
-    std::string temp = path_ + ".XXXXXX";
-    int fd = mkostemp(&temp[0], O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, text);
-    ok = close(fd) == 0 && ok;
-    ok = ok && rename(temp.c_str(), path_.c_str()) == 0;
-    if (!ok) unlink(temp.c_str());
-    return ok;
+    return replaceCacheFile(path_, text);
 }
 
-std::string fontFileCachePath() {
-    // Only absolute places count, as for every user folder of this kind.
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/pm-font-files";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.cache/pm-font-files";
-    return "";
-}
+std::string fontFileCachePath() { return userCacheFile("pm-font-files"); }
 
 }  // namespace pm

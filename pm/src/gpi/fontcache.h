@@ -31,8 +31,9 @@ public:
     // unreadable, malformed or out of date in the file leaves the cache empty.
     FontFileCache(std::string path, std::vector<std::string> conditions);
 
-    // The remembered choice, when the face file is still the one that was chosen.
-    bool find(const std::string& family, bool bold, bool italic, FaceFile* out) const;
+    // The remembered choice, when the face file is still the one that was chosen; fileState
+    // (when given) is what the stat that showed it said.
+    bool find(const std::string& family, bool bold, bool italic, FaceFile* out, std::string* fileState = nullptr) const;
 
     // Remembers fontconfig's choice, made with the inputs that watched names, and rewrites the file.
     // Choices made with other inputs are dropped; the inputs' states are those of when the file

@@ -1,0 +1,28 @@
+// cachefile.h - small files of the user's cache folder: read as untrusted input, written whole.
+#ifndef PM_CACHEFILE_H
+#define PM_CACHEFILE_H
+
+#include <cstddef>
+#include <string>
+
+namespace pm {
+
+// $XDG_CACHE_HOME/NAME, or ~/.cache/NAME; empty when neither place is known.
+std::string userCacheFile(const char* name);
+
+// The whole file, when it is a regular file of this user's of at most maxSize bytes; a link at
+// path is not followed.
+bool readCacheFile(const std::string& path, size_t maxSize, std::string* bytes);
+
+// Replaces the file with bytes: a new file of our own, renamed over the old one, so that a link
+// planted at either name is replaced, never followed, and a reader sees the old file or the new
+// one, never half of one. Makes the cache folder itself when missing, private.
+bool replaceCacheFile(const std::string& path, const std::string& bytes);
+
+// What one stat says of a path: "missing", "error", or its device, inode, mode, size and
+// modification time; a change to the file or directory changes it.
+std::string fileStateOf(const std::string& path);
+
+}  // namespace pm
+
+#endif
