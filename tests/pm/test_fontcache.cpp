@@ -1,5 +1,6 @@
 // The cache of fontconfig's font choices: it answers only while everything the choice depends on
 // is as it was, ignores any file it did not write itself, and answers as fontconfig does.
+#include "gpi/cachefile.h"
 #include "gpi/font.h"
 #include "gpi/fontcache.h"
 #include "gpi/fontmatch.h"
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,35 @@ TEST(FontFileCache, LivesInTheUsersCacheFolder) {
         ScopedEnv xdg("XDG_CACHE_HOME", c.xdg), home("HOME", c.home);
         EXPECT_EQ(fontFileCachePath(), c.path) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
     }
+}
+
+// Links to a package's files are told by their two directories; a plain file, a link to a
+// link or to a directory, and a dangling link only by themselves.
+TEST(FontFileCache, WatchesLinkedConfigurationFilesByTheirDirectories) {
+    TempDir dir;
+    const std::string confd = dir.path() + "/conf.d", avail = dir.path() + "/conf.avail";
+    mkdir(confd.c_str(), 0755);
+    mkdir(avail.c_str(), 0755);
+    const std::string target = dir.file("conf.avail/10-a.conf", "<fontconfig/>");
+    const std::string absolute = confd + "/10-a.conf", relative = confd + "/11-a.conf", plain = confd + "/20-b.conf",
+                      toLink = confd + "/30-c.conf", dangling = confd + "/40-d.conf", toDirectory = confd + "/50-e.conf";
+    ASSERT_EQ(symlink(target.c_str(), absolute.c_str()), 0);
+    ASSERT_EQ(symlink("../conf.avail/10-a.conf", relative.c_str()), 0);
+    dir.file("conf.d/20-b.conf", "<fontconfig/>");
+    ASSERT_EQ(symlink(absolute.c_str(), toLink.c_str()), 0);
+    ASSERT_EQ(symlink("../conf.avail/gone.conf", dangling.c_str()), 0);
+    ASSERT_EQ(symlink(avail.c_str(), toDirectory.c_str()), 0);
+
+    const std::set<std::string> watched =
+        configurationWatches({absolute, relative, plain, toLink, dangling, toDirectory});
+    const std::set<std::string> expected{confd, avail, confd + "/../conf.avail", plain, toLink, dangling, toDirectory};
+    EXPECT_EQ(watched, expected);
+
+    // What a package does to a linked file shows in what is watched: a new file renamed into place.
+    const std::string before = fileStateOf(avail);
+    dir.file("conf.avail/10-a.conf.new", "<fontconfig><dir>/x</dir></fontconfig>");
+    ASSERT_EQ(rename((avail + "/10-a.conf.new").c_str(), target.c_str()), 0);
+    EXPECT_NE(fileStateOf(avail), before);
 }
 
 // The faces the window system draws with, in every style, and a family that no system has: the

@@ -3,6 +3,8 @@
 
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -21,16 +23,28 @@ void startFontconfig() {
     started = true;
 }
 
-void addAll(std::set<std::string>& to, FcStrList* list, bool withDirectory) {
-    if (!list) return;
-    while (FcChar8* s = FcStrListNext(list)) {
-        std::string path = reinterpret_cast<const char*>(s);
-        // A file added to a configuration directory changes the directory, not any file read.
-        const size_t slash = path.rfind('/');
-        if (withDirectory && slash != std::string::npos && slash > 0) to.insert(path.substr(0, slash));
-        to.insert(path);
-    }
+std::string directoryOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash != std::string::npos && slash > 0 ? path.substr(0, slash) : "";
+}
+
+// The regular file that a link at path points to, or "" when path is no link to one.
+std::string linkedFile(const std::string& path) {
+    char target[4096];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target);
+    if (n <= 0 || size_t(n) >= sizeof target) return "";
+    std::string file(target, size_t(n));
+    if (file[0] != '/') file = directoryOf(path) + "/" + file;
+    struct stat st;
+    return lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? file : "";
+}
+
+std::vector<std::string> listed(FcStrList* list) {
+    std::vector<std::string> paths;
+    if (!list) return paths;
+    while (FcChar8* s = FcStrListNext(list)) paths.push_back(reinterpret_cast<const char*>(s));
     FcStrListDone(list);
+    return paths;
 }
 
 std::string absoluteSetting(const char* name) {
@@ -52,6 +66,24 @@ FcPattern* styledPattern(const std::string& family, bool bold, bool italic, void
 }
 
 }  // namespace
+
+std::set<std::string> configurationWatches(const std::vector<std::string>& files) {
+    std::set<std::string> watched;
+    for (const std::string& path : files) {
+        // A file added to a configuration directory changes the directory, not any file read.
+        const std::string directory = directoryOf(path);
+        if (!directory.empty()) watched.insert(directory);
+        // Most of them are links to a package's files. A change to such a link changes its
+        // directory, and a package puts a new file in place by renaming it into the target's: the
+        // two directories tell, and a start need not look at each file.
+        const std::string fileDirectory = directoryOf(linkedFile(path));
+        if (!directory.empty() && !fileDirectory.empty())
+            watched.insert(fileDirectory);
+        else
+            watched.insert(path);
+    }
+    return watched;
+}
 
 FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic) {
     startFontconfig();
@@ -139,11 +171,10 @@ std::vector<std::string> fontconfigConditions() {
 
 std::vector<std::string> fontconfigInputs() {
     startFontconfig();
-    std::set<std::string> paths;
     FcConfig* config = FcConfigGetCurrent();
-    addAll(paths, FcConfigGetConfigFiles(config), true);
-    addAll(paths, FcConfigGetConfigDirs(config), false);
-    addAll(paths, FcConfigGetFontDirs(config), false);
+    std::set<std::string> paths = configurationWatches(listed(FcConfigGetConfigFiles(config)));
+    for (FcStrList* list : {FcConfigGetConfigDirs(config), FcConfigGetFontDirs(config)})
+        for (const std::string& path : listed(list)) paths.insert(path);
     // The usual configuration includes these when they exist, and lists them only then.
     std::string configHome = absoluteSetting("XDG_CONFIG_HOME"), home = absoluteSetting("HOME");
     if (configHome.empty() && !home.empty()) configHome = home + "/.config";

@@ -3,6 +3,7 @@
 #define PM_FONTMATCH_H
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic);
 // when no installed face has one. Starts fontconfig when it has not started yet.
 FaceFile fontconfigFaceFor(uint32_t cp, const std::string& family, bool bold, bool italic);
 
+// What tells of a change to these configuration files: each file's directory, and the file
+// itself, or, for a link to a regular file, the directory of that file instead.
+std::set<std::string> configurationWatches(const std::vector<std::string>& files);
+
 // Every font file that fontconfig knows, for when no match can be opened.
 std::vector<FaceFile> fontconfigAllFaces();
 
@@ -27,7 +32,8 @@ std::vector<FaceFile> fontconfigAllFaces();
 std::vector<std::string> fontconfigConditions();
 
 // The files and directories whose change can change fontconfig's answers: the configuration
-// files it read and their directories, the font directories it scans (also those that do not
+// files it read and their directories (for a file that is a link to a regular file, the
+// directories of both instead of the file), the font directories it scans (also those that do not
 // exist), and the user's own configuration places that the usual configuration reads when they
 // exist. Starts fontconfig when it has not started yet.
 std::vector<std::string> fontconfigInputs();
