@@ -563,7 +563,9 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
         it.text = mp2 ? static_cast<PCSZ>(mp2) : "";
         size_t pos = (mi->iPosition < 0 || (size_t)mi->iPosition > d->items.size()) ? d->items.size() : (size_t)mi->iPosition;
         d->items.insert(d->items.begin() + pos, it);
-        layout(w);
+        // A pull-down is laid out when it opens or is asked where an item is, not at each item
+        // added: building a menu would measure every item as many times as there are items.
+        if (isBar(w)) layout(w);
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMSHORT(pos);
     }
@@ -575,7 +577,7 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
                 if (msg == MM_DELETEITEM && d->items[i].mi.hwndSubMenu) WinDestroyWindow(d->items[i].mi.hwndSubMenu);
                 d->items.erase(d->items.begin() + i);
                 if (d->selected >= (int)d->items.size()) d->selected = -1;
-                layout(w);
+                if (isBar(w)) layout(w);
                 WinInvalidateRect(hwnd, nullptr, FALSE);
                 return MRFROMSHORT(d->items.size());
             }

@@ -35,7 +35,8 @@ static void addInvalid(Window* w, const Region& screenRg) {
 }
 
 static void invalidateTree(Window* w, const RECTL& screenRc) {
-    if (!(w->style & WS_VISIBLE)) return;
+    // Windows show only inside their parents: a window apart from the rectangle has nothing in it.
+    if (!(w->style & WS_VISIBLE) || rectEmpty(rectIntersect(screenRect(w), screenRc))) return;
     Region rg = visibleRegion(w);
     rg.intersect(screenRc);
     addInvalid(w, rg);

@@ -523,7 +523,16 @@ const Font* fontFind(const std::string& faceName, int pointSize, unsigned fsSele
     return result;
 }
 
-const Font* systemFont() { return fontFind(kSystemFaces[kProportionalFace].name, 10); }
+const Font* systemFont() {
+    // Every window without a font of its own asks for it at every measure: found once a scale.
+    static const Font* font = nullptr;
+    static int scale = 0;
+    if (!font || scale != screen().scale) {
+        font = fontFind(kSystemFaces[kProportionalFace].name, 10);
+        scale = screen().scale;
+    }
+    return font;
+}
 
 const FontInfo& fontInfo(const Font* font) { return font->info; }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <unordered_map>
 
@@ -36,11 +37,11 @@ uint32_t* pixelAt(const Screen& scr, LONG x, LONG y) {
     return scr.pixels + static_cast<size_t>(scr.height - 1 - y) * scr.width + x;
 }
 
-// Eight pixels a store pair rather than one a store: most of a first screen is filled areas.
+// Most of a first screen is filled areas: the C library's fill of 32-bit units (wchar_t here)
+// is the fastest there is for them.
+static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a pixel fill is a wide-character fill");
 void fillPixels(uint32_t* p, LONG n, uint32_t rgb) {
-    const uint32_t block[8] = {rgb, rgb, rgb, rgb, rgb, rgb, rgb, rgb};
-    for (; n >= 8; n -= 8, p += 8) std::memcpy(p, block, sizeof block);
-    for (; n > 0; --n) *p++ = rgb;
+    std::wmemset(reinterpret_cast<wchar_t*>(p), static_cast<wchar_t>(rgb), static_cast<size_t>(n));
 }
 
 // Fills r (screen coordinates) wherever clip and the screen allow, a row at a time.
