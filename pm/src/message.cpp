@@ -152,6 +152,11 @@ static bool nextMessage(PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last, b
         }
         syncSurfaces();
         s.display->present(takeScreenDamage());
+        // The first screen's glyphs are kept as soon as it shows, for a program that is ended
+        // without ever quitting; what later screens add is kept when the window system ends.
+        static bool firstShown = false;
+        if (!firstShown) fontSaveGlyphCache();
+        firstShown = true;
         InputEvent ev;
         if (wait) {
             if (!s.display->waitEvent(ev)) {
