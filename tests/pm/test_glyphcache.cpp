@@ -32,8 +32,8 @@ std::vector<CachedFont> sample() {
     f.hasPanose = true;
     f.panose[0] = 2;
     f.panose[9] = 4;
-    f.glyphs.push_back({'A', 14, 0, 20, 3, 2, kCoverage});
     f.glyphs.push_back({' ', 7, 0, 0, 0, 0, nullptr});
+    f.glyphs.push_back({'A', 14, 0, 20, 3, 2, kCoverage});
     f.glyphs.push_back({0x1F600, 20, -1, 18, 2, 3, kCoverage});
     CachedFont g = f;
     g.bold = false;  // another font of the same file
@@ -80,8 +80,8 @@ std::string patched(std::string bytes, size_t at, const std::string& with) { ret
 
 TEST(GlyphCacheFile, TakesNothingFromAFileThatIsNotWhollyGood) {
     const std::string good = serializeGlyphCache(sample(), kConditions);
-    // Where the first font's first glyph begins: after its fixed part, found by writing a font
-    // without glyphs.
+    // Where the first font's first glyph (the space, 24 bytes without coverage) begins: after its
+    // fixed part, found by writing a font without glyphs.
     std::vector<CachedFont> bare = sample();
     bare.resize(1);
     bare[0].glyphs.clear();
@@ -89,7 +89,7 @@ TEST(GlyphCacheFile, TakesNothingFromAFileThatIsNotWhollyGood) {
     std::vector<CachedFont> twice = sample();
     twice[1] = twice[0];
     std::vector<CachedFont> sameCodePoint = sample();
-    sameCodePoint[0].glyphs[1].cp = 'A';
+    sameCodePoint[0].glyphs[1].cp = ' ';
     const std::string huge = "\x01\x10\x00\x00";  // 4097
     struct Case {
         const char* what;
@@ -104,6 +104,7 @@ TEST(GlyphCacheFile, TakesNothingFromAFileThatIsNotWhollyGood) {
         {"bytes after the end", good + "x", kConditions},
         {"a font twice", serializeGlyphCache(twice, kConditions), kConditions},
         {"a code point twice", serializeGlyphCache(sameCodePoint, kConditions), kConditions},
+        {"code points out of order", patched(good, firstGlyph + 24, std::string("\x10\x00\x00\x00", 4)), kConditions},
         {"a code point beyond Unicode", patched(good, firstGlyph, std::string("\x00\x00\x11\x00", 4)), kConditions},
         {"a glyph wider than any", patched(good, firstGlyph + 16, huge), kConditions},
         {"a negative width", patched(good, firstGlyph + 16, "\xff\xff\xff\xff"), kConditions},

@@ -2,8 +2,8 @@
 // and length-prefixed strings, valid only as a whole.
 #include "gpi/glyphcache.h"
 
+#include <algorithm>
 #include <cstring>
-#include <set>
 
 #include "gpi/cachefile.h"
 
@@ -102,7 +102,6 @@ bool readFont(Reader& in, CachedFont* font) {
     font->hasPanose = in.flag();
     if (const uint8_t* p = in.bytes(sizeof font->panose)) std::memcpy(font->panose, p, sizeof font->panose);
     const uint32_t count = in.u32();
-    std::set<uint32_t> seen;
     for (uint32_t i = 0; i < count && in.ok(); ++i) {
         CachedGlyph g;
         g.cp = in.u32();
@@ -111,7 +110,9 @@ bool readFont(Reader& in, CachedFont* font) {
         g.top = in.measure();
         g.width = in.measure();
         g.height = in.measure();
-        if (!in.ok() || g.cp > 0x10FFFF || !seen.insert(g.cp).second || g.width < 0 || g.height < 0 ||
+        // In rising order of code point, each once.
+        const bool rising = font->glyphs.empty() || g.cp > font->glyphs.back().cp;
+        if (!in.ok() || g.cp > 0x10FFFF || !rising || g.width < 0 || g.height < 0 ||
             g.width > kMaxGlyphSide || g.height > kMaxGlyphSide)
             return false;
         g.coverage = in.bytes(size_t(g.width) * size_t(g.height));
@@ -139,7 +140,10 @@ std::vector<CachedFont> parseGlyphCache(const std::string& bytes, const std::str
     return fonts;
 }
 
-std::string serializeGlyphCache(const std::vector<CachedFont>& fonts, const std::string& conditions) {
+std::string serializeGlyphCache(std::vector<CachedFont> fonts, const std::string& conditions) {
+    for (CachedFont& font : fonts)
+        std::sort(font.glyphs.begin(), font.glyphs.end(),
+                  [](const CachedGlyph& a, const CachedGlyph& b) { return a.cp < b.cp; });
     Writer out;
     out.out = kMagic;
     out.string(conditions);

@@ -47,8 +47,8 @@ struct CachedFont {
 // well formed; nothing otherwise. The glyphs' coverage points into bytes, which must outlive them.
 std::vector<CachedFont> parseGlyphCache(const std::string& bytes, const std::string& conditions);
 
-// The file's bytes for these fonts under these conditions.
-std::string serializeGlyphCache(const std::vector<CachedFont>& fonts, const std::string& conditions);
+// The file's bytes for these fonts under these conditions (each font's glyphs by code point).
+std::string serializeGlyphCache(std::vector<CachedFont> fonts, const std::string& conditions);
 
 // $XDG_CACHE_HOME/pm-glyphs, or ~/.cache/pm-glyphs; empty when neither place is known.
 std::string glyphCachePath();
