@@ -66,10 +66,9 @@ TEST(GlyphCacheFile, ReadsBackWhatItWrote) {
             EXPECT_EQ(y.top, x.top);
             ASSERT_EQ(y.width, x.width);
             ASSERT_EQ(y.height, x.height);
+            if (x.width * x.height == 0) continue;
             EXPECT_EQ(std::memcmp(x.coverage, y.coverage, size_t(x.width) * x.height), 0) << n;
-            if (x.width) {
-                EXPECT_GE(y.coverage, reinterpret_cast<const uint8_t*>(bytes.data())) << "read in place";
-            }
+            EXPECT_GE(y.coverage, reinterpret_cast<const uint8_t*>(bytes.data())) << "read in place";
         }
     }
     EXPECT_TRUE(parseGlyphCache(serializeGlyphCache({}, kConditions), kConditions).empty());

@@ -169,7 +169,8 @@ std::string serializeGlyphCache(std::vector<CachedFont> fonts, const std::string
             out.measure(g.top);
             out.measure(g.width);
             out.measure(g.height);
-            out.out.append(reinterpret_cast<const char*>(g.coverage), size_t(g.width) * size_t(g.height));
+            const size_t area = size_t(g.width) * size_t(g.height);
+            if (area) out.out.append(reinterpret_cast<const char*>(g.coverage), area);
         }
     }
     return out.out;
