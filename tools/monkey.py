@@ -26,6 +26,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 from concurrent.futures import ThreadPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -129,9 +130,15 @@ def script_for(seed):
     return screen, "\n".join(lines) + "\n"
 
 
+# A child between fork and exec holds every descriptor open in the parent, so that exec of a copy
+# that another thread is still writing fails with "Text file busy": copies and starts take turns.
+SPAWNING = threading.Lock()
+
+
 def prepare(folder):
     """A folder with the program and a few files for the dialogs to find."""
-    shutil.copy2(PROGRAM, os.path.join(folder, "kivconfig"))
+    with SPAWNING:
+        shutil.copy2(PROGRAM, os.path.join(folder, "kivconfig"))
     shutil.copy(os.path.join(ROOT, "tests", "fixtures", "startup.cfg"), os.path.join(folder, "rez-configuration"))
     with open(os.path.join(folder, "kiv-help.doc"), "wb") as f:
         f.write("Instructions\r\n\r\n".encode() + "Überprüfung des Rückrufs – ä ö ü\n".encode() * 40)
@@ -181,12 +188,16 @@ def run(seed, keep=False, timeout=TIMEOUT):
                    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
         env.pop("DISPLAY", None)
         env.pop("WAYLAND_DISPLAY", None)
+        with SPAWNING:  # Popen returns once the child has run exec
+            child = subprocess.Popen(sandboxed(folder, ["./kivconfig"]), cwd=folder, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
         try:
-            done = subprocess.run(sandboxed(folder, ["./kivconfig"]), cwd=folder, env=env, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=timeout)
-            rc, stderr = done.returncode, done.stderr.decode(errors="replace")
-        except subprocess.TimeoutExpired as e:
-            rc, stderr = "timeout", (e.stderr or b"").decode(errors="replace")
+            _, err = child.communicate(timeout=timeout)
+            rc, stderr = child.returncode, err.decode(errors="replace")
+        except subprocess.TimeoutExpired:
+            child.kill()
+            _, err = child.communicate()
+            rc, stderr = "timeout", (err or b"").decode(errors="replace")
         return seed, verdict(rc, stderr, timeout), stderr, folder
     finally:
         if not keep:
