@@ -273,12 +273,7 @@ public:
         if (s.icon != was.icon && s.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
         if (s.decorated != was.decorated) SDL_SetWindowBordered(win, s.decorated ? SDL_TRUE : SDL_FALSE);
         if (s.resizable != was.resizable) SDL_SetWindowResizable(win, s.resizable ? SDL_TRUE : SDL_FALSE);
-        if (s.maximized != was.maximized) {
-            if (s.maximized)
-                SDL_MaximizeWindow(win);
-            else
-                SDL_RestoreWindow(win);
-        }
+        if (s.maximized != was.maximized || s.minimized != was.minimized) showState(win, s, was);
         if (s.owner != was.owner)
             if (ShownWindow* owner = find(s.owner)) SDL_SetWindowModalFor(win, owner->window);
     }
@@ -289,7 +284,7 @@ public:
         for (auto it = shown_.begin(); it != shown_.end(); ++it) {
             if (it->surface.id != id) continue;
             SDL_HideWindow(it->window);
-            if (it->surface.maximized || spare_.size() >= kSpareWindows) {
+            if (it->surface.maximized || it->surface.minimized || spare_.size() >= kSpareWindows) {
                 SDL_DestroyWindow(it->window);
             } else {
                 spare_.push_back(*it);
@@ -302,10 +297,6 @@ public:
     void activateSurface(uint32_t id) override {
         if (ShownWindow* s = find(id); s && !s->surface.popup && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN))
             SDL_RaiseWindow(s->window);
-    }
-
-    void minimizeSurface(uint32_t id) override {
-        if (ShownWindow* s = find(id)) SDL_MinimizeWindow(s->window);
     }
 
     std::string clipboardText() override {
@@ -326,6 +317,15 @@ public:
     void setPrimarySelectionText(const std::string& utf8) override { SDL_SetPrimarySelectionText(utf8.c_str()); }
 
 private:
+    static void showState(SDL_Window* win, const Surface& s, const Surface& was) {
+        if (s.minimized) {
+            SDL_MinimizeWindow(win);
+            return;
+        }
+        if (was.minimized || (was.maximized && !s.maximized)) SDL_RestoreWindow(win);
+        if (s.maximized) SDL_MaximizeWindow(win);
+    }
+
     static void setWindowIcon(SDL_Window* win, const uint32_t* argb, int w, int h) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), w, h, 32, w * 4,
                                                                SDL_PIXELFORMAT_ARGB8888);
@@ -361,11 +361,12 @@ private:
         shown.surface = s;
         shown_.push_back(shown);
         SDL_ShowWindow(win);
+        if (s.minimized) SDL_MinimizeWindow(win);
     }
 
     // A spare window of the same kind takes the surface, told everything before it is shown again.
     bool reuse(const Surface& s) {
-        if (s.maximized) return false;
+        if (s.maximized || s.minimized) return false;
         for (auto it = spare_.begin(); it != spare_.end(); ++it) {
             const Surface& was = it->surface;
             if (was.popup != s.popup || was.decorated != s.decorated || was.resizable != s.resizable) continue;
@@ -564,6 +565,28 @@ private:
         out_.push_back(ev);
     }
 
+    // The window manager maximised, minimised or restored an integrated window: the window
+    // system follows, once for each change.
+    void stateChanged(ShownWindow* s) {
+        bool maximized = false, minimized = false;
+        if (!x11WindowState(s->window, &maximized, &minimized)) {
+            const Uint32 flags = SDL_GetWindowFlags(s->window);
+            maximized = flags & SDL_WINDOW_MAXIMIZED;
+            minimized = flags & SDL_WINDOW_MINIMIZED;
+        }
+        maximized = maximized && !minimized;
+        Surface& was = s->surface;
+        if (maximized == was.maximized && minimized == was.minimized) return;
+        was.maximized = maximized;
+        was.minimized = minimized;
+        InputEvent ev;
+        ev.type = InputEvent::SurfaceState;
+        ev.surface = was.id;
+        ev.maximized = maximized;
+        ev.minimized = minimized;
+        out_.push_back(ev);
+    }
+
     void windowEvent(const SDL_WindowEvent& e) {
         ShownWindow* s = fromSdl(e.windowID);
         if (!s) return;
@@ -578,6 +601,11 @@ private:
                 surfaceMoved(s);
             else
                 sizeChanged(e.data1, e.data2);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (integrated_) stateChanged(s);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             // The window's own pixels still hold the picture, unless it is yet to be copied.
