@@ -12,14 +12,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include <langinfo.h>
 
 namespace pm {
 
@@ -263,17 +267,21 @@ public:
         const Surface was = shown->surface;
         SDL_Window* win = shown->window;
         shown->surface = s;
-        if (s.rect.x != was.rect.x || s.rect.y != was.rect.y)
+        // The desktop places a window that it maximises, minimises or restores: it knows where
+        // one goes back to, and a place of ours asked for on the way would become that place.
+        const bool stateChanged = s.maximized != was.maximized || s.minimized != was.minimized;
+        if (stateChanged) showState(win, s, was);
+        const bool placed = !stateChanged && !s.maximized && !s.minimized;
+        if (placed && (s.rect.x != was.rect.x || s.rect.y != was.rect.y))
             SDL_SetWindowPosition(win, originX_ + s.rect.x, originY_ + s.rect.y);
         if (s.rect.width != was.rect.width || s.rect.height != was.rect.height) {
-            SDL_SetWindowSize(win, s.rect.width, s.rect.height);
+            if (placed) SDL_SetWindowSize(win, s.rect.width, s.rect.height);
             shown->copyAll = true;
         }
         if (s.title != was.title) SDL_SetWindowTitle(win, s.title.c_str());
         if (s.icon != was.icon && s.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
         if (s.decorated != was.decorated) SDL_SetWindowBordered(win, s.decorated ? SDL_TRUE : SDL_FALSE);
         if (s.resizable != was.resizable) SDL_SetWindowResizable(win, s.resizable ? SDL_TRUE : SDL_FALSE);
-        if (s.maximized != was.maximized || s.minimized != was.minimized) showState(win, s, was);
         if (s.owner != was.owner)
             if (ShownWindow* owner = find(s.owner)) SDL_SetWindowModalFor(win, owner->window);
     }
@@ -322,8 +330,12 @@ private:
             SDL_MinimizeWindow(win);
             return;
         }
-        if (was.minimized || (was.maximized && !s.maximized)) SDL_RestoreWindow(win);
-        if (s.maximized) SDL_MaximizeWindow(win);
+        if (was.minimized) SDL_RestoreWindow(win);
+        if (x11SetMaximized(win, s.maximized)) return;
+        if (s.maximized)
+            SDL_MaximizeWindow(win);
+        else if (was.maximized)
+            SDL_RestoreWindow(win);
     }
 
     static void setWindowIcon(SDL_Window* win, const uint32_t* argb, int w, int h) {
@@ -597,10 +609,12 @@ private:
             if (integrated_) surfaceMoved(s);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (integrated_)
+            if (integrated_) {
+                stateChanged(s);  // SDL reports no change that its own account missed
                 surfaceMoved(s);
-            else
+            } else {
                 sizeChanged(e.data1, e.data2);
+            }
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -703,6 +717,40 @@ bool isSet(const char* name) {
     return v && *v;
 }
 
+// The desktop's input method composes only the characters of the locale that it is opened in: in
+// the C locale "é" but not "€" or "č", which other programs there give. The program takes Unicode
+// whatever its locale, so when the environment names no UTF-8 locale, SDL (which opens the input
+// method in the locale that the environment names) is shown one while it starts.
+class UnicodeInputMethod {
+public:
+    UnicodeInputMethod() {
+        if (environmentIsUtf8()) return;
+        if (const char* v = std::getenv("LC_ALL")) saved_ = v;
+        setenv("LC_ALL", "C.UTF-8", 1);
+        changed_ = true;
+    }
+    ~UnicodeInputMethod() {
+        if (!changed_) return;
+        if (saved_)
+            setenv("LC_ALL", saved_->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+    UnicodeInputMethod(const UnicodeInputMethod&) = delete;
+    UnicodeInputMethod& operator=(const UnicodeInputMethod&) = delete;
+
+private:
+    static bool environmentIsUtf8() {
+        const std::string was = std::setlocale(LC_CTYPE, nullptr);
+        const bool utf8 = std::setlocale(LC_CTYPE, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        std::setlocale(LC_CTYPE, was.c_str());
+        return utf8;
+    }
+
+    std::optional<std::string> saved_;
+    bool changed_ = false;
+};
+
 // A whole factor for a screen of high density, as the desktop asks for it: GDK_SCALE or
 // QT_SCALE_FACTOR where set, else the desktop's density (2 at about 192 dpi).
 int desktopScale() {
@@ -752,7 +800,10 @@ std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* 
                                   : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
     OpenWatchdog watchdog(where);
     if (x11) tolerateVanishedWindows();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no desktop answers at " + where + " (" + SDL_GetError() + ")");
+    {
+        UnicodeInputMethod unicode;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no desktop answers at " + where + " (" + SDL_GetError() + ")");
+    }
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) SDL_GetDisplayBounds(0, &usable);
     const int scale = options.scale ? options.scale : desktopScale();

@@ -14,6 +14,9 @@ void markModal(SDL_Window* window);
 // other desktops, where SDL's own account has to do. SDL's account forgets that a window is
 // maximised when it comes back from its icon.
 bool x11WindowState(SDL_Window* window, bool* maximized, bool* minimized);
+// Asks the window manager to maximise the window both ways, or to stop; false on other desktops.
+// SDL asks only when its own account says the window is not in that state already.
+bool x11SetMaximized(SDL_Window* window, bool maximized);
 
 // A request about a window that has gone by the time the server reads it is no reason to end the
 // program, which Xlib's default handling of errors does: SDL wakes its event loop with a message
