@@ -20,6 +20,7 @@ struct FrameData {
     RECTL restore{};  // the rectangle to go back to from minimised or maximised
     bool haveRestore = false;
     bool wasMaximized = false;  // minimised from maximised: restore maximises again
+    HWND focusWas = 0;          // where the keyboard was in the window before it was minimised
     bool desktopDecorates = false;  // a desktop window of its own, whose title bar the desktop draws
     // Sizing with the mouse on the border.
     int dragEdges = 0;  // 1 left, 2 right, 4 bottom, 8 top
@@ -174,14 +175,22 @@ void takeState(Window* w, bool toMax, bool toMin) {
     if (toMin && !wasMin) {
         d->wasMaximized = wasMax || toMax;
         showChildren(w, false);
-        if (w->hwnd == sys().active || isAncestor(w, windowFromHandle(sys().focus))) {
+        d->focusWas = isAncestor(w, windowFromHandle(sys().focus)) ? sys().focus : 0;
+        if (w->hwnd == sys().active || d->focusWas) {
             sys().focus = w->hwnd;  // a minimised window keeps the keyboard for its system keys
         }
     } else if (!toMin && wasMin) {
         d->wasMaximized = false;
         showChildren(w, true);
-        // The frame passes the keyboard on again, as when it is given it.
-        if (sys().focus == w->hwnd) sendMsg(w, WM_SETFOCUS, MPFROMHWND(w->hwnd), MPFROMSHORT(TRUE));
+        // The keyboard goes back where it was, or the frame passes it on as when it is given it.
+        if (sys().focus == w->hwnd) {
+            Window* was = windowFromHandle(d->focusWas);
+            if (was && was != w && isAncestor(w, was))
+                WinSetFocus(HWND_DESKTOP, was->hwnd);
+            else
+                sendMsg(w, WM_SETFOCUS, MPFROMHWND(w->hwnd), MPFROMSHORT(TRUE));
+        }
+        d->focusWas = 0;
     }
     sysmenuUpdate(w->hwnd, minimized(w), maximized(w));
 }

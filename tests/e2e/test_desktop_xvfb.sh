@@ -292,6 +292,7 @@ maximized() {
     state=$(xprop -id "$1" _NET_WM_STATE)
     [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
 }
+iconic() { xprop -id "$1" WM_STATE | grep -q Iconic; }
 restored_to() {  # restored_to ID WIDTH HEIGHT: not maximised, and of that size
     ! maximized "$1" && geometry "$1" && [ "$W" -eq "$2" ] && [ "$H" -eq "$3" ]
 }
@@ -323,7 +324,7 @@ if [ -n "$main" ]; then
     wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
     eventually maximized "$main"
     xdotool windowminimize "$main"
-    check "the manager minimises it" eventually sh -c "xprop -id $main WM_STATE | grep -q Iconic"
+    check "the manager minimises it" eventually iconic "$main"
     xdotool windowactivate "$main" 2>/dev/null
     focus "$main"
     sleep 0.5
@@ -333,6 +334,26 @@ if [ -n "$main" ]; then
     check "back from its icon it shows its menu bar ($top)" test "$top" = CCCCCC
     keys alt+F5
     check "and knows it is maximised: Alt+F5 restores it to the size before" eventually restored_to "$main" 700 500
+
+    # A dialog goes to its icon with the main window, and comes back with the keyboard where it was.
+    keys alt+c 1
+    dialog=$(window 'Basic Configuration')
+    if [ -n "$dialog" ]; then
+        keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab  # the birth-date tries
+        xdotool windowminimize "$main"
+        check "the basic dialog goes to its icon with the main window" eventually iconic "$dialog"
+        xdotool windowactivate "$dialog" 2>/dev/null
+        focus "$dialog"
+        xdotool type 5
+        sleep 0.3
+        keys $(tabs 29) Return   # SAVE
+        gone "$dialog"
+    fi
+    focus "$main"
+    keys alt+f n
+    xdotool type "$DIR/icon.cfg"
+    keys Return alt+f s
+    check "back from the icon, the keyboard was in the field it had left" grep -q "^MaxBrthTries *=5" "$DIR/icon.cfg"
     keys alt+F4
 fi
 xvfb_wait_program

@@ -229,6 +229,22 @@ TEST_F(Surfaces, TheDesktopsMinimiseAndItsWayBack) {
     EXPECT_EQ(seen(frame), restored);
 }
 
+// A window minimised with the keyboard in one of its controls has it there again when it is back,
+// not in the first one.
+TEST_F(Surfaces, TheKeyboardComesBackFromTheIconToTheControlThatHadIt) {
+    HWND dlg = dialog(100, 200, 300, 150, false);
+    HWND first = WinCreateWindow(dlg, WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 20, dlg, HWND_TOP, 11,
+                                 nullptr, nullptr);
+    HWND second = WinCreateWindow(dlg, WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 10, 40, 100, 20, dlg, HWND_TOP, 12,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(first && second);
+    WinSetFocus(HWND_DESKTOP, second);
+    desktopState(dlg, false, true);
+    EXPECT_NE(WinQueryFocus(HWND_DESKTOP), second);
+    desktopState(dlg, false, false);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), second);
+}
+
 // Our own minimise leaves the window where it is and asks the display for the desktop's icon; a
 // restore of ours brings it back maximised, as it was.
 TEST_F(Surfaces, OurMinimiseAndRestoreAreTheSurfacesState) {
