@@ -587,13 +587,13 @@ private:
             minimized = flags & SDL_WINDOW_MINIMIZED;
         }
         maximized = maximized && !minimized;
-        Surface& was = s->surface;
-        if (maximized == was.maximized && minimized == was.minimized) return;
-        was.maximized = maximized;
-        was.minimized = minimized;
+        Surface& shown = s->surface;
+        if (maximized == shown.maximized && minimized == shown.minimized) return;
+        shown.maximized = maximized;
+        shown.minimized = minimized;
         InputEvent ev;
         ev.type = InputEvent::SurfaceState;
-        ev.surface = was.id;
+        ev.surface = shown.id;
         ev.maximized = maximized;
         ev.minimized = minimized;
         out_.push_back(ev);
@@ -610,7 +610,7 @@ private:
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (integrated_) {
-                stateChanged(s);  // SDL reports no change that its own account missed
+                stateChanged(s);  // a change that SDL's own account missed comes with no event
                 surfaceMoved(s);
             } else {
                 sizeChanged(e.data1, e.data2);
