@@ -1,6 +1,6 @@
 // Integrated displays: the top-level windows as desktop windows of their own, what the desktop
-// does with them coming back as moves, clicks and close requests, the damage that a present is
-// given; and the screen drawn larger by a whole factor.
+// does with them coming back as moves, maximises, minimises, clicks and close requests, the damage
+// that a present is given; and the screen drawn larger by a whole factor.
 #include "support.h"
 
 #include <map>
