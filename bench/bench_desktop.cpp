@@ -54,7 +54,6 @@ public:
     }
     void removeSurface(uint32_t id) override { real_->removeSurface(id); }
     void activateSurface(uint32_t id) override { real_->activateSurface(id); }
-    void minimizeSurface(uint32_t id) override { real_->minimizeSurface(id); }
     bool waitEvent(pm::InputEvent& ev) override {
         lastWait = Clock::now();
         if (script.empty()) return real_->waitEvent(ev);

@@ -20,6 +20,7 @@ struct FrameData {
     RECTL restore{};  // the rectangle to go back to from minimised or maximised
     bool haveRestore = false;
     bool wasMaximized = false;  // minimised from maximised: restore maximises again
+    HWND focusWas = 0;          // where the keyboard was in the window before it was minimised
     bool desktopDecorates = false;  // a desktop window of its own, whose title bar the desktop draws
     // Sizing with the mouse on the border.
     int dragEdges = 0;  // 1 left, 2 right, 4 bottom, 8 top
@@ -161,56 +162,68 @@ void paintFrame(Window* w) {
     WinEndPaint(hps);
 }
 
-// Works out the rectangle for minimising, maximising or restoring, and shows or hides the
-// frame controls to match.
-void minMaxFrame(Window* w, SWP* swp) {
+// Takes the style bits, the frame controls, the system menu and the keyboard to the new state;
+// where the window goes is the caller's business.
+void takeState(Window* w, bool toMax, bool toMin) {
     FrameData* d = data(w);
-    RECTL now{w->x, w->y, w->x + w->cx, w->y + w->cy};
     if (!minimized(w) && !maximized(w)) {
-        d->restore = now;
+        d->restore = RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy};
         d->haveRestore = true;
     }
-    RECTL target = now;
-    if ((swp->fl & SWP_MINIMIZE) && d->desktopDecorates) {
-        minimizeSurfaceOf(w);  // the desktop keeps its icon; the window stays as it is
-        return;
-    }
-    if (swp->fl & SWP_MINIMIZE) {
-        if (minimized(w)) return;
-        d->wasMaximized = maximized(w);
-        w->style = (w->style & ~WS_MAXIMIZED) | WS_MINIMIZED;
+    const bool wasMin = minimized(w), wasMax = maximized(w);
+    w->style = (w->style & ~(WS_MINIMIZED | WS_MAXIMIZED)) | (toMin ? WS_MINIMIZED : toMax ? WS_MAXIMIZED : 0);
+    if (toMin && !wasMin) {
+        d->wasMaximized = wasMax || toMax;
         showChildren(w, false);
-        // Minimised windows line up along the bottom of the desktop.
-        LONG x = 8;
-        for (Window* c : sys().desktop->children)
-            if (c != w && minimized(c)) x = std::max<LONG>(x, c->x + c->cx + 8);
-        target = RECTL{x, 8, x + kIconSize, 8 + kIconSize};
-        if (w->hwnd == sys().active || isAncestor(w, windowFromHandle(sys().focus))) {
+        d->focusWas = isAncestor(w, windowFromHandle(sys().focus)) ? sys().focus : 0;
+        if (w->hwnd == sys().active || d->focusWas) {
             sys().focus = w->hwnd;  // a minimised window keeps the keyboard for its system keys
         }
+    } else if (!toMin && wasMin) {
+        d->wasMaximized = false;
+        showChildren(w, true);
+        // The keyboard goes back where it was, or the frame passes it on as when it is given it.
+        if (sys().focus == w->hwnd) {
+            Window* was = windowFromHandle(d->focusWas);
+            if (was && was != w && isAncestor(w, was))
+                WinSetFocus(HWND_DESKTOP, was->hwnd);
+            else
+                sendMsg(w, WM_SETFOCUS, MPFROMHWND(w->hwnd), MPFROMSHORT(TRUE));
+        }
+        d->focusWas = 0;
+    }
+    sysmenuUpdate(w->hwnd, minimized(w), maximized(w));
+}
+
+// Works out the rectangle for minimising, maximising or restoring, and takes that state.
+void minMaxFrame(Window* w, SWP* swp) {
+    FrameData* d = data(w);
+    const RECTL now{w->x, w->y, w->x + w->cx, w->y + w->cy};
+    RECTL target = now;
+    if (swp->fl & SWP_MINIMIZE) {
+        if (minimized(w)) return;
+        takeState(w, false, true);
+        // The desktop shows its own icon of a desktop window, which stays where it is meanwhile.
+        // Minimised windows of ours line up along the bottom of the desktop.
+        if (!d->desktopDecorates) {
+            LONG x = 8;
+            for (Window* c : sys().desktop->children)
+                if (c != w && minimized(c)) x = std::max<LONG>(x, c->x + c->cx + 8);
+            target = RECTL{x, 8, x + kIconSize, 8 + kIconSize};
+        }
     } else if (swp->fl & SWP_MAXIMIZE) {
-        if (minimized(w)) showChildren(w, true);
-        w->style = (w->style & ~WS_MINIMIZED) | WS_MAXIMIZED;
+        takeState(w, true, false);
         target = maximizedRect(w);
     } else if (swp->fl & SWP_RESTORE) {
-        bool wasMin = minimized(w);
-        if (wasMin) showChildren(w, true);
-        w->style &= ~WS_MINIMIZED;
-        if (wasMin && d->wasMaximized) {
-            w->style |= WS_MAXIMIZED;
-            target = maximizedRect(w);
-        } else {
-            w->style &= ~WS_MAXIMIZED;
-            target = d->haveRestore ? d->restore : shellPosition();
-        }
-        d->wasMaximized = false;
+        const bool toMax = minimized(w) && d->wasMaximized;
+        takeState(w, toMax, false);
+        target = toMax ? maximizedRect(w) : d->haveRestore ? d->restore : shellPosition();
     }
     swp->fl |= SWP_MOVE | SWP_SIZE;
     swp->x = target.xLeft;
     swp->y = target.yBottom;
     swp->cx = target.xRight - target.xLeft;
     swp->cy = target.yTop - target.yBottom;
-    sysmenuUpdate(w->hwnd, minimized(w), maximized(w));
     invalidateScreen(screenRect(w));
 }
 
@@ -445,6 +458,14 @@ RECTL pm::frameRectShowing(const Window* w, const RECTL& shown) {
     if (!frameDecoratedByDesktop(w)) return shown;
     const RECTL e = hiddenEdges(w);
     return RECTL{shown.xLeft - e.xLeft, shown.yBottom - e.yBottom, shown.xRight + e.xRight, shown.yTop + e.yTop};
+}
+
+void pm::frameFollowDesktopState(Window* w, bool toMax, bool toMin) {
+    if (!data(w) || (maximized(w) == (toMax && !toMin) && minimized(w) == toMin)) return;
+    const bool wasMin = minimized(w);
+    takeState(w, toMax, toMin);
+    if (wasMin) formatFrame(w);  // what the desktop did meanwhile
+    WinInvalidateRect(w->hwnd, nullptr, TRUE);
 }
 
 void pm::registerFrameClass() { WinRegisterClass(0, WC_FRAME, FrameWndProc, CS_FRAME, 0); }

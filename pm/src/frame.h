@@ -20,6 +20,9 @@ LONG frameBorderWidth(const Window* frame);  // the sizing, dialog or thin borde
 bool frameDecoratedByDesktop(const Window* frame);
 RECTL frameShownScreenRect(const Window* w);  // the whole window for any other
 RECTL frameRectShowing(const Window* w, const RECTL& shownScreenRect);  // the frame that shows that
+// The desktop maximised, minimised or restored such a frame: it takes that state where it is, as
+// the desktop's moves that follow place it, and a restore of ours goes back from there.
+void frameFollowDesktopState(Window* frame, bool maximized, bool minimized);
 
 // The frame controls of the system menu and the minimise and maximise buttons.
 HWND sysmenuCreate(HWND frame);

@@ -224,6 +224,7 @@ void pm::deliverInput(const InputEvent& ev) {
             postQuit();
         break;
     case InputEvent::SurfaceMoved: surfaceMoved(ev); break;
+    case InputEvent::SurfaceState: surfaceStateChanged(ev); break;
     case InputEvent::Activate:
     case InputEvent::Deactivate:
         if (ev.surface)

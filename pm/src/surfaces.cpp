@@ -29,7 +29,7 @@ bool same(const Surface& a, const Surface& b) {
     return a.id == b.id && a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
            a.rect.height == b.rect.height && a.title == b.title && a.icon == b.icon && a.owner == b.owner &&
            a.decorated == b.decorated && a.resizable == b.resizable && a.modal == b.modal && a.popup == b.popup &&
-           a.maximized == b.maximized;
+           a.maximized == b.maximized && a.minimized == b.minimized;
 }
 
 Window* topLevel(uint32_t id) {
@@ -75,6 +75,7 @@ Surface describe(Window* w) {
     s.decorated = frameDecoratedByDesktop(w);
     s.resizable = (w->style & FS_SIZEBORDER) != 0;
     s.maximized = (w->style & WS_MAXIMIZED) != 0;
+    s.minimized = (w->style & WS_MINIMIZED) != 0;
     s.modal = owner && (owner->style & WS_DISABLED);
     if (const IconImage* icon = iconFor(w)) {
         s.icon = icon->argb.data();
@@ -131,6 +132,16 @@ void pm::surfaceMoved(const InputEvent& ev) {
     WinSetWindowPos(w->hwnd, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
 }
 
+void pm::surfaceStateChanged(const InputEvent& ev) {
+    auto it = shown().byId.find(ev.surface);
+    if (it != shown().byId.end()) {
+        it->second.maximized = ev.maximized;
+        it->second.minimized = ev.minimized;
+    }
+    Window* w = topLevel(ev.surface);
+    if (w && isFrame(w)) frameFollowDesktopState(w, ev.maximized, ev.minimized);
+}
+
 void pm::surfaceActivated(uint32_t id) {
     // The desktop did it: nothing to ask of it, unless the window cannot take the keyboard now
     // (behind a modal dialog), when the next sync gives it to the active one instead.
@@ -145,8 +156,4 @@ void pm::surfaceCloseRequested(uint32_t id) {
     Window* w = topLevel(id);
     if (!w || !isFrame(w) || (w->style & WS_DISABLED)) return;
     WinPostMsg(w->hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-}
-
-void pm::minimizeSurfaceOf(const Window* w) {
-    if (integratedDesktop() && w) sys().display->minimizeSurface(w->hwnd);
 }

@@ -17,12 +17,12 @@ void forgetSurfaces();  // the display went away
 // The top-level window that a surface shows; null for none (or 0, the virtual desktop).
 Window* surfaceWindow(uint32_t id);
 
-// What the desktop did: moved or sized a surface, gave it the keyboard, asked to close it.
+// What the desktop did: moved or sized a surface, maximised, minimised or restored it, gave it
+// the keyboard, asked to close it.
 void surfaceMoved(const InputEvent& ev);
+void surfaceStateChanged(const InputEvent& ev);
 void surfaceActivated(uint32_t id);
 void surfaceCloseRequested(uint32_t id);
-
-void minimizeSurfaceOf(const Window* topLevel);
 
 }  // namespace pm
 

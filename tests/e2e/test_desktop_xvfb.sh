@@ -2,7 +2,8 @@
 # The program at home on a desktop with a window manager (openbox under Xvfb): each of its windows
 # a desktop window of its own with the manager's title bar, dialogs transient for the main window,
 # the manager's close box, the keyboard road of the basic dialog, the wheel, a German keyboard's
-# AltGr, the primary selection, a screen of 800 x 600.
+# AltGr and dead keys, the compose key, the primary selection, the manager's maximise, restore and
+# minimise, a screen of 800 x 600.
 . "$(dirname "$0")/common.sh"
 . "$E2E_DIR/xvfb.sh"
 # The desktop's libraries keep memory until the process ends, which LeakSanitizer cannot
@@ -234,6 +235,15 @@ if [ -n "$main" ]; then
     keys alt+f s                 # File > Save
     check "AltGr+Q, AltGr+E and AltGr+8 typed @, € and [" test -f "$DIR/a@€[b"
 
+    # Dead keys: an accent, then the letter; before a space, the accent alone.
+    keys alt+f n
+    xdotool type "$DIR/"
+    keys dead_acute e dead_circumflex a dead_circumflex space
+    xdotool type "d"
+    keys Return
+    keys alt+f s
+    check "the dead keys of a German keyboard type é, â and ^" test -f "$DIR/éâ^d"
+
     keys alt+f n
     box=$(xdotool getwindowfocus)
     # xclip serves the selection until it is read once; it is stopped in any case below.
@@ -254,6 +264,99 @@ if [ -n "$main" ]; then
 fi
 xvfb_wait_program
 setxkbmap us
+check "Alt+F4 ends it (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
+
+# --- In the C locale too, the compose key and dead keys type what they type in UTF-8 locales,
+# beyond the Latin-1 characters that the C locale's own table holds. ---
+setxkbmap de -option compose:ralt
+LC_ALL=C start
+if [ -n "$main" ]; then
+    keys alt+f n
+    xdotool type "$DIR/"
+    keys Multi_key o c Multi_key e apostrophe Multi_key C equal dead_caron c dead_acute e
+    xdotool type "x"
+    keys Return
+    keys alt+f s
+    check "in the C locale, Compose O C, E ', C = and the dead keys of č and é type ©é€čé" test -f "$DIR/©é€čéx"
+    keys alt+F4
+fi
+xvfb_wait_program
+setxkbmap -option
+setxkbmap us
+check "Alt+F4 ends it (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
+
+# --- The manager's maximise, restore and minimise are the window's own: what it does next goes
+# from the state that the manager left it in. ---
+maximized() {
+    local state
+    state=$(xprop -id "$1" _NET_WM_STATE)
+    [[ $state == *_NET_WM_STATE_MAXIMIZED_VERT* && $state == *_NET_WM_STATE_MAXIMIZED_HORZ* ]]
+}
+iconic() { xprop -id "$1" WM_STATE | grep -q Iconic; }
+restored_to() {  # restored_to ID WIDTH HEIGHT: not maximised, and of that size
+    ! maximized "$1" && geometry "$1" && [ "$W" -eq "$2" ] && [ "$H" -eq "$3" ]
+}
+# eventually COMMAND...: true once the command is, within 5 s.
+eventually() {
+    local i
+    for ((i = 0; i < 50; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+start
+if [ -n "$main" ]; then
+    wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
+    eventually sh -c "! xprop -id $main _NET_WM_STATE | grep -q MAXIMIZED"
+    wmctrl -i -r "$main" -e 0,100,100,700,500
+    check "the manager restores the main window and sizes it" eventually restored_to "$main" 700 500
+    keys alt+F10
+    check "Alt+F10 then maximises it: it knows the manager restored it" eventually maximized "$main"
+
+    wmctrl -i -r "$main" -b remove,maximized_vert,maximized_horz
+    eventually restored_to "$main" 700 500
+    wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+    eventually maximized "$main"
+    keys alt+F5
+    check "maximised by the manager, Alt+F5 restores it to the size before" eventually restored_to "$main" 700 500
+
+    wmctrl -i -r "$main" -b add,maximized_vert,maximized_horz
+    eventually maximized "$main"
+    xdotool windowminimize "$main"
+    check "the manager minimises it" eventually iconic "$main"
+    xdotool windowactivate "$main" 2>/dev/null
+    focus "$main"
+    sleep 0.5
+    geometry "$main"
+    xvfb_shot back.png
+    top=$($PNG pixel back.png $((X + W / 2)) $((Y + 2)))
+    check "back from its icon it shows its menu bar ($top)" test "$top" = CCCCCC
+    keys alt+F5
+    check "and knows it is maximised: Alt+F5 restores it to the size before" eventually restored_to "$main" 700 500
+
+    # A dialog goes to its icon with the main window, and comes back with the keyboard where it was.
+    keys alt+c 1
+    dialog=$(window 'Basic Configuration')
+    if [ -n "$dialog" ]; then
+        keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab  # the birth-date tries
+        xdotool windowminimize "$main"
+        check "the basic dialog goes to its icon with the main window" eventually iconic "$dialog"
+        xdotool windowactivate "$dialog" 2>/dev/null
+        focus "$dialog"
+        xdotool type 5
+        sleep 0.3
+        keys $(tabs 29) Return   # SAVE
+        gone "$dialog"
+    fi
+    focus "$main"
+    keys alt+f n
+    xdotool type "$DIR/icon.cfg"
+    keys Return alt+f s
+    check "back from the icon, the keyboard was in the field it had left" grep -q "^MaxBrthTries *=5" "$DIR/icon.cfg"
+    keys alt+F4
+fi
+xvfb_wait_program
 check "Alt+F4 ends it (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
 
 # --- A screen of 192 dpi: everything twice as large, unless PM_SCALE says otherwise. ---

@@ -1,6 +1,6 @@
 // Integrated displays: the top-level windows as desktop windows of their own, what the desktop
-// does with them coming back as moves, clicks and close requests, the damage that a present is
-// given; and the screen drawn larger by a whole factor.
+// does with them coming back as moves, maximises, minimises, clicks and close requests, the damage
+// that a present is given; and the screen drawn larger by a whole factor.
 #include "support.h"
 
 #include <map>
@@ -62,6 +62,42 @@ protected:
     void deliver(pm::InputEvent ev) {
         display().push(ev);
         pump();
+    }
+
+    // The desktop maximised, minimised or restored a surface, and then placed it at x, y, cx x cy
+    // (for a minimise it leaves it where it was).
+    void desktopState(HWND id, bool maximized, bool minimized, int x = 0, int y = 0, int cx = 0, int cy = 0) {
+        pm::InputEvent state;
+        state.type = pm::InputEvent::SurfaceState;
+        state.surface = id;
+        state.maximized = maximized;
+        state.minimized = minimized;
+        display().push(state);
+        if (cx > 0) {
+            pm::InputEvent moved;
+            moved.type = pm::InputEvent::SurfaceMoved;
+            moved.surface = id;
+            moved.x = x;
+            moved.y = y;
+            moved.width = cx;
+            moved.height = cy;
+            display().push(moved);
+        }
+        pump();
+    }
+
+    // What the program sees of the frame: its place and state, and the state bits of its style.
+    static std::vector<LONG> seen(HWND hwnd) {
+        SWP swp;
+        EXPECT_TRUE(WinQueryWindowPos(hwnd, &swp));
+        const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
+        return {swp.x, swp.y, swp.cx, swp.cy, (swp.fl & SWP_MAXIMIZE) != 0, (swp.fl & SWP_MINIMIZE) != 0,
+                (style & WS_MAXIMIZED) != 0, (style & WS_MINIMIZED) != 0};
+    }
+    static std::vector<LONG> withState(std::vector<LONG> at, bool maximized, bool minimized) {
+        at.resize(4);
+        at.insert(at.end(), {maximized, minimized, maximized, minimized});
+        return at;
     }
 
     SurfaceRecorder* desk = nullptr;
@@ -138,6 +174,91 @@ TEST_F(Surfaces, TheDesktopMovingOrSizingASurfaceMovesTheFrameWithoutAnEcho) {
     EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}),
               (std::vector<LONG>{497, 768 - 40 - 130 - 3, 326, 130 + 6 + 22}));
     EXPECT_EQ(desk->shows, shows) << "the display was told again what it had said";
+}
+
+// The desktop's maximise and restore buttons: the frame takes each state where the desktop puts it,
+// without telling the desktop again, and a restore of ours goes back to the size before maximising.
+TEST_F(Surfaces, TheDesktopsMaximiseAndRestoreAreTheFramesOwn) {
+    desktopState(frame, false, false, 100, 80, 600, 400);
+    const std::vector<LONG> restored = seen(frame);
+    EXPECT_EQ(restored, withState(restored, false, false));
+    EXPECT_EQ(restored[2], 600 + 2 * pm::metrics::sizeBorder()) << "it follows the desktop's move";
+    const int shows = desk->shows;
+
+    desktopState(frame, true, false, 0, 0, 1024, 768);
+    EXPECT_EQ(seen(frame), withState(seen(frame), true, false));
+    EXPECT_EQ(seen(frame)[2], 1024 + 2 * pm::metrics::sizeBorder());
+    EXPECT_EQ(desk->shows, shows) << "the display was told again what it had said";
+
+    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), 0);
+    settle();
+    EXPECT_EQ(seen(frame), restored);
+    const pm::Surface& s = desk->surfaces[frame];
+    EXPECT_FALSE(s.maximized);
+    EXPECT_EQ((std::vector<int>{s.rect.x, s.rect.y, s.rect.width, s.rect.height}), (std::vector<int>{100, 80, 600, 400}));
+}
+
+// Minimised by the desktop, the frame stays where it is while only the desktop's icon shows, and
+// comes back in the state that the desktop says, with the keyboard in its client again.
+TEST_F(Surfaces, TheDesktopsMinimiseAndItsWayBack) {
+    WinSetFocus(HWND_DESKTOP, client);
+    const std::vector<LONG> maximized = seen(frame);
+    const int shows = desk->shows;
+    desktopState(frame, false, true);
+    EXPECT_EQ(seen(frame), withState(maximized, false, true));
+    EXPECT_FALSE(WinIsWindowVisible(client));
+    EXPECT_EQ(desk->shows, shows);
+
+    desktopState(frame, true, false);
+    EXPECT_EQ(seen(frame), maximized);
+    EXPECT_TRUE(WinIsWindowVisible(client));
+    received().clear();
+    script("type x");
+    pump();
+    auto chars = receivedOnly(WM_CHAR);
+    ASSERT_FALSE(chars.empty());
+    EXPECT_EQ(chars[0].hwnd, client);
+
+    // Back from its icon as a window of its usual size, which is where a restore of ours goes.
+    desktopState(frame, false, true);
+    desktopState(frame, false, false, 100, 80, 600, 400);
+    const std::vector<LONG> restored = seen(frame);
+    EXPECT_EQ(restored, withState(restored, false, false));
+    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), 0);
+    settle();
+    EXPECT_EQ(seen(frame), restored);
+}
+
+// A window minimised with the keyboard in one of its controls has it there again when it is back,
+// not in the first one.
+TEST_F(Surfaces, TheKeyboardComesBackFromTheIconToTheControlThatHadIt) {
+    HWND dlg = dialog(100, 200, 300, 150, false);
+    HWND first = WinCreateWindow(dlg, WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 10, 10, 100, 20, dlg, HWND_TOP, 11,
+                                 nullptr, nullptr);
+    HWND second = WinCreateWindow(dlg, WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 10, 40, 100, 20, dlg, HWND_TOP, 12,
+                                  nullptr, nullptr);
+    ASSERT_TRUE(first && second);
+    WinSetFocus(HWND_DESKTOP, second);
+    desktopState(dlg, false, true);
+    EXPECT_NE(WinQueryFocus(HWND_DESKTOP), second);
+    desktopState(dlg, false, false);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), second);
+}
+
+// Our own minimise leaves the window where it is and asks the display for the desktop's icon; a
+// restore of ours brings it back maximised, as it was.
+TEST_F(Surfaces, OurMinimiseAndRestoreAreTheSurfacesState) {
+    const std::vector<LONG> maximized = seen(frame);
+    WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), 0);
+    settle();
+    EXPECT_EQ(seen(frame), withState(maximized, false, true));
+    EXPECT_TRUE(desk->surfaces[frame].minimized);
+    EXPECT_FALSE(desk->surfaces[frame].maximized);
+    WinSetWindowPos(frame, 0, 0, 0, 0, 0, SWP_RESTORE);
+    settle();
+    EXPECT_EQ(seen(frame), maximized);
+    EXPECT_FALSE(desk->surfaces[frame].minimized);
+    EXPECT_TRUE(desk->surfaces[frame].maximized);
 }
 
 TEST_F(Surfaces, InputFromASurfaceGoesToItsWindowWhateverCoversThatPlaceInTheFramebuffer) {

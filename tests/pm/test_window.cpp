@@ -164,6 +164,12 @@ TEST_F(Window, MinimiseShowsTheIconAndRestoreComesBack) {
     WinQueryWindowPos(frame, &swp);
     EXPECT_TRUE(swp.fl & SWP_MAXIMIZE) << "restoring a window minimised from maximised maximises it again";
     EXPECT_TRUE(WinIsWindowVisible(client));
+    received().clear();
+    script("key a");
+    pump();
+    auto chars = receivedOnly(WM_CHAR);
+    ASSERT_FALSE(chars.empty());
+    EXPECT_EQ(chars[0].hwnd, client) << "the keyboard is the client's again";
     WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), 0);
     settle();
     WinQueryWindowPos(frame, &swp);

@@ -67,6 +67,7 @@ struct InputEvent {
         Resize,       // width, height: the framebuffer has already been resized
         CloseRequest,  // the desktop window's close box (of surface, when integrated)
         SurfaceMoved,  // surface, x, y, width, height: the desktop moved or sized it
+        SurfaceState,  // surface, maximized, minimized: the desktop maximised, minimised or restored it
         Activate,      // surface: the desktop gave it the keyboard (0: the one desktop window)
         Deactivate     // another program took the keyboard
     };
@@ -79,6 +80,7 @@ struct InputEvent {
     int width = 0, height = 0;
     int wheelX = 0, wheelY = 0;  // notches: wheelY > 0 rolled away from the user, wheelX > 0 right
     uint32_t surface = 0;  // the surface that input came from; 0 when the display is not integrated
+    bool maximized = false, minimized = false;  // as in Surface
 };
 
 // A rectangle of the framebuffer, origin top-left.
@@ -98,7 +100,8 @@ struct Surface {
     bool resizable = false;
     bool modal = false;              // its owner takes no input while it shows
     bool popup = false;              // a menu: undecorated, never focused, out of the task list
-    bool maximized = false;
+    bool maximized = false;          // not while minimized
+    bool minimized = false;          // only the desktop's icon of it shows
 };
 
 class Display {
@@ -125,7 +128,6 @@ public:
     virtual void showSurface(const Surface&) {}
     virtual void removeSurface(uint32_t) {}
     virtual void activateSurface(uint32_t) {}  // raised, with the keyboard
-    virtual void minimizeSurface(uint32_t) {}
 
     // Waits for the next input event. Returns false when no more input will ever come (a
     // headless script that is used up); the caller decides what that means.

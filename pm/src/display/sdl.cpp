@@ -12,14 +12,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
+
+#include <langinfo.h>
 
 namespace pm {
 
@@ -263,22 +267,21 @@ public:
         const Surface was = shown->surface;
         SDL_Window* win = shown->window;
         shown->surface = s;
-        if (s.rect.x != was.rect.x || s.rect.y != was.rect.y)
+        // The desktop places a window that it maximises, minimises or restores: it knows where
+        // one goes back to, and a place of ours asked for on the way would become that place.
+        const bool stateChanged = s.maximized != was.maximized || s.minimized != was.minimized;
+        if (stateChanged) showState(win, s, was);
+        const bool placed = !stateChanged && !s.maximized && !s.minimized;
+        if (placed && (s.rect.x != was.rect.x || s.rect.y != was.rect.y))
             SDL_SetWindowPosition(win, originX_ + s.rect.x, originY_ + s.rect.y);
         if (s.rect.width != was.rect.width || s.rect.height != was.rect.height) {
-            SDL_SetWindowSize(win, s.rect.width, s.rect.height);
+            if (placed) SDL_SetWindowSize(win, s.rect.width, s.rect.height);
             shown->copyAll = true;
         }
         if (s.title != was.title) SDL_SetWindowTitle(win, s.title.c_str());
         if (s.icon != was.icon && s.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
         if (s.decorated != was.decorated) SDL_SetWindowBordered(win, s.decorated ? SDL_TRUE : SDL_FALSE);
         if (s.resizable != was.resizable) SDL_SetWindowResizable(win, s.resizable ? SDL_TRUE : SDL_FALSE);
-        if (s.maximized != was.maximized) {
-            if (s.maximized)
-                SDL_MaximizeWindow(win);
-            else
-                SDL_RestoreWindow(win);
-        }
         if (s.owner != was.owner)
             if (ShownWindow* owner = find(s.owner)) SDL_SetWindowModalFor(win, owner->window);
     }
@@ -289,7 +292,7 @@ public:
         for (auto it = shown_.begin(); it != shown_.end(); ++it) {
             if (it->surface.id != id) continue;
             SDL_HideWindow(it->window);
-            if (it->surface.maximized || spare_.size() >= kSpareWindows) {
+            if (it->surface.maximized || it->surface.minimized || spare_.size() >= kSpareWindows) {
                 SDL_DestroyWindow(it->window);
             } else {
                 spare_.push_back(*it);
@@ -302,10 +305,6 @@ public:
     void activateSurface(uint32_t id) override {
         if (ShownWindow* s = find(id); s && !s->surface.popup && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN))
             SDL_RaiseWindow(s->window);
-    }
-
-    void minimizeSurface(uint32_t id) override {
-        if (ShownWindow* s = find(id)) SDL_MinimizeWindow(s->window);
     }
 
     std::string clipboardText() override {
@@ -326,6 +325,19 @@ public:
     void setPrimarySelectionText(const std::string& utf8) override { SDL_SetPrimarySelectionText(utf8.c_str()); }
 
 private:
+    static void showState(SDL_Window* win, const Surface& s, const Surface& was) {
+        if (s.minimized) {
+            SDL_MinimizeWindow(win);
+            return;
+        }
+        if (was.minimized) SDL_RestoreWindow(win);
+        if (x11SetMaximized(win, s.maximized)) return;
+        if (s.maximized)
+            SDL_MaximizeWindow(win);
+        else if (was.maximized)
+            SDL_RestoreWindow(win);
+    }
+
     static void setWindowIcon(SDL_Window* win, const uint32_t* argb, int w, int h) {
         SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(argb), w, h, 32, w * 4,
                                                                SDL_PIXELFORMAT_ARGB8888);
@@ -361,11 +373,12 @@ private:
         shown.surface = s;
         shown_.push_back(shown);
         SDL_ShowWindow(win);
+        if (s.minimized) SDL_MinimizeWindow(win);
     }
 
     // A spare window of the same kind takes the surface, told everything before it is shown again.
     bool reuse(const Surface& s) {
-        if (s.maximized) return false;
+        if (s.maximized || s.minimized) return false;
         for (auto it = spare_.begin(); it != spare_.end(); ++it) {
             const Surface& was = it->surface;
             if (was.popup != s.popup || was.decorated != s.decorated || was.resizable != s.resizable) continue;
@@ -564,6 +577,28 @@ private:
         out_.push_back(ev);
     }
 
+    // The window manager maximised, minimised or restored an integrated window: the window
+    // system follows, once for each change.
+    void stateChanged(ShownWindow* s) {
+        bool maximized = false, minimized = false;
+        if (!x11WindowState(s->window, &maximized, &minimized)) {
+            const Uint32 flags = SDL_GetWindowFlags(s->window);
+            maximized = flags & SDL_WINDOW_MAXIMIZED;
+            minimized = flags & SDL_WINDOW_MINIMIZED;
+        }
+        maximized = maximized && !minimized;
+        Surface& shown = s->surface;
+        if (maximized == shown.maximized && minimized == shown.minimized) return;
+        shown.maximized = maximized;
+        shown.minimized = minimized;
+        InputEvent ev;
+        ev.type = InputEvent::SurfaceState;
+        ev.surface = shown.id;
+        ev.maximized = maximized;
+        ev.minimized = minimized;
+        out_.push_back(ev);
+    }
+
     void windowEvent(const SDL_WindowEvent& e) {
         ShownWindow* s = fromSdl(e.windowID);
         if (!s) return;
@@ -574,10 +609,17 @@ private:
             if (integrated_) surfaceMoved(s);
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            if (integrated_)
+            if (integrated_) {
+                stateChanged(s);  // a change that SDL's own account missed comes with no event
                 surfaceMoved(s);
-            else
+            } else {
                 sizeChanged(e.data1, e.data2);
+            }
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            if (integrated_) stateChanged(s);
             break;
         case SDL_WINDOWEVENT_EXPOSED:
             // The window's own pixels still hold the picture, unless it is yet to be copied.
@@ -675,6 +717,40 @@ bool isSet(const char* name) {
     return v && *v;
 }
 
+// The desktop's input method composes only the characters of the locale that it is opened in: in
+// the C locale "é" but not "€" or "č", which other programs there give. The program takes Unicode
+// whatever its locale, so when the environment names no UTF-8 locale, SDL (which opens the input
+// method in the locale that the environment names) is shown one while it starts.
+class UnicodeInputMethod {
+public:
+    UnicodeInputMethod() {
+        if (environmentIsUtf8()) return;
+        if (const char* v = std::getenv("LC_ALL")) saved_ = v;
+        setenv("LC_ALL", "C.UTF-8", 1);
+        changed_ = true;
+    }
+    ~UnicodeInputMethod() {
+        if (!changed_) return;
+        if (saved_)
+            setenv("LC_ALL", saved_->c_str(), 1);
+        else
+            unsetenv("LC_ALL");
+    }
+    UnicodeInputMethod(const UnicodeInputMethod&) = delete;
+    UnicodeInputMethod& operator=(const UnicodeInputMethod&) = delete;
+
+private:
+    static bool environmentIsUtf8() {
+        const std::string was = std::setlocale(LC_CTYPE, nullptr);
+        const bool utf8 = std::setlocale(LC_CTYPE, "") && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+        std::setlocale(LC_CTYPE, was.c_str());
+        return utf8;
+    }
+
+    std::optional<std::string> saved_;
+    bool changed_ = false;
+};
+
 // A whole factor for a screen of high density, as the desktop asks for it: GDK_SCALE or
 // QT_SCALE_FACTOR where set, else the desktop's density (2 at about 192 dpi).
 int desktopScale() {
@@ -724,7 +800,10 @@ std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* 
                                   : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
     OpenWatchdog watchdog(where);
     if (x11) tolerateVanishedWindows();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no desktop answers at " + where + " (" + SDL_GetError() + ")");
+    {
+        UnicodeInputMethod unicode;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no desktop answers at " + where + " (" + SDL_GetError() + ")");
+    }
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) SDL_GetDisplayBounds(0, &usable);
     const int scale = options.scale ? options.scale : desktopScale();

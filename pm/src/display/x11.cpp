@@ -31,6 +31,67 @@ void markModal(SDL_Window* window) {
 #endif
 }
 
+bool x11WindowState(SDL_Window* window, bool* maximized, bool* minimized) {
+#ifdef SDL_VIDEO_DRIVER_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    ::Display* d = info.info.x11.display;
+    const Atom vert = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    const Atom hidden = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, info.info.x11.window, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) != Success)
+        return false;
+    bool v = false, h = false, icon = false;
+    if (type == XA_ATOM && format == 32)
+        for (unsigned long i = 0; i < count; ++i) {
+            const Atom a = reinterpret_cast<const Atom*>(data)[i];
+            v = v || a == vert;
+            h = h || a == horz;
+            icon = icon || a == hidden;
+        }
+    if (data) XFree(data);
+    *maximized = v && h;
+    *minimized = icon;
+    return true;
+#else
+    (void)window;
+    (void)maximized;
+    (void)minimized;
+    return false;
+#endif
+}
+
+bool x11SetMaximized(SDL_Window* window, bool maximized) {
+#ifdef SDL_VIDEO_DRIVER_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    ::Display* d = info.info.x11.display;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = info.info.x11.window;
+    e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = maximized ? 1 : 0;  // add, remove
+    e.xclient.data.l[1] = long(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    e.xclient.data.l[2] = long(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    e.xclient.data.l[3] = 1;  // from an application
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XFlush(d);
+    return true;
+#else
+    (void)window;
+    (void)maximized;
+    return false;
+#endif
+}
+
 #ifdef SDL_VIDEO_DRIVER_X11
 namespace {
 

@@ -10,6 +10,14 @@ namespace pm {
 // window manager keeps it above that one and treats the pair as one. Nothing on other desktops.
 void markModal(SDL_Window* window);
 
+// How the window manager shows the window: maximised both ways, minimised (an icon). False on
+// other desktops, where SDL's own account has to do. SDL's account forgets that a window is
+// maximised when it comes back from its icon.
+bool x11WindowState(SDL_Window* window, bool* maximized, bool* minimized);
+// Asks the window manager to maximise the window both ways, or to stop; false on other desktops.
+// SDL asks only when its own account says the window is not in that state already.
+bool x11SetMaximized(SDL_Window* window, bool maximized);
+
 // A request about a window that has gone by the time the server reads it is no reason to end the
 // program, which Xlib's default handling of errors does: SDL wakes its event loop with a message
 // to a window on a second connection, which the server may read after a destroy of that window on
