@@ -137,8 +137,10 @@ void paintFrame(Window* w) {
     if (!ps) return;
     if (minimized(w)) {
         psFillRect(ps, RECTL{0, 0, w->cx, w->cy}, look::kDesktop);
-        if (const IconImage* icon = iconOf(data(w)->icon))
-            psBlit(ps, (w->cx - icon->cx) / 2, (w->cy - icon->cy) / 2, icon->argb.data(), icon->cx, icon->cy);
+        if (const IconImage* icon = iconOf(data(w)->icon)) {
+            const int f = screen().scale;
+            psBlit(ps, (w->cx - icon->cx * f) / 2, (w->cy - icon->cy * f) / 2, icon->argb.data(), icon->cx, icon->cy, f);
+        }
         if (w->hwnd == sys().active) {
             RECTL r{0, 0, w->cx, w->cy};
             WinDrawBorder(hps, &r, 1, 1, CLR_WHITE, CLR_WHITE, 0);

@@ -137,35 +137,41 @@ void drawTitleButtonGlyph(PresentationSpace* ps, const Item& it, bool down) {
     uint32_t tl = down ? look::kShadow : look::kLight, br = down ? look::kLight : look::kShadow;
     psFrameRect(ps, r, tl, br);
     const LONG cx = (r.xLeft + r.xRight) / 2, cy = (r.yBottom + r.yTop) / 2;
-    const LONG off = down ? 1 : 0;
+    // The glyphs are drawn in squares of s pixels, so that they grow with the screen's scale.
+    const LONG s = screen().scale;
+    const LONG off = down ? s : 0;
+    auto fill = [&](LONG x0, LONG y0, LONG x1, LONG y1, uint32_t rgb) {
+        psFillRect(ps, RECTL{cx + x0 * s + off, cy + y0 * s - off, cx + x1 * s + off, cy + y1 * s - off}, rgb);
+    };
     auto box = [&](LONG x0, LONG y0, LONG x1, LONG y1) {
-        psHLine(ps, x0 + off, x1 + off, y1 - off, look::kDark);
-        psHLine(ps, x0 + off, x1 + off, y1 - 1 - off, look::kDark);
-        psHLine(ps, x0 + off, x1 + off, y0 - off, look::kDark);
-        psVLine(ps, x0 + off, y0 - off, y1 - off, look::kDark);
-        psVLine(ps, x1 + off, y0 - off, y1 - off, look::kDark);
+        fill(x0, y1 - 1, x1 + 1, y1 + 1, look::kDark);  // a title edge two squares thick
+        fill(x0, y0, x1 + 1, y0 + 1, look::kDark);
+        fill(x0, y0, x0 + 1, y1 + 1, look::kDark);
+        fill(x1, y0, x1 + 1, y1 + 1, look::kDark);
     };
     switch (it.mi.id) {
-    case SC_MINIMIZE: psFillRect(ps, RECTL{cx - 3 + off, cy - 4 - off, cx + 3 + off, cy - 1 - off}, look::kDark); break;
-    case SC_MAXIMIZE: box(cx - 6, cy - 5, cx + 6, cy + 5); break;
+    case SC_MINIMIZE: fill(-3, -4, 3, -1, look::kDark); break;
+    case SC_MAXIMIZE: box(-6, -5, 6, 5); break;
     case SC_RESTORE:
-        box(cx - 2, cy - 1, cx + 6, cy + 6);
-        psFillRect(ps, RECTL{cx - 6 + off, cy - 6 - off, cx + 3 + off, cy + 2 - off}, look::kFace);
-        box(cx - 6, cy - 6, cx + 2, cy + 1);
+        box(-2, -1, 6, 6);
+        fill(-6, -6, 3, 2, look::kFace);
+        box(-6, -6, 2, 1);
         break;
     default: {
-        // The system menu button shows the window's icon, halved.
+        // The system menu button shows the window's icon at half its size on a screen of 96 dpi.
         HWND frame = WinQueryWindow(ps->hwnd, QW_PARENT);
         const IconImage* icon = iconOf(WinSendMsg(frame, WM_QUERYICON, 0, 0));
         if (icon && icon->cx > 0) {
-            int step = std::max(1, (int)icon->cx / 16);
+            const int target = 16 * (int)s;
+            int step = std::max(1, (int)icon->cx / target);
             int w = icon->cx / step, h = icon->cy / step;
+            const int factor = std::max(1, target / w);
             std::vector<uint32_t> small((size_t)w * h);
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) small[(size_t)y * w + x] = icon->argb[(size_t)(y * step) * icon->cx + x * step];
-            psBlit(ps, cx - w / 2 + off, cy - h / 2 - off, small.data(), w, h);
+            psBlit(ps, cx - w * factor / 2 + off, cy - h * factor / 2 - off, small.data(), w, h, factor);
         } else {
-            psFillRect(ps, RECTL{cx - 6 + off, cy - 1 - off, cx + 6 + off, cy + 2 - off}, look::kDark);
+            fill(-6, -1, 6, 2, look::kDark);
         }
     }
     }

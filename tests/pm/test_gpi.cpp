@@ -295,6 +295,19 @@ TEST_F(GpiScreen, PsBlitPutsTheTopRowHighestAndSkipsTransparentPixels) {
     EXPECT_EQ(pel(5, 6), kUntouched);
     EXPECT_EQ(pel(4, 5), 0x00FF00u);
     EXPECT_EQ(pel(5, 5), 0x0000FFu);
+
+    // Each pixel a square of three on a screen drawn three times as large, the top row still
+    // highest, and cut by the clip like anything else.
+    fillScreen(kUntouched);
+    psBlit(psFromHandle(makePs(3, 4, Region(RECTL{0, 0, 8, H}))), 1, 1, image, 2, 2, 3);
+    for (int y = 5; y < 11; ++y)
+        for (int x = 4; x < 10; ++x) {
+            const bool top = y >= 8, left = x < 7;
+            const uint32_t want = x >= 8 ? kUntouched : top ? (left ? 0xFF0000u : kUntouched) : (left ? 0x00FF00u : 0x0000FFu);
+            EXPECT_EQ(pel(x, y), want) << x << "," << y;
+        }
+    EXPECT_EQ(pel(4, 11), kUntouched);
+    EXPECT_EQ(pel(4, 4), kUntouched);
 }
 
 // ---------------------------------------------------------------------------------------------

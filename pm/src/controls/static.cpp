@@ -117,7 +117,9 @@ void paintText(HPS hps, const Window* w, const RECTL& r) {
 void paintIcon(PresentationSpace* ps, const Window* w, HPOINTER icon) {
     const IconImage* img = iconOf(icon);
     if (!img || img->argb.empty()) return;
-    psBlit(ps, (w->cx - img->cx) / 2, (w->cy - img->cy) / 2, img->argb.data(), img->cx, img->cy);
+    // As large as the rest of the screen: pixels of a picture are whole squares there.
+    const int f = screen().scale;
+    psBlit(ps, (w->cx - img->cx * f) / 2, (w->cy - img->cy * f) / 2, img->argb.data(), img->cx, img->cy, f);
 }
 
 // A frame etched into the surface (a shadow line with a light line beside it), with the title

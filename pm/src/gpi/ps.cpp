@@ -244,27 +244,28 @@ int psText(PresentationSpace* ps, const Font* font, LONG x, LONG y, const char* 
     return fontDrawText(font, x + ps->orgX, y + ps->orgY, utf8, len, rgb, ps->clip);
 }
 
-void psBlit(PresentationSpace* ps, LONG x, LONG y, const uint32_t* argb, int w, int h) {
+void psBlit(PresentationSpace* ps, LONG x, LONG y, const uint32_t* argb, int w, int h, int factor) {
     const Screen& scr = screen();
-    if (!scr.pixels || !argb || w <= 0 || h <= 0) return;
+    if (!scr.pixels || !argb || w <= 0 || h <= 0 || factor < 1) return;
     // The image in screen coordinates: its top row (row 0) is at screen y = top - 1.
-    const LONG left = x + ps->orgX, bottom = y + ps->orgY, top = bottom + h;
-    RECTL image = rectIntersect(RECTL{left, bottom, left + w, top}, screenRect());
+    const LONG left = x + ps->orgX, bottom = y + ps->orgY, top = bottom + LONG(h) * factor;
+    RECTL image = rectIntersect(RECTL{left, bottom, left + LONG(w) * factor, top}, screenRect());
     if (rectEmpty(image)) return;
     for (const RECTL& c : ps->clip.rects()) {
         RECTL i = rectIntersect(image, c);
         if (rectEmpty(i)) continue;
         for (LONG sy = i.yBottom; sy < i.yTop; ++sy) {
-            const uint32_t* src = argb + static_cast<size_t>(top - 1 - sy) * w + (i.xLeft - left);
+            const uint32_t* row = argb + static_cast<size_t>((top - 1 - sy) / factor) * w;
             uint32_t* dst = pixelAt(scr, i.xLeft, sy);
-            for (LONG n = i.xRight - i.xLeft; n > 0; --n, ++src, ++dst) {
-                uint32_t a = *src >> 24;
+            for (LONG sx = i.xLeft; sx < i.xRight; ++sx, ++dst) {
+                const uint32_t s = row[(sx - left) / factor];
+                uint32_t a = s >> 24;
                 if (a == 0) continue;
                 if (a == 255) {
-                    *dst = *src & 0xFFFFFF;
+                    *dst = s & 0xFFFFFF;
                     continue;
                 }
-                uint32_t s = *src, d = *dst, out = 0;
+                uint32_t d = *dst, out = 0;
                 for (int shift = 0; shift <= 16; shift += 8) {
                     uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
                     out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;

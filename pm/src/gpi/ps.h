@@ -66,8 +66,9 @@ void psFrameRect(PresentationSpace* ps, const RECTL& r, uint32_t topLeft, uint32
 void psDottedRect(PresentationSpace* ps, const RECTL& r, uint32_t rgb);
 // Text with its baseline starting at (x, y); returns the advance.
 int psText(PresentationSpace* ps, const Font* font, LONG x, LONG y, const char* utf8, int len, uint32_t rgb);
-// Copies 32-bit ARGB pixels (top row first), alpha 0 transparent, with the image's lower-left at (x, y).
-void psBlit(PresentationSpace* ps, LONG x, LONG y, const uint32_t* argb, int w, int h);
+// Copies 32-bit ARGB pixels (top row first), alpha 0 transparent, with the image's lower-left at (x, y),
+// each pixel of the image a square of factor by factor on the screen.
+void psBlit(PresentationSpace* ps, LONG x, LONG y, const uint32_t* argb, int w, int h, int factor = 1);
 
 }  // namespace pm
 
