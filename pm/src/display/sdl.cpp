@@ -325,6 +325,12 @@ public:
     void setPrimarySelectionText(const std::string& utf8) override { SDL_SetPrimarySelectionText(utf8.c_str()); }
 
 private:
+    // Typed characters come through the desktop's text input. On Wayland it can be started only
+    // once there is a window (SDL crashes otherwise), so each new window makes sure of it.
+    static void startTextInput() {
+        if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+    }
+
     static void showState(SDL_Window* win, const Surface& s, const Surface& was) {
         if (s.minimized) {
             SDL_MinimizeWindow(win);
@@ -356,7 +362,10 @@ private:
         else if (!s.decorated)
             flags |= SDL_WINDOW_BORDERLESS;
         if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
-        if (s.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+        // A Wayland desktop gives a maximised window its size only once it is shown; one made
+        // maximised at the size of the screen would show a picture that does not fit it.
+        const bool wayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+        if (s.maximized && !wayland) flags |= SDL_WINDOW_MAXIMIZED;
         SDL_Window* win = SDL_CreateWindow(s.title.c_str(), originX_ + s.rect.x, originY_ + s.rect.y,
                                            std::max(1, s.rect.width), std::max(1, s.rect.height), flags);
         if (!win) {
@@ -373,7 +382,9 @@ private:
         shown.surface = s;
         shown_.push_back(shown);
         SDL_ShowWindow(win);
+        if (s.maximized && wayland) SDL_MaximizeWindow(win);
         if (s.minimized) SDL_MinimizeWindow(win);
+        startTextInput();
     }
 
     // A spare window of the same kind takes the surface, told everything before it is shown again.
@@ -804,10 +815,15 @@ std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* 
         UnicodeInputMethod unicode;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no desktop answers at " + where + " (" + SDL_GetError() + ")");
     }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+        // SDL has no framebuffer of its own for a Wayland window: without a renderer (OpenGL ES
+        // it is) a window would stay blank, never shown.
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+        SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    }
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) SDL_GetDisplayBounds(0, &usable);
     const int scale = options.scale ? options.scale : desktopScale();
-    SDL_StartTextInput();
     if (!options.desktopWidth)
         return std::make_unique<SdlDisplay>(nullptr, true, usable.x, usable.y, usable.w, usable.h, scale);
 
@@ -823,6 +839,7 @@ std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* 
         SDL_Quit();
         return fail(why);
     }
+    SDL_StartTextInput();
     // The desktop may have given the window another size than asked for.
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
