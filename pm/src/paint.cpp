@@ -36,6 +36,8 @@ static void addInvalid(Window* w, const Region& screenRg) {
 
 static void invalidateTree(Window* w, const RECTL& screenRc) {
     if (!(w->style & WS_VISIBLE)) return;
+    // A window shows only within its own rectangle, and so do its children.
+    if (rectEmpty(rectIntersect(screenRect(w), screenRc))) return;
     Region rg = visibleRegion(w);
     rg.intersect(screenRc);
     addInvalid(w, rg);

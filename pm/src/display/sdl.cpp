@@ -206,6 +206,7 @@ public:
                     SDL_Rect local{d.x - r.x, d.y - r.y, d.width, d.height}, cut;
                     if (SDL_IntersectRect(&local, &whole, &cut)) rects.push_back(cut);
                 }
+                leaveOutCovered(s, &rects);
             }
             if (rects.empty()) continue;
             if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
@@ -263,8 +264,7 @@ public:
         const Surface was = shown->surface;
         SDL_Window* win = shown->window;
         shown->surface = s;
-        if (s.rect.x != was.rect.x || s.rect.y != was.rect.y)
-            SDL_SetWindowPosition(win, originX_ + s.rect.x, originY_ + s.rect.y);
+        if (s.rect.x != was.rect.x || s.rect.y != was.rect.y) moveTo(win, originX_ + s.rect.x, originY_ + s.rect.y);
         if (s.rect.width != was.rect.width || s.rect.height != was.rect.height) {
             SDL_SetWindowSize(win, s.rect.width, s.rect.height);
             shown->copyAll = true;
@@ -334,6 +334,14 @@ private:
         SDL_FreeSurface(icon);
     }
 
+    // Moving waits for the desktop to answer several times over: not for a window already there
+    // (a dialog opened again where it was).
+    static void moveTo(SDL_Window* win, int x, int y) {
+        int nowX = 0, nowY = 0;
+        SDL_GetWindowPosition(win, &nowX, &nowY);
+        if (nowX != x || nowY != y) SDL_SetWindowPosition(win, x, y);
+    }
+
     // A new desktop window, told everything before it is mapped, so that the window manager
     // places and decorates it as what it is from the start.
     void create(const Surface& s) {
@@ -376,7 +384,7 @@ private:
             if (s.icon && s.icon != was.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
             if (s.rect.width != was.rect.width || s.rect.height != was.rect.height)
                 SDL_SetWindowSize(win, std::max(1, s.rect.width), std::max(1, s.rect.height));
-            SDL_SetWindowPosition(win, originX_ + s.rect.x, originY_ + s.rect.y);
+            moveTo(win, originX_ + s.rect.x, originY_ + s.rect.y);
             if (ShownWindow* owner = find(s.owner); owner && !s.popup) {
                 SDL_SetWindowModalFor(win, owner->window);
                 if (s.modal) markModal(win);
@@ -388,6 +396,41 @@ private:
             return true;
         }
         return false;
+    }
+
+    // A window that another one belongs to (a dialog's owner, a menu's) lies below it: there the
+    // framebuffer holds the other's picture, which this window would never show.
+    void leaveOutCovered(const ShownWindow& below, std::vector<SDL_Rect>* rects) {
+        for (const ShownWindow& above : shown_) {
+            if (&above == &below || !ownedBy(above, below.surface.id)) continue;
+            const PixelRect& a = above.surface.drawn.width > 0 ? above.surface.drawn : above.surface.rect;
+            const SDL_Rect cover{a.x - below.surface.rect.x, a.y - below.surface.rect.y, a.width, a.height};
+            std::vector<SDL_Rect> left;
+            for (const SDL_Rect& r : *rects) pushOutside(r, cover, &left);
+            rects->swap(left);
+        }
+    }
+
+    bool ownedBy(const ShownWindow& s, uint32_t owner) {
+        const ShownWindow* w = &s;
+        for (size_t hops = 0; w && hops < shown_.size(); ++hops) {
+            if (w->surface.owner == owner) return true;
+            w = find(w->surface.owner);
+        }
+        return false;
+    }
+
+    // The parts of r outside cut: at most four bands around their intersection.
+    static void pushOutside(const SDL_Rect& r, const SDL_Rect& cut, std::vector<SDL_Rect>* out) {
+        SDL_Rect i;
+        if (!SDL_IntersectRect(&r, &cut, &i)) {
+            out->push_back(r);
+            return;
+        }
+        if (i.y > r.y) out->push_back(SDL_Rect{r.x, r.y, r.w, i.y - r.y});
+        if (i.y + i.h < r.y + r.h) out->push_back(SDL_Rect{r.x, i.y + i.h, r.w, r.y + r.h - (i.y + i.h)});
+        if (i.x > r.x) out->push_back(SDL_Rect{r.x, i.y, i.x - r.x, i.h});
+        if (i.x + i.w < r.x + r.w) out->push_back(SDL_Rect{i.x + i.w, i.y, r.x + r.w - (i.x + i.w), i.h});
     }
 
     ShownWindow* find(uint32_t id) {
