@@ -288,7 +288,7 @@ public:
     void removeSurface(uint32_t id) override {
         for (auto it = shown_.begin(); it != shown_.end(); ++it) {
             if (it->surface.id != id) continue;
-            SDL_HideWindow(it->window);
+            if (!withdrawWindow(it->window)) SDL_HideWindow(it->window);
             if (it->surface.maximized || spare_.size() >= kSpareWindows) {
                 SDL_DestroyWindow(it->window);
             } else {
@@ -299,9 +299,11 @@ public:
         }
     }
 
+    // SDL raises only a window whose showing it has heard of: just shown, an X window has not been.
     void activateSurface(uint32_t id) override {
-        if (ShownWindow* s = find(id); s && !s->surface.popup && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN))
-            SDL_RaiseWindow(s->window);
+        ShownWindow* s = find(id);
+        if (!s || s->surface.popup || activateWindow(s->window)) return;
+        if (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN) SDL_RaiseWindow(s->window);
     }
 
     void minimizeSurface(uint32_t id) override {
@@ -332,6 +334,11 @@ private:
         if (!icon) return;
         SDL_SetWindowIcon(win, icon);  // copies the pixels
         SDL_FreeSurface(icon);
+    }
+
+    // SDL's own showing waits until the window manager has shown it, several milliseconds.
+    static void show(SDL_Window* win) {
+        if (!mapWindow(win)) SDL_ShowWindow(win);
     }
 
     // Moving waits for the desktop to answer several times over: not for a window already there
@@ -368,7 +375,7 @@ private:
         shown.window = win;
         shown.surface = s;
         shown_.push_back(shown);
-        SDL_ShowWindow(win);
+        show(win);
     }
 
     // A spare window of the same kind takes the surface, told everything before it is shown again.
@@ -384,7 +391,8 @@ private:
             if (s.icon && s.icon != was.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
             if (s.rect.width != was.rect.width || s.rect.height != was.rect.height)
                 SDL_SetWindowSize(win, std::max(1, s.rect.width), std::max(1, s.rect.height));
-            moveTo(win, originX_ + s.rect.x, originY_ + s.rect.y);
+            if (!placeHiddenWindow(win, originX_ + s.rect.x, originY_ + s.rect.y))
+                moveTo(win, originX_ + s.rect.x, originY_ + s.rect.y);
             if (ShownWindow* owner = find(s.owner); owner && !s.popup) {
                 SDL_SetWindowModalFor(win, owner->window);
                 if (s.modal) markModal(win);
@@ -392,7 +400,7 @@ private:
             shown.surface = s;
             shown.copyAll = true;
             shown_.push_back(shown);
-            SDL_ShowWindow(win);
+            show(win);
             return true;
         }
         return false;

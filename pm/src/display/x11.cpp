@@ -1,5 +1,6 @@
-// x11.cpp - the window state of X desktops that SDL leaves out. Apart from sdl.cpp because the
-// X headers define names (None, Display, Window) that the display's own code uses.
+// x11.cpp - the window state of X desktops that SDL leaves out, and calls of its that would wait
+// for the server. Apart from sdl.cpp because the X headers define names (None, Display, Window)
+// that the display's own code uses.
 #include "display/x11.h"
 
 #include <SDL.h>
@@ -11,25 +12,10 @@
 #ifdef SDL_VIDEO_DRIVER_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #endif
 
 namespace pm {
-
-void markModal(SDL_Window* window) {
-#ifdef SDL_VIDEO_DRIVER_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    ::Display* d = info.info.x11.display;
-    // Before the window is mapped its state is the client's to write.
-    Atom state = XInternAtom(d, "_NET_WM_STATE", False);
-    Atom modal = XInternAtom(d, "_NET_WM_STATE_MODAL", False);
-    XChangeProperty(d, info.info.x11.window, state, XA_ATOM, 32, PropModeAppend,
-                    reinterpret_cast<unsigned char*>(&modal), 1);
-#else
-    (void)window;
-#endif
-}
 
 #ifdef SDL_VIDEO_DRIVER_X11
 namespace {
@@ -38,17 +24,100 @@ XErrorHandler previousHandler = nullptr;
 
 int forgiveVanishedWindows(::Display* d, XErrorEvent* e) {
     if (e->error_code == BadWindow) return 0;
+    if (e->error_code == BadMatch && e->request_code == X_SetInputFocus) return 0;
     return previousHandler ? previousHandler(d, e) : 0;
 }
 
+struct XWindow {
+    ::Display* display = nullptr;
+    ::Window window = 0;
+};
+
+XWindow xWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// Whether a window manager takes the windows that are mapped, asked once as SDL does: without
+// one a window shows as soon as it is mapped, and nothing gives it the keyboard.
+bool managed(::Display* d) {
+    static const bool answer = [d] {
+        XWindowAttributes root;
+        return XGetWindowAttributes(d, DefaultRootWindow(d), &root) && (root.all_event_masks & SubstructureRedirectMask);
+    }();
+    return answer;
+}
+
 }  // namespace
-#endif
+
+void markModal(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return;
+    // Before the window is mapped its state is the client's to write.
+    Atom state = XInternAtom(x.display, "_NET_WM_STATE", False);
+    Atom modal = XInternAtom(x.display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(x.display, x.window, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&modal), 1);
+}
+
+bool mapWindow(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return false;
+    XMapRaised(x.display, x.window);
+    if (!managed(x.display)) XSetInputFocus(x.display, x.window, RevertToNone, CurrentTime);
+    XFlush(x.display);
+    return true;
+}
+
+bool placeHiddenWindow(SDL_Window* window, int x, int y) {
+    const XWindow w = xWindowOf(window);
+    if (!w.display) return false;
+    // The manager puts its frame where the window was: as far up and left as its edges.
+    int top = 0, left = 0;
+    SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr);
+    XMoveWindow(w.display, w.window, x - left, y - top);
+    return true;
+}
+
+bool withdrawWindow(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return false;
+    XWithdrawWindow(x.display, x.window, DefaultScreen(x.display));
+    XFlush(x.display);
+    return true;
+}
+
+bool activateWindow(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return false;
+    XRaiseWindow(x.display, x.window);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = x.window;
+    e.xclient.message_type = XInternAtom(x.display, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // asked by the application
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XFlush(x.display);
+    return true;
+}
 
 void tolerateVanishedWindows() {
-#ifdef SDL_VIDEO_DRIVER_X11
     previousHandler = XSetErrorHandler(forgiveVanishedWindows);
-#endif
 }
+
+#else
+
+void markModal(SDL_Window*) {}
+bool mapWindow(SDL_Window*) { return false; }
+bool placeHiddenWindow(SDL_Window*, int, int) { return false; }
+bool withdrawWindow(SDL_Window*) { return false; }
+bool activateWindow(SDL_Window*) { return false; }
+void tolerateVanishedWindows() {}
+
+#endif
 
 double x11Dpi() {
 #ifdef SDL_VIDEO_DRIVER_X11

@@ -10,11 +10,29 @@ namespace pm {
 // window manager keeps it above that one and treats the pair as one. Nothing on other desktops.
 void markModal(SDL_Window* window);
 
+// Shows a hidden window, raised, without waiting for the server or the window manager to show
+// it: SDL learns that it shows from the server's events, as of any change the desktop makes.
+// On a desktop without a window manager the window takes the keyboard as well. False when the
+// window is not an X window (then SDL_ShowWindow is the way).
+bool mapWindow(SDL_Window* window);
+
+// Puts a hidden window where the window manager is to show its inside, at (x, y) of the desktop,
+// without waiting to see it there as SDL does. False when it is not an X window.
+bool placeHiddenWindow(SDL_Window* window, int x, int y);
+
+// Hides a window as the desktop's rules for a window going away ask, without waiting either.
+bool withdrawWindow(SDL_Window* window);
+
+// Raises a shown window and asks the window manager to give it the keyboard.
+bool activateWindow(SDL_Window* window);
+
 // A request about a window that has gone by the time the server reads it is no reason to end the
 // program, which Xlib's default handling of errors does: SDL wakes its event loop with a message
 // to a window on a second connection, which the server may read after a destroy of that window on
-// the first, and reports the error when it closes that connection. Other errors are handled as
-// before. Before SDL_Init, so that SDL's own handler passes these on to it and puts it back.
+// the first, and reports the error when it closes that connection. Nor is a request for the
+// keyboard that finds its window not shown yet (a window manager that started after the program
+// holds the window back). Other errors are handled as before. Before SDL_Init, so that SDL's own
+// handler passes these on to it and puts it back.
 void tolerateVanishedWindows();
 
 // The dots per inch that the X desktop asks for: its Xft.dpi setting, else the screen's own (which
