@@ -774,7 +774,10 @@ std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* 
     const std::string where = x11 ? std::string("DISPLAY=") + std::getenv("DISPLAY")
                                   : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
     OpenWatchdog watchdog(where);
-    if (x11) tolerateVanishedWindows();
+    if (x11) {
+        tolerateVanishedWindows();
+        useComposeCache();
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no desktop answers at " + where + " (" + SDL_GetError() + ")");
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) SDL_GetDisplayBounds(0, &usable);

@@ -6,8 +6,13 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #ifdef SDL_VIDEO_DRIVER_X11
 #include <X11/Xatom.h>
@@ -118,6 +123,25 @@ bool activateWindow(SDL_Window*) { return false; }
 void tolerateVanishedWindows() {}
 
 #endif
+
+void useComposeCache() {
+    if (geteuid() == 0 || std::getenv("XCOMPOSECACHE")) return;
+    // Only absolute places count, as for every user folder of this kind.
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string cache;
+    if (xdg && xdg[0] == '/')
+        cache = xdg;
+    else if (home && home[0] == '/')
+        cache = std::string(home) + "/.cache";
+    else
+        return;
+    mkdir(cache.c_str(), 0700);
+    const std::string dir = cache + "/pm-compose";
+    // Xlib takes a folder only if it is the user's own and no one else may write to it.
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
+    setenv("XCOMPOSECACHE", dir.c_str(), 0);
+}
 
 double x11Dpi() {
 #ifdef SDL_VIDEO_DRIVER_X11

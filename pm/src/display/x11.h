@@ -35,6 +35,12 @@ bool activateWindow(SDL_Window* window);
 // handler passes these on to it and puts it back.
 void tolerateVanishedWindows();
 
+// Xlib reads the whole table of compose sequences of a UTF-8 locale when SDL opens the input
+// method, some 9 ms at every start, unless it may keep what it read in a folder of the user's:
+// $XDG_CACHE_HOME/pm-compose (or ~/.cache/pm-compose), made here. Not for root, whose caches
+// Xlib never reads, nor when XCOMPOSECACHE names a folder already. Before SDL_Init.
+void useComposeCache();
+
 // The dots per inch that the X desktop asks for: its Xft.dpi setting, else the screen's own (which
 // "Xvfb -dpi" sets, and which SDL does not see); 0 on other desktops, or when it cannot be told.
 double x11Dpi();
