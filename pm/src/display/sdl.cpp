@@ -126,22 +126,26 @@ struct ShownWindow {
     SDL_Window* window = nullptr;
     Surface surface;       // in the virtual desktop: id 0, the whole framebuffer
     bool copyAll = true;   // its whole picture is to be copied at the next present
+    XPicture* picture = nullptr;  // its pixels for an X server; else SDL's window surface
+    bool sdlSurface = false;      // the X server has no picture of ours for it
 };
 
-bool sameFormat(const SDL_Surface* to) { return to->format->format == SDL_PIXELFORMAT_RGB888; }
-
-uint8_t* surfaceRow(SDL_Surface* to, int x, int y) {
-    return static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch) + size_t(x) * to->format->BytesPerPixel;
-}
+// Where a window's pixels are kept for the desktop to show.
+struct Canvas {
+    uint8_t* pixels = nullptr;
+    int pitch = 0, width = 0, height = 0;
+    Uint32 format = SDL_PIXELFORMAT_RGB888;
+    uint8_t* row(int x, int y) const { return pixels + size_t(y) * size_t(pitch) + size_t(x) * 4; }
+};
 
 // Narrows the rows of at to those where the framebuffer (at fx, fy) differs from what the window
 // shows; false when none does. A repaint often draws again what was there (a window disabled
 // behind a dialog), and then neither the copy nor the trip to the server is needed.
-bool changedRows(const Framebuffer& fb, int fx, int fy, SDL_Surface* to, SDL_Rect* at) {
-    if (!sameFormat(to)) return true;
+bool changedRows(const Framebuffer& fb, int fx, int fy, const Canvas& to, SDL_Rect* at) {
+    if (to.format != SDL_PIXELFORMAT_RGB888) return true;
     const size_t bytes = size_t(at->w) * 4;
     auto same = [&](int y) {
-        return std::memcmp(surfaceRow(to, at->x, at->y + y), fb.pixels() + size_t(fy + y) * size_t(fb.width()) + size_t(fx),
+        return std::memcmp(to.row(at->x, at->y + y), fb.pixels() + size_t(fy + y) * size_t(fb.width()) + size_t(fx),
                            bytes) == 0;
     };
     int first = 0, last = at->h - 1;
@@ -153,15 +157,17 @@ bool changedRows(const Framebuffer& fb, int fx, int fy, SDL_Surface* to, SDL_Rec
     return true;
 }
 
-void copyPixels(const Framebuffer& fb, int fx, int fy, SDL_Surface* to, const SDL_Rect& at) {
+void copyPixels(const Framebuffer& fb, int fx, int fy, const Canvas& to, const SDL_Rect& at) {
     const uint32_t* from = fb.pixels() + size_t(fy) * size_t(fb.width()) + size_t(fx);
-    uint8_t* dst = surfaceRow(to, at.x, at.y);
-    if (sameFormat(to)) {
+    if (to.format == SDL_PIXELFORMAT_RGB888) {
+        uint8_t* dst = to.row(at.x, at.y);
         for (int y = 0; y < at.h; ++y)
-            std::memcpy(dst + size_t(y) * size_t(to->pitch), from + size_t(y) * size_t(fb.width()), size_t(at.w) * 4);
+            std::memcpy(dst + size_t(y) * size_t(to.pitch), from + size_t(y) * size_t(fb.width()), size_t(at.w) * 4);
         return;
     }
-    SDL_ConvertPixels(at.w, at.h, SDL_PIXELFORMAT_RGB888, from, fb.width() * 4, to->format->format, dst, to->pitch);
+    const int bytesPerPixel = SDL_BYTESPERPIXEL(to.format);
+    uint8_t* dst = to.pixels + size_t(at.y) * size_t(to.pitch) + size_t(at.x) * size_t(bytesPerPixel);
+    SDL_ConvertPixels(at.w, at.h, SDL_PIXELFORMAT_RGB888, from, fb.width() * 4, to.format, dst, to.pitch);
 }
 
 class SdlDisplay : public Display {
@@ -179,8 +185,8 @@ public:
     }
 
     ~SdlDisplay() override {
-        for (ShownWindow& s : shown_) SDL_DestroyWindow(s.window);
-        for (ShownWindow& s : spare_) SDL_DestroyWindow(s.window);
+        for (ShownWindow& s : shown_) destroy(s);
+        for (ShownWindow& s : spare_) destroy(s);
         SDL_Quit();
     }
 
@@ -194,10 +200,10 @@ public:
     // and sent to the desktop as they are: no rendering library in between.
     void present(const std::vector<PixelRect>& damaged) override {
         for (ShownWindow& s : shown_) {
-            SDL_Surface* target = SDL_GetWindowSurface(s.window);  // a new one after a resize
-            if (!target) continue;
+            Canvas target;
+            if (!canvasOf(s, &target)) continue;
             const PixelRect& r = s.surface.rect;
-            const SDL_Rect whole{0, 0, std::min(r.width, target->w), std::min(r.height, target->h)};
+            const SDL_Rect whole{0, 0, std::min(r.width, target.width), std::min(r.height, target.height)};
             std::vector<SDL_Rect> rects;
             if (s.copyAll) {
                 rects.push_back(whole);
@@ -209,18 +215,18 @@ public:
                 leaveOutCovered(s, &rects);
             }
             if (rects.empty()) continue;
-            if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
             const SDL_Rect inFramebuffer{-r.x, -r.y, fb_.width(), fb_.height()};
             std::vector<SDL_Rect> sent;
             for (const SDL_Rect& at : rects) {
                 SDL_Rect cut;
                 if (!SDL_IntersectRect(&at, &inFramebuffer, &cut)) continue;
                 if (!s.copyAll && !changedRows(fb_, cut.x + r.x, cut.y + r.y, target, &cut)) continue;
+                if (sent.empty()) willChange(s);
                 copyPixels(fb_, cut.x + r.x, cut.y + r.y, target, cut);
                 sent.push_back(cut);
             }
-            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-            if (!sent.empty()) SDL_UpdateWindowSurfaceRects(s.window, sent.data(), int(sent.size()));
+            doneChanging(s);
+            send(s, sent);
             s.copyAll = false;
         }
     }
@@ -290,7 +296,7 @@ public:
             if (it->surface.id != id) continue;
             if (!withdrawWindow(it->window)) SDL_HideWindow(it->window);
             if (it->surface.maximized || spare_.size() >= kSpareWindows) {
-                SDL_DestroyWindow(it->window);
+                destroy(*it);
             } else {
                 spare_.push_back(*it);
             }
@@ -404,6 +410,71 @@ private:
             return true;
         }
         return false;
+    }
+
+    // The window's pixels: a picture of ours on an X server, made again when the window's size
+    // changed, else SDL's window surface (a new one after a resize).
+    bool canvasOf(ShownWindow& s, Canvas* canvas) {
+        if (!s.sdlSurface) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(s.window, &w, &h);
+            if (!s.picture || pictureWidth(s.picture) != w || pictureHeight(s.picture) != h) {
+                destroyPicture(s.picture);
+                s.picture = createPicture(s.window, w, h);
+                s.sdlSurface = !s.picture;
+                s.copyAll = true;
+            }
+            if (s.picture) {
+                *canvas = Canvas{picturePixels(s.picture), picturePitch(s.picture), w, h, SDL_PIXELFORMAT_RGB888};
+                return true;
+            }
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+        if (!surface) return false;
+        *canvas = Canvas{static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+                         surface->format->format};
+        return true;
+    }
+
+    void willChange(ShownWindow& s) {
+        if (s.picture) {
+            pictureWillChange(s.picture);
+            return;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+        if (surface && SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    }
+
+    void doneChanging(ShownWindow& s) {
+        if (s.picture) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+        if (surface && SDL_MUSTLOCK(surface) && surface->locked) SDL_UnlockSurface(surface);
+    }
+
+    static void send(ShownWindow& s, const std::vector<SDL_Rect>& rects) {
+        if (rects.empty()) return;
+        if (!s.picture) {
+            SDL_UpdateWindowSurfaceRects(s.window, rects.data(), int(rects.size()));
+            return;
+        }
+        std::vector<XPictureRect> xRects;
+        for (const SDL_Rect& r : rects) xRects.push_back(XPictureRect{r.x, r.y, r.w, r.h});
+        sendPicture(s.picture, xRects.data(), int(xRects.size()));
+    }
+
+    // The picture that the window already has, sent again (the desktop lost what it showed).
+    void sendAgain(ShownWindow& s) {
+        if (!s.picture) {
+            SDL_UpdateWindowSurface(s.window);
+            return;
+        }
+        send(s, {SDL_Rect{0, 0, pictureWidth(s.picture), pictureHeight(s.picture)}});
+    }
+
+    static void destroy(ShownWindow& s) {
+        destroyPicture(s.picture);
+        s.picture = nullptr;
+        SDL_DestroyWindow(s.window);
     }
 
     // A window that another one belongs to (a dialog's owner, a menu's) lies below it: there the
@@ -635,7 +706,7 @@ private:
             if (s->copyAll)
                 present({});
             else
-                SDL_UpdateWindowSurface(s->window);
+                sendAgain(*s);
             break;
         case SDL_WINDOWEVENT_CLOSE:
             ev.type = InputEvent::CloseRequest;

@@ -18,6 +18,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #endif
 
 namespace pm {
@@ -113,6 +117,102 @@ void tolerateVanishedWindows() {
     previousHandler = XSetErrorHandler(forgiveVanishedWindows);
 }
 
+struct XPicture {
+    ::Display* display = nullptr;
+    ::Window window = 0;
+    GC gc = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+    bool sent = false;  // the server may still be reading it
+};
+
+namespace {
+
+bool shmRefused = false;
+
+int refuseShm(::Display*, XErrorEvent*) {
+    shmRefused = true;
+    return 0;
+}
+
+// The segment is removed at once: it goes when both sides have let go of it.
+bool attach(XPicture* p) {
+    const size_t bytes = size_t(p->image->bytes_per_line) * size_t(p->image->height);
+    p->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (p->segment.shmid < 0) return false;
+    p->segment.shmaddr = static_cast<char*>(shmat(p->segment.shmid, nullptr, 0));
+    p->segment.readOnly = False;
+    bool ok = p->segment.shmaddr != reinterpret_cast<char*>(-1);
+    if (ok) {
+        // A server on another machine refuses, and says so only in an error.
+        shmRefused = false;
+        XErrorHandler was = XSetErrorHandler(refuseShm);
+        ok = XShmAttach(p->display, &p->segment);
+        XSync(p->display, False);
+        XSetErrorHandler(was);
+        ok = ok && !shmRefused;
+        if (!ok) shmdt(p->segment.shmaddr);
+    }
+    shmctl(p->segment.shmid, IPC_RMID, nullptr);
+    if (ok) p->image->data = p->segment.shmaddr;
+    return ok;
+}
+
+}  // namespace
+
+XPicture* createPicture(SDL_Window* window, int width, int height) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display || width <= 0 || height <= 0 || !XShmQueryExtension(x.display)) return nullptr;
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(x.display, x.window, &attrs) || attrs.depth != 24) return nullptr;
+    auto* p = new XPicture;
+    p->display = x.display;
+    p->window = x.window;
+    p->image = XShmCreateImage(x.display, attrs.visual, 24, ZPixmap, nullptr, &p->segment, unsigned(width),
+                               unsigned(height));
+    const bool sameLayout = p->image && p->image->bits_per_pixel == 32 && p->image->red_mask == 0xFF0000 &&
+                            p->image->green_mask == 0xFF00 && p->image->blue_mask == 0xFF &&
+                            p->image->byte_order == LSBFirst;
+    if (!sameLayout || !attach(p)) {
+        if (p->image) XDestroyImage(p->image);
+        delete p;
+        return nullptr;
+    }
+    p->gc = XCreateGC(x.display, x.window, 0, nullptr);
+    return p;
+}
+
+void destroyPicture(XPicture* p) {
+    if (!p) return;
+    XShmDetach(p->display, &p->segment);
+    XFreeGC(p->display, p->gc);
+    XFlush(p->display);
+    shmdt(p->segment.shmaddr);
+    p->image->data = nullptr;
+    XDestroyImage(p->image);
+    delete p;
+}
+
+int pictureWidth(const XPicture* p) { return p->image->width; }
+int pictureHeight(const XPicture* p) { return p->image->height; }
+int picturePitch(const XPicture* p) { return p->image->bytes_per_line; }
+uint8_t* picturePixels(XPicture* p) { return reinterpret_cast<uint8_t*>(p->image->data); }
+
+void pictureWillChange(XPicture* p) {
+    if (p->sent) XSync(p->display, False);
+    p->sent = false;
+}
+
+void sendPicture(XPicture* p, const XPictureRect* rects, int count) {
+    for (int i = 0; i < count; ++i) {
+        const XPictureRect& r = rects[i];
+        XShmPutImage(p->display, p->window, p->gc, p->image, r.x, r.y, r.x, r.y, unsigned(r.width), unsigned(r.height),
+                     False);
+    }
+    XFlush(p->display);
+    p->sent = p->sent || count > 0;
+}
+
 #else
 
 void markModal(SDL_Window*) {}
@@ -121,6 +221,14 @@ bool placeHiddenWindow(SDL_Window*, int, int) { return false; }
 bool withdrawWindow(SDL_Window*) { return false; }
 bool activateWindow(SDL_Window*) { return false; }
 void tolerateVanishedWindows() {}
+XPicture* createPicture(SDL_Window*, int, int) { return nullptr; }
+void destroyPicture(XPicture*) {}
+int pictureWidth(const XPicture*) { return 0; }
+int pictureHeight(const XPicture*) { return 0; }
+int picturePitch(const XPicture*) { return 0; }
+uint8_t* picturePixels(XPicture*) { return nullptr; }
+void pictureWillChange(XPicture*) {}
+void sendPicture(XPicture*, const XPictureRect*, int) {}
 
 #endif
 

@@ -2,6 +2,8 @@
 #ifndef PM_DISPLAY_X11_H
 #define PM_DISPLAY_X11_H
 
+#include <cstdint>
+
 struct SDL_Window;
 
 namespace pm {
@@ -34,6 +36,25 @@ bool activateWindow(SDL_Window* window);
 // holds the window back). Other errors are handled as before. Before SDL_Init, so that SDL's own
 // handler passes these on to it and puts it back.
 void tolerateVanishedWindows();
+
+// A window's picture in memory that the X server shares (of 0x00RRGGBB pixels, as the
+// framebuffer's), which SDL would also keep but then wait after each sending until the server
+// has read it. Here the sender goes on at once, and only the next change to the picture waits,
+// if the server is not done with it by then.
+struct XPicture;
+struct XPictureRect {
+    int x, y, width, height;
+};
+// Null where the window is not an X window, or the server shares no memory with the program,
+// or keeps its pixels in another form.
+XPicture* createPicture(SDL_Window* window, int width, int height);
+void destroyPicture(XPicture* picture);
+int pictureWidth(const XPicture* picture);
+int pictureHeight(const XPicture* picture);
+int picturePitch(const XPicture* picture);  // bytes from one row to the next
+uint8_t* picturePixels(XPicture* picture);
+void pictureWillChange(XPicture* picture);  // before anything is written into its pixels
+void sendPicture(XPicture* picture, const XPictureRect* rects, int count);
 
 // Xlib reads the whole table of compose sequences of a UTF-8 locale when SDL opens the input
 // method, some 9 ms at every start, unless it may keep what it read in a folder of the user's:
