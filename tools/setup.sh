@@ -5,7 +5,7 @@ set -u
 
 packages=(
   cmake g++ make pkg-config
-  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev libpng-dev libvncserver-dev libxkbcommon-dev
+  libsdl2-dev libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev libvncserver-dev libxkbcommon-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei novnc
   libgtest-dev libbenchmark-dev xvfb xdotool python3 iproute2
   openbox wmctrl x11-utils x11-xkb-utils xclip tk zenity time weston libdecor-0-plugin-1-cairo

@@ -25,9 +25,12 @@ Shown& shown() {
     return s;
 }
 
+bool same(const PixelRect& a, const PixelRect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
 bool same(const Surface& a, const Surface& b) {
-    return a.id == b.id && a.rect.x == b.rect.x && a.rect.y == b.rect.y && a.rect.width == b.rect.width &&
-           a.rect.height == b.rect.height && a.title == b.title && a.icon == b.icon && a.owner == b.owner &&
+    return a.id == b.id && same(a.rect, b.rect) && same(a.drawn, b.drawn) && a.title == b.title && a.icon == b.icon && a.owner == b.owner &&
            a.decorated == b.decorated && a.resizable == b.resizable && a.modal == b.modal && a.popup == b.popup &&
            a.maximized == b.maximized && a.minimized == b.minimized;
 }
@@ -56,12 +59,17 @@ std::string programTitle() {
     return "";
 }
 
+// Screen coordinates (origin bottom-left) to the framebuffer's (origin top-left).
+PixelRect pixelRect(const RECTL& r) {
+    const LONG h = screen().height;
+    return PixelRect{int(r.xLeft), int(h - r.yTop), int(r.xRight - r.xLeft), int(r.yTop - r.yBottom)};
+}
+
 Surface describe(Window* w) {
     Surface s;
     s.id = w->hwnd;
-    const RECTL r = frameShownScreenRect(w);
-    const LONG h = screen().height;
-    s.rect = PixelRect{int(r.xLeft), int(h - r.yTop), int(r.xRight - r.xLeft), int(r.yTop - r.yBottom)};
+    s.rect = pixelRect(frameShownScreenRect(w));
+    s.drawn = pixelRect(screenRect(w));
     Window* owner = frameOf(windowFromHandle(w->owner));
     if (owner == w) owner = nullptr;
     s.owner = owner ? owner->hwnd : 0;
@@ -123,12 +131,18 @@ void pm::forgetSurfaces() { shown() = Shown{}; }
 Window* pm::surfaceWindow(uint32_t id) { return id ? topLevel(id) : nullptr; }
 
 void pm::surfaceMoved(const InputEvent& ev) {
-    auto it = shown().byId.find(ev.surface);
-    if (it != shown().byId.end()) it->second.rect = PixelRect{ev.x, ev.y, ev.width, ev.height};
     Window* w = topLevel(ev.surface);
-    if (!w) return;
+    auto it = shown().byId.find(ev.surface);
+    if (!w) {
+        if (it != shown().byId.end()) it->second.rect = PixelRect{ev.x, ev.y, ev.width, ev.height};
+        return;
+    }
     const LONG h = screen().height;
     const RECTL r = frameRectShowing(w, RECTL{ev.x, h - (ev.y + ev.height), ev.x + ev.width, h - ev.y});
+    if (it != shown().byId.end()) {
+        it->second.rect = PixelRect{ev.x, ev.y, ev.width, ev.height};
+        it->second.drawn = pixelRect(r);
+    }
     WinSetWindowPos(w->hwnd, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, SWP_MOVE | SWP_SIZE);
 }
 

@@ -127,7 +127,10 @@ if [ -n "$main" ]; then
         EnableBrthCheck=YES MaxBrthTries=7 DeBotchPhoneNum=YES DoNotAllowEscape=YES > expected.cfg
     check "the road through the basic dialog saves exactly its changes" same_file expected.cfg "$DIR/rez-configuration"
 
-    # The manager's close box on a dialog is Esc: the dialog goes, the program stays.
+    # The manager's close box on a dialog is Esc: the dialog goes, the program stays; the main
+    # window shows again what the dialog covered.
+    geometry "$main"
+    xvfb_shot before.png
     keys alt+c 1
     dialog=$(window 'Basic Configuration')
     if [ -n "$dialog" ]; then
@@ -138,6 +141,10 @@ if [ -n "$main" ]; then
         wmctrl -i -c "$dialog"
         check "the close box closes the dialog" gone "$dialog"
         check "the program goes on" kill -0 "$pid"
+        sleep 0.3
+        xvfb_shot after.png
+        check "the main window shows again what the dialog covered" test \
+            "$($PNG area after.png $X $((Y + 30)) $W $((H - 30)))" = "$($PNG area before.png $X $((Y + 30)) $W $((H - 30)))"
     fi
     check "the change in the closed dialog is dropped" same_file expected.cfg "$DIR/rez-configuration"
 

@@ -38,4 +38,26 @@ check "the window opens again" test -n "$win"
 xvfb_wait_program
 check "the desktop's close box ends it with status 0 (got $rc)" test "$rc" -eq 0
 
+# A user's start leaves the compose sequences that Xlib read in the user's cache, for the next
+# start to map rather than read again (Xlib keeps no such cache for root).
+if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
+    user_dir=$(mktemp -d)
+    cp "$KIV" "$(dirname "$KIV")/pm-sdl.so" "$user_dir/"
+    chown -R nobody "$user_dir"
+    (cd "$user_dir" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        env -u PM_DISPLAY -u PM_SCRIPT -u XCOMPOSECACHE HOME="$user_dir" XDG_CACHE_HOME="$user_dir/cache" \
+        LANG=C.UTF-8 timeout 60 ./kivconfig) 2> stderr.txt &
+    pid=$!
+    win=$(xvfb_wait_window 'KiV Configurator ver \.170a' 20)
+    check "the program opens for a user" test -n "$win"
+    [ -n "$win" ] && sleep 0.5 && xdotool key --window "$win" Return && sleep 0.3 && xvfb_close_window "$win"
+    xvfb_wait_program
+    check "and ends with status 0 (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
+    check "the compose sequences are kept in the user's cache" \
+        sh -c "ls '$user_dir/cache/pm-compose/' | grep -q ."
+    rm -rf "$user_dir"
+else
+    echo "note: not root, or no user nobody: the user's compose cache is not checked"
+fi
+
 finish

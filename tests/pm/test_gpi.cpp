@@ -979,6 +979,8 @@ TEST(RegionOps, RectangleOperationsMatchPixelSets) {
         {"overlapping", {{'u', {0, 0, 6, 6}}, {'u', {3, 3, 9, 9}}}},
         {"touching edges", {{'u', {0, 0, 4, 4}}, {'u', {4, 0, 8, 4}}, {'u', {0, 4, 8, 5}}}},
         {"contained", {{'u', {0, 0, 10, 10}}, {'u', {2, 2, 4, 4}}}},
+        {"covered by two together", {{'u', {0, 0, 4, 6}}, {'u', {4, 0, 8, 6}}, {'u', {2, 1, 6, 5}}}},
+        {"cut beside it", {{'u', {0, 0, 4, 4}}, {'u', {6, 0, 9, 4}}, {'s', {4, 0, 6, 9}}, {'s', {0, 4, 9, 9}}}},
         {"containing", {{'u', {2, 2, 4, 4}}, {'u', {0, 0, 10, 10}}}},
         {"hole", {{'u', {0, 0, 10, 10}}, {'s', {3, 3, 6, 6}}}},
         {"cut in two", {{'u', {0, 0, 10, 10}}, {'s', {-2, 4, 12, 6}}}},
@@ -1030,6 +1032,13 @@ TEST(RegionOps, RegionOperationsMatchPixelSets) {
             }
         expectSamePixels(ring, grid);
     }
+
+    // Into an empty region: a copy of the other.
+    Grid crossGrid;
+    const Region cross = build(crossSteps, crossGrid);
+    Region none;
+    none.unite(cross);
+    expectSamePixels(none, crossGrid);
 
     // With itself: unite and intersect keep it, subtract empties it.
     Grid grid;

@@ -137,6 +137,9 @@ TEST_F(Surfaces, ADialogIsTransientForItsOwnerModalWhileTheOwnerIsDisabledAndGoe
     // Shown without its 3-pixel border and the title bar's 22 pixels at the top; rows from the top.
     EXPECT_EQ((std::vector<int>{s.rect.x, s.rect.y, s.rect.width, s.rect.height}),
               (std::vector<int>{103, 768 - (200 + 150) + 3 + 22, 294, 150 - 6 - 22}));
+    // Its own drawing still covers the whole frame, border and band included.
+    EXPECT_EQ((std::vector<int>{s.drawn.x, s.drawn.y, s.drawn.width, s.drawn.height}),
+              (std::vector<int>{100, 768 - (200 + 150), 300, 150}));
 
     WinDestroyWindow(dlg);
     WinEnableWindow(frame, TRUE);
@@ -174,6 +177,13 @@ TEST_F(Surfaces, TheDesktopMovingOrSizingASurfaceMovesTheFrameWithoutAnEcho) {
     EXPECT_EQ((std::vector<LONG>{swp.x, swp.y, swp.cx, swp.cy}),
               (std::vector<LONG>{497, 768 - 40 - 130 - 3, 326, 130 + 6 + 22}));
     EXPECT_EQ(desk->shows, shows) << "the display was told again what it had said";
+
+    // The window system's own move is told, with the frame's drawing where it now is.
+    WinSetWindowPos(dlg, 0, 10, 20, 0, 0, SWP_MOVE);
+    settle();
+    const pm::Surface& s = desk->surfaces[dlg];
+    EXPECT_EQ((std::vector<int>{s.drawn.x, s.drawn.y, s.drawn.width, s.drawn.height}),
+              (std::vector<int>{10, 768 - 20 - 158, 326, 158}));
 }
 
 // The desktop's maximise and restore buttons: the frame takes each state where the desktop puts it,

@@ -92,6 +92,9 @@ struct PixelRect {
 struct Surface {
     uint32_t id = 0;                 // the caller's name for it, never 0
     PixelRect rect;
+    // What the window draws of itself in the framebuffer: rect and any edges around it that the
+    // desktop's own title bar and border stand in for. Empty: rect.
+    PixelRect drawn;
     std::string title;
     const uint32_t* icon = nullptr;  // 0xAARRGGBB, top row first; the caller keeps it alive
     int iconWidth = 0, iconHeight = 0;

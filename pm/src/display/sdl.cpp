@@ -130,22 +130,26 @@ struct ShownWindow {
     SDL_Window* window = nullptr;
     Surface surface;       // in the virtual desktop: id 0, the whole framebuffer
     bool copyAll = true;   // its whole picture is to be copied at the next present
+    XPicture* picture = nullptr;  // its pixels for an X server; else SDL's window surface
+    bool sdlSurface = false;      // the X server has no picture of ours for it
 };
 
-bool sameFormat(const SDL_Surface* to) { return to->format->format == SDL_PIXELFORMAT_RGB888; }
-
-uint8_t* surfaceRow(SDL_Surface* to, int x, int y) {
-    return static_cast<uint8_t*>(to->pixels) + size_t(y) * size_t(to->pitch) + size_t(x) * to->format->BytesPerPixel;
-}
+// Where a window's pixels are kept for the desktop to show.
+struct Canvas {
+    uint8_t* pixels = nullptr;
+    int pitch = 0, width = 0, height = 0;
+    Uint32 format = SDL_PIXELFORMAT_RGB888;
+    uint8_t* row(int x, int y) const { return pixels + size_t(y) * size_t(pitch) + size_t(x) * 4; }
+};
 
 // Narrows the rows of at to those where the framebuffer (at fx, fy) differs from what the window
 // shows; false when none does. A repaint often draws again what was there (a window disabled
 // behind a dialog), and then neither the copy nor the trip to the server is needed.
-bool changedRows(const Framebuffer& fb, int fx, int fy, SDL_Surface* to, SDL_Rect* at) {
-    if (!sameFormat(to)) return true;
+bool changedRows(const Framebuffer& fb, int fx, int fy, const Canvas& to, SDL_Rect* at) {
+    if (to.format != SDL_PIXELFORMAT_RGB888) return true;
     const size_t bytes = size_t(at->w) * 4;
     auto same = [&](int y) {
-        return std::memcmp(surfaceRow(to, at->x, at->y + y), fb.pixels() + size_t(fy + y) * size_t(fb.width()) + size_t(fx),
+        return std::memcmp(to.row(at->x, at->y + y), fb.pixels() + size_t(fy + y) * size_t(fb.width()) + size_t(fx),
                            bytes) == 0;
     };
     int first = 0, last = at->h - 1;
@@ -157,15 +161,17 @@ bool changedRows(const Framebuffer& fb, int fx, int fy, SDL_Surface* to, SDL_Rec
     return true;
 }
 
-void copyPixels(const Framebuffer& fb, int fx, int fy, SDL_Surface* to, const SDL_Rect& at) {
+void copyPixels(const Framebuffer& fb, int fx, int fy, const Canvas& to, const SDL_Rect& at) {
     const uint32_t* from = fb.pixels() + size_t(fy) * size_t(fb.width()) + size_t(fx);
-    uint8_t* dst = surfaceRow(to, at.x, at.y);
-    if (sameFormat(to)) {
+    if (to.format == SDL_PIXELFORMAT_RGB888) {
+        uint8_t* dst = to.row(at.x, at.y);
         for (int y = 0; y < at.h; ++y)
-            std::memcpy(dst + size_t(y) * size_t(to->pitch), from + size_t(y) * size_t(fb.width()), size_t(at.w) * 4);
+            std::memcpy(dst + size_t(y) * size_t(to.pitch), from + size_t(y) * size_t(fb.width()), size_t(at.w) * 4);
         return;
     }
-    SDL_ConvertPixels(at.w, at.h, SDL_PIXELFORMAT_RGB888, from, fb.width() * 4, to->format->format, dst, to->pitch);
+    const int bytesPerPixel = SDL_BYTESPERPIXEL(to.format);
+    uint8_t* dst = to.pixels + size_t(at.y) * size_t(to.pitch) + size_t(at.x) * size_t(bytesPerPixel);
+    SDL_ConvertPixels(at.w, at.h, SDL_PIXELFORMAT_RGB888, from, fb.width() * 4, to.format, dst, to.pitch);
 }
 
 class SdlDisplay : public Display {
@@ -183,8 +189,8 @@ public:
     }
 
     ~SdlDisplay() override {
-        for (ShownWindow& s : shown_) SDL_DestroyWindow(s.window);
-        for (ShownWindow& s : spare_) SDL_DestroyWindow(s.window);
+        for (ShownWindow& s : shown_) destroy(s);
+        for (ShownWindow& s : spare_) destroy(s);
         SDL_Quit();
     }
 
@@ -198,10 +204,10 @@ public:
     // and sent to the desktop as they are: no rendering library in between.
     void present(const std::vector<PixelRect>& damaged) override {
         for (ShownWindow& s : shown_) {
-            SDL_Surface* target = SDL_GetWindowSurface(s.window);  // a new one after a resize
-            if (!target) continue;
+            Canvas target;
+            if (!canvasOf(s, &target)) continue;
             const PixelRect& r = s.surface.rect;
-            const SDL_Rect whole{0, 0, std::min(r.width, target->w), std::min(r.height, target->h)};
+            const SDL_Rect whole{0, 0, std::min(r.width, target.width), std::min(r.height, target.height)};
             std::vector<SDL_Rect> rects;
             if (s.copyAll) {
                 rects.push_back(whole);
@@ -210,20 +216,21 @@ public:
                     SDL_Rect local{d.x - r.x, d.y - r.y, d.width, d.height}, cut;
                     if (SDL_IntersectRect(&local, &whole, &cut)) rects.push_back(cut);
                 }
+                leaveOutCovered(s, &rects);
             }
             if (rects.empty()) continue;
-            if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
             const SDL_Rect inFramebuffer{-r.x, -r.y, fb_.width(), fb_.height()};
             std::vector<SDL_Rect> sent;
             for (const SDL_Rect& at : rects) {
                 SDL_Rect cut;
                 if (!SDL_IntersectRect(&at, &inFramebuffer, &cut)) continue;
                 if (!s.copyAll && !changedRows(fb_, cut.x + r.x, cut.y + r.y, target, &cut)) continue;
+                if (sent.empty()) willChange(s);
                 copyPixels(fb_, cut.x + r.x, cut.y + r.y, target, cut);
                 sent.push_back(cut);
             }
-            if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-            if (!sent.empty()) SDL_UpdateWindowSurfaceRects(s.window, sent.data(), int(sent.size()));
+            doneChanging(s);
+            send(s, sent);
             s.copyAll = false;
         }
     }
@@ -273,7 +280,7 @@ public:
         if (stateChanged) showState(win, s, was);
         const bool placed = !stateChanged && !s.maximized && !s.minimized;
         if (placed && (s.rect.x != was.rect.x || s.rect.y != was.rect.y))
-            SDL_SetWindowPosition(win, originX_ + s.rect.x, originY_ + s.rect.y);
+            moveTo(win, originX_ + s.rect.x, originY_ + s.rect.y);
         if (s.rect.width != was.rect.width || s.rect.height != was.rect.height) {
             if (placed) SDL_SetWindowSize(win, s.rect.width, s.rect.height);
             shown->copyAll = true;
@@ -291,9 +298,9 @@ public:
     void removeSurface(uint32_t id) override {
         for (auto it = shown_.begin(); it != shown_.end(); ++it) {
             if (it->surface.id != id) continue;
-            SDL_HideWindow(it->window);
+            if (!withdrawWindow(it->window)) SDL_HideWindow(it->window);
             if (it->surface.maximized || it->surface.minimized || spare_.size() >= kSpareWindows) {
-                SDL_DestroyWindow(it->window);
+                destroy(*it);
             } else {
                 spare_.push_back(*it);
             }
@@ -302,9 +309,11 @@ public:
         }
     }
 
+    // SDL raises only a window whose showing it has heard of: just shown, an X window has not been.
     void activateSurface(uint32_t id) override {
-        if (ShownWindow* s = find(id); s && !s->surface.popup && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN))
-            SDL_RaiseWindow(s->window);
+        ShownWindow* s = find(id);
+        if (!s || s->surface.popup || activateWindow(s->window)) return;
+        if (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN) SDL_RaiseWindow(s->window);
     }
 
     std::string clipboardText() override {
@@ -352,6 +361,19 @@ private:
         SDL_FreeSurface(icon);
     }
 
+    // SDL's own showing waits until the window manager has shown it, several milliseconds.
+    static void show(SDL_Window* win) {
+        if (!mapWindow(win)) SDL_ShowWindow(win);
+    }
+
+    // Moving waits for the desktop to answer several times over: not for a window already there
+    // (a dialog opened again where it was).
+    static void moveTo(SDL_Window* win, int x, int y) {
+        int nowX = 0, nowY = 0;
+        SDL_GetWindowPosition(win, &nowX, &nowY);
+        if (nowX != x || nowY != y) SDL_SetWindowPosition(win, x, y);
+    }
+
     // A new desktop window, told everything before it is mapped, so that the window manager
     // places and decorates it as what it is from the start.
     void create(const Surface& s) {
@@ -381,7 +403,7 @@ private:
         shown.window = win;
         shown.surface = s;
         shown_.push_back(shown);
-        SDL_ShowWindow(win);
+        show(win);
         if (s.maximized && wayland) SDL_MaximizeWindow(win);
         if (s.minimized) SDL_MinimizeWindow(win);
         startTextInput();
@@ -400,7 +422,8 @@ private:
             if (s.icon && s.icon != was.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
             if (s.rect.width != was.rect.width || s.rect.height != was.rect.height)
                 SDL_SetWindowSize(win, std::max(1, s.rect.width), std::max(1, s.rect.height));
-            SDL_SetWindowPosition(win, originX_ + s.rect.x, originY_ + s.rect.y);
+            if (!placeHiddenWindow(win, originX_ + s.rect.x, originY_ + s.rect.y))
+                moveTo(win, originX_ + s.rect.x, originY_ + s.rect.y);
             if (ShownWindow* owner = find(s.owner); owner && !s.popup) {
                 SDL_SetWindowModalFor(win, owner->window);
                 if (s.modal) markModal(win);
@@ -408,10 +431,110 @@ private:
             shown.surface = s;
             shown.copyAll = true;
             shown_.push_back(shown);
-            SDL_ShowWindow(win);
+            show(win);
             return true;
         }
         return false;
+    }
+
+    // The window's pixels: a picture of ours on an X server, made again when the window's size
+    // changed, else SDL's window surface (a new one after a resize).
+    bool canvasOf(ShownWindow& s, Canvas* canvas) {
+        if (!s.sdlSurface) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(s.window, &w, &h);
+            if (!s.picture || pictureWidth(s.picture) != w || pictureHeight(s.picture) != h) {
+                destroyPicture(s.picture);
+                s.picture = createPicture(s.window, w, h);
+                s.sdlSurface = !s.picture;
+                s.copyAll = true;
+            }
+            if (s.picture) {
+                *canvas = Canvas{picturePixels(s.picture), picturePitch(s.picture), w, h, SDL_PIXELFORMAT_RGB888};
+                return true;
+            }
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+        if (!surface) return false;
+        *canvas = Canvas{static_cast<uint8_t*>(surface->pixels), surface->pitch, surface->w, surface->h,
+                         surface->format->format};
+        return true;
+    }
+
+    void willChange(ShownWindow& s) {
+        if (s.picture) {
+            pictureWillChange(s.picture);
+            return;
+        }
+        SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+        if (surface && SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    }
+
+    void doneChanging(ShownWindow& s) {
+        if (s.picture) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+        if (surface && SDL_MUSTLOCK(surface) && surface->locked) SDL_UnlockSurface(surface);
+    }
+
+    static void send(ShownWindow& s, const std::vector<SDL_Rect>& rects) {
+        if (rects.empty()) return;
+        if (!s.picture) {
+            SDL_UpdateWindowSurfaceRects(s.window, rects.data(), int(rects.size()));
+            return;
+        }
+        std::vector<XPictureRect> xRects;
+        for (const SDL_Rect& r : rects) xRects.push_back(XPictureRect{r.x, r.y, r.w, r.h});
+        sendPicture(s.picture, xRects.data(), int(xRects.size()));
+    }
+
+    // The picture that the window already has, sent again (the desktop lost what it showed).
+    void sendAgain(ShownWindow& s) {
+        if (!s.picture) {
+            SDL_UpdateWindowSurface(s.window);
+            return;
+        }
+        send(s, {SDL_Rect{0, 0, pictureWidth(s.picture), pictureHeight(s.picture)}});
+    }
+
+    static void destroy(ShownWindow& s) {
+        destroyPicture(s.picture);
+        s.picture = nullptr;
+        SDL_DestroyWindow(s.window);
+    }
+
+    // A window that another one belongs to (a dialog's owner, a menu's) lies below it: there the
+    // framebuffer holds the other's picture, which this window would never show.
+    void leaveOutCovered(const ShownWindow& below, std::vector<SDL_Rect>* rects) {
+        for (const ShownWindow& above : shown_) {
+            if (&above == &below || !ownedBy(above, below.surface.id)) continue;
+            const PixelRect& a = above.surface.drawn.width > 0 ? above.surface.drawn : above.surface.rect;
+            const SDL_Rect cover{a.x - below.surface.rect.x, a.y - below.surface.rect.y, a.width, a.height};
+            std::vector<SDL_Rect> left;
+            for (const SDL_Rect& r : *rects) pushOutside(r, cover, &left);
+            rects->swap(left);
+        }
+    }
+
+    bool ownedBy(const ShownWindow& s, uint32_t owner) {
+        const ShownWindow* w = &s;
+        for (size_t hops = 0; w && hops < shown_.size(); ++hops) {
+            if (w->surface.owner == owner) return true;
+            w = find(w->surface.owner);
+        }
+        return false;
+    }
+
+    // The parts of r outside cut: at most four bands around their intersection.
+    static void pushOutside(const SDL_Rect& r, const SDL_Rect& cut, std::vector<SDL_Rect>* out) {
+        SDL_Rect i;
+        if (!SDL_IntersectRect(&r, &cut, &i)) {
+            out->push_back(r);
+            return;
+        }
+        if (i.y > r.y) out->push_back(SDL_Rect{r.x, r.y, r.w, i.y - r.y});
+        if (i.y + i.h < r.y + r.h) out->push_back(SDL_Rect{r.x, i.y + i.h, r.w, r.y + r.h - (i.y + i.h)});
+        if (i.x > r.x) out->push_back(SDL_Rect{r.x, i.y, i.x - r.x, i.h});
+        if (i.x + i.w < r.x + r.w) out->push_back(SDL_Rect{i.x + i.w, i.y, r.x + r.w - (i.x + i.w), i.h});
     }
 
     ShownWindow* find(uint32_t id) {
@@ -637,7 +760,7 @@ private:
             if (s->copyAll)
                 present({});
             else
-                SDL_UpdateWindowSurface(s->window);
+                sendAgain(*s);
             break;
         case SDL_WINDOWEVENT_CLOSE:
             ev.type = InputEvent::CloseRequest;
@@ -810,7 +933,10 @@ std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* 
     const std::string where = x11 ? std::string("DISPLAY=") + std::getenv("DISPLAY")
                                   : std::string("WAYLAND_DISPLAY=") + std::getenv("WAYLAND_DISPLAY");
     OpenWatchdog watchdog(where);
-    if (x11) tolerateVanishedWindows();
+    if (x11) {
+        tolerateVanishedWindows();
+        useComposeCache();
+    }
     {
         UnicodeInputMethod unicode;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no desktop answers at " + where + " (" + SDL_GetError() + ")");

@@ -1,42 +1,122 @@
-// x11.cpp - the window state of X desktops that SDL leaves out. Apart from sdl.cpp because the
-// X headers define names (None, Display, Window) that the display's own code uses.
+// x11.cpp - the window state of X desktops that SDL leaves out, and calls of its that would wait
+// for the server. Apart from sdl.cpp because the X headers define names (None, Display, Window)
+// that the display's own code uses.
 #include "display/x11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #ifdef SDL_VIDEO_DRIVER_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #endif
 
 namespace pm {
 
-void markModal(SDL_Window* window) {
 #ifdef SDL_VIDEO_DRIVER_X11
+namespace {
+
+XErrorHandler previousHandler = nullptr;
+
+int forgiveVanishedWindows(::Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    if (e->error_code == BadMatch && e->request_code == X_SetInputFocus) return 0;
+    return previousHandler ? previousHandler(d, e) : 0;
+}
+
+struct XWindow {
+    ::Display* display = nullptr;
+    ::Window window = 0;
+};
+
+XWindow xWindowOf(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    ::Display* d = info.info.x11.display;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// Whether a window manager takes the windows that are mapped, asked once as SDL does: without
+// one a window shows as soon as it is mapped, and nothing gives it the keyboard.
+bool managed(::Display* d) {
+    static const bool answer = [d] {
+        XWindowAttributes root;
+        return XGetWindowAttributes(d, DefaultRootWindow(d), &root) && (root.all_event_masks & SubstructureRedirectMask);
+    }();
+    return answer;
+}
+
+}  // namespace
+
+void markModal(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return;
     // Before the window is mapped its state is the client's to write.
-    Atom state = XInternAtom(d, "_NET_WM_STATE", False);
-    Atom modal = XInternAtom(d, "_NET_WM_STATE_MODAL", False);
-    XChangeProperty(d, info.info.x11.window, state, XA_ATOM, 32, PropModeAppend,
-                    reinterpret_cast<unsigned char*>(&modal), 1);
-#else
-    (void)window;
-#endif
+    Atom state = XInternAtom(x.display, "_NET_WM_STATE", False);
+    Atom modal = XInternAtom(x.display, "_NET_WM_STATE_MODAL", False);
+    XChangeProperty(x.display, x.window, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&modal), 1);
+}
+
+bool mapWindow(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return false;
+    XMapRaised(x.display, x.window);
+    if (!managed(x.display)) XSetInputFocus(x.display, x.window, RevertToNone, CurrentTime);
+    XFlush(x.display);
+    return true;
+}
+
+bool placeHiddenWindow(SDL_Window* window, int x, int y) {
+    const XWindow w = xWindowOf(window);
+    if (!w.display) return false;
+    // The manager puts its frame where the window was: as far up and left as its edges.
+    int top = 0, left = 0;
+    SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr);
+    XMoveWindow(w.display, w.window, x - left, y - top);
+    return true;
+}
+
+bool withdrawWindow(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return false;
+    XWithdrawWindow(x.display, x.window, DefaultScreen(x.display));
+    XFlush(x.display);
+    return true;
+}
+
+bool activateWindow(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return false;
+    XRaiseWindow(x.display, x.window);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = x.window;
+    e.xclient.message_type = XInternAtom(x.display, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 1;  // asked by the application
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XFlush(x.display);
+    return true;
 }
 
 bool x11WindowState(SDL_Window* window, bool* maximized, bool* minimized) {
-#ifdef SDL_VIDEO_DRIVER_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    ::Display* d = info.info.x11.display;
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return false;
+    ::Display* d = x.display;
     const Atom vert = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False);
     const Atom horz = XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
     const Atom hidden = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
@@ -44,8 +124,8 @@ bool x11WindowState(SDL_Window* window, bool* maximized, bool* minimized) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, info.info.x11.window, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
-                           &type, &format, &count, &after, &data) != Success)
+    if (XGetWindowProperty(d, x.window, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM, &type, &format,
+                           &count, &after, &data) != Success)
         return false;
     bool v = false, h = false, icon = false;
     if (type == XA_ATOM && format == 32)
@@ -59,23 +139,15 @@ bool x11WindowState(SDL_Window* window, bool* maximized, bool* minimized) {
     *maximized = v && h;
     *minimized = icon;
     return true;
-#else
-    (void)window;
-    (void)maximized;
-    (void)minimized;
-    return false;
-#endif
 }
 
 bool x11SetMaximized(SDL_Window* window, bool maximized) {
-#ifdef SDL_VIDEO_DRIVER_X11
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-    ::Display* d = info.info.x11.display;
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return false;
+    ::Display* d = x.display;
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = info.info.x11.window;
+    e.xclient.window = x.window;
     e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
     e.xclient.format = 32;
     e.xclient.data.l[0] = maximized ? 1 : 0;  // add, remove
@@ -85,30 +157,146 @@ bool x11SetMaximized(SDL_Window* window, bool maximized) {
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
     XFlush(d);
     return true;
-#else
-    (void)window;
-    (void)maximized;
-    return false;
-#endif
 }
 
-#ifdef SDL_VIDEO_DRIVER_X11
+void tolerateVanishedWindows() {
+    previousHandler = XSetErrorHandler(forgiveVanishedWindows);
+}
+
+struct XPicture {
+    ::Display* display = nullptr;
+    ::Window window = 0;
+    GC gc = nullptr;
+    XImage* image = nullptr;
+    XShmSegmentInfo segment{};
+    bool sent = false;  // the server may still be reading it
+};
+
 namespace {
 
-XErrorHandler previousHandler = nullptr;
+bool shmRefused = false;
 
-int forgiveVanishedWindows(::Display* d, XErrorEvent* e) {
-    if (e->error_code == BadWindow) return 0;
-    return previousHandler ? previousHandler(d, e) : 0;
+int refuseShm(::Display*, XErrorEvent*) {
+    shmRefused = true;
+    return 0;
+}
+
+// The segment is removed at once: it goes when both sides have let go of it.
+bool attach(XPicture* p) {
+    const size_t bytes = size_t(p->image->bytes_per_line) * size_t(p->image->height);
+    p->segment.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (p->segment.shmid < 0) return false;
+    p->segment.shmaddr = static_cast<char*>(shmat(p->segment.shmid, nullptr, 0));
+    p->segment.readOnly = False;
+    bool ok = p->segment.shmaddr != reinterpret_cast<char*>(-1);
+    if (ok) {
+        // A server on another machine refuses, and says so only in an error.
+        shmRefused = false;
+        XErrorHandler was = XSetErrorHandler(refuseShm);
+        ok = XShmAttach(p->display, &p->segment);
+        XSync(p->display, False);
+        XSetErrorHandler(was);
+        ok = ok && !shmRefused;
+        if (!ok) shmdt(p->segment.shmaddr);
+    }
+    shmctl(p->segment.shmid, IPC_RMID, nullptr);
+    if (ok) p->image->data = p->segment.shmaddr;
+    return ok;
 }
 
 }  // namespace
+
+XPicture* createPicture(SDL_Window* window, int width, int height) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display || width <= 0 || height <= 0 || !XShmQueryExtension(x.display)) return nullptr;
+    XWindowAttributes attrs;
+    if (!XGetWindowAttributes(x.display, x.window, &attrs) || attrs.depth != 24) return nullptr;
+    auto* p = new XPicture;
+    p->display = x.display;
+    p->window = x.window;
+    p->image = XShmCreateImage(x.display, attrs.visual, 24, ZPixmap, nullptr, &p->segment, unsigned(width),
+                               unsigned(height));
+    const bool sameLayout = p->image && p->image->bits_per_pixel == 32 && p->image->red_mask == 0xFF0000 &&
+                            p->image->green_mask == 0xFF00 && p->image->blue_mask == 0xFF &&
+                            p->image->byte_order == LSBFirst;
+    if (!sameLayout || !attach(p)) {
+        if (p->image) XDestroyImage(p->image);
+        delete p;
+        return nullptr;
+    }
+    p->gc = XCreateGC(x.display, x.window, 0, nullptr);
+    return p;
+}
+
+void destroyPicture(XPicture* p) {
+    if (!p) return;
+    XShmDetach(p->display, &p->segment);
+    XFreeGC(p->display, p->gc);
+    XFlush(p->display);
+    shmdt(p->segment.shmaddr);
+    p->image->data = nullptr;
+    XDestroyImage(p->image);
+    delete p;
+}
+
+int pictureWidth(const XPicture* p) { return p->image->width; }
+int pictureHeight(const XPicture* p) { return p->image->height; }
+int picturePitch(const XPicture* p) { return p->image->bytes_per_line; }
+uint8_t* picturePixels(XPicture* p) { return reinterpret_cast<uint8_t*>(p->image->data); }
+
+void pictureWillChange(XPicture* p) {
+    if (p->sent) XSync(p->display, False);
+    p->sent = false;
+}
+
+void sendPicture(XPicture* p, const XPictureRect* rects, int count) {
+    for (int i = 0; i < count; ++i) {
+        const XPictureRect& r = rects[i];
+        XShmPutImage(p->display, p->window, p->gc, p->image, r.x, r.y, r.x, r.y, unsigned(r.width), unsigned(r.height),
+                     False);
+    }
+    XFlush(p->display);
+    p->sent = p->sent || count > 0;
+}
+
+#else
+
+void markModal(SDL_Window*) {}
+bool mapWindow(SDL_Window*) { return false; }
+bool placeHiddenWindow(SDL_Window*, int, int) { return false; }
+bool withdrawWindow(SDL_Window*) { return false; }
+bool activateWindow(SDL_Window*) { return false; }
+bool x11WindowState(SDL_Window*, bool*, bool*) { return false; }
+bool x11SetMaximized(SDL_Window*, bool) { return false; }
+void tolerateVanishedWindows() {}
+XPicture* createPicture(SDL_Window*, int, int) { return nullptr; }
+void destroyPicture(XPicture*) {}
+int pictureWidth(const XPicture*) { return 0; }
+int pictureHeight(const XPicture*) { return 0; }
+int picturePitch(const XPicture*) { return 0; }
+uint8_t* picturePixels(XPicture*) { return nullptr; }
+void pictureWillChange(XPicture*) {}
+void sendPicture(XPicture*, const XPictureRect*, int) {}
+
 #endif
 
-void tolerateVanishedWindows() {
-#ifdef SDL_VIDEO_DRIVER_X11
-    previousHandler = XSetErrorHandler(forgiveVanishedWindows);
-#endif
+void useComposeCache() {
+    if (geteuid() == 0 || std::getenv("XCOMPOSECACHE")) return;
+    // Only absolute places count, as for every user folder of this kind.
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string cache;
+    if (xdg && xdg[0] == '/')
+        cache = xdg;
+    else if (home && home[0] == '/')
+        cache = std::string(home) + "/.cache";
+    else
+        return;
+    mkdir(cache.c_str(), 0700);
+    const std::string dir = cache + "/pm-compose";
+    // Xlib takes a folder only if it is the user's own and no one else may write to it.
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
+    setenv("XCOMPOSECACHE", dir.c_str(), 0);
 }
 
 double x11Dpi() {

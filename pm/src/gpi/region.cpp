@@ -54,8 +54,19 @@ static void pushDifference(std::vector<RECTL>& out, const RECTL& r, const RECTL&
     if (r.xRight > i.xRight) out.push_back(RECTL{i.xRight, i.yBottom, r.xRight, i.yTop});
 }
 
+static bool overlaps(const RECTL& a, const RECTL& b) {
+    return a.xLeft < b.xRight && b.xLeft < a.xRight && a.yBottom < b.yTop && b.yBottom < a.yTop;
+}
+
+static bool covers(const RECTL& outer, const RECTL& inner) {
+    return outer.xLeft <= inner.xLeft && outer.xRight >= inner.xRight && outer.yBottom <= inner.yBottom &&
+           outer.yTop >= inner.yTop;
+}
+
 void Region::subtract(const RECTL& cut) {
-    if (rectEmpty(cut) || rects_.empty()) return;
+    if (rectEmpty(cut)) return;
+    // Most cuts miss the region (a sibling beside a window): nothing to rebuild then.
+    if (std::none_of(rects_.begin(), rects_.end(), [&](const RECTL& r) { return overlaps(r, cut); })) return;
     std::vector<RECTL> out;
     out.reserve(rects_.size() + 4);
     for (const RECTL& r : rects_) pushDifference(out, r, cut);
@@ -69,6 +80,12 @@ void Region::subtract(const Region& other) {
 
 void Region::unite(const RECTL& r) {
     if (rectEmpty(r)) return;
+    if (rects_.empty()) {
+        rects_.push_back(r);
+        return;
+    }
+    // Invalidating a window again and again mostly adds what it already has.
+    if (std::any_of(rects_.begin(), rects_.end(), [&](const RECTL& have) { return covers(have, r); })) return;
     // Add only the parts of r that are not covered yet, so rectangles never overlap.
     std::vector<RECTL> pieces{r};
     for (const RECTL& have : rects_) {
@@ -81,6 +98,10 @@ void Region::unite(const RECTL& r) {
 }
 
 void Region::unite(const Region& other) {
+    if (rects_.empty()) {
+        rects_ = other.rects_;
+        return;
+    }
     for (const RECTL& r : other.rects_) unite(r);
 }
 
