@@ -3,6 +3,8 @@
 // that the display's own code uses.
 #include "display/x11.h"
 
+#include "gpi/cachefile.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -282,18 +284,9 @@ void sendPicture(XPicture*, const XPictureRect*, int) {}
 
 void useComposeCache() {
     if (geteuid() == 0 || std::getenv("XCOMPOSECACHE")) return;
-    // Only absolute places count, as for every user folder of this kind.
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string cache;
-    if (xdg && xdg[0] == '/')
-        cache = xdg;
-    else if (home && home[0] == '/')
-        cache = std::string(home) + "/.cache";
-    else
-        return;
-    mkdir(cache.c_str(), 0700);
-    const std::string dir = cache + "/pm-compose";
+    const std::string dir = userCacheFile("pm-compose");
+    if (dir.empty()) return;
+    mkdir(dir.substr(0, dir.rfind('/')).c_str(), 0700);
     // Xlib takes a folder only if it is the user's own and no one else may write to it.
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return;
     setenv("XCOMPOSECACHE", dir.c_str(), 0);
