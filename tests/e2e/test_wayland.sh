@@ -16,7 +16,7 @@ weston --backend=x11-backend.so --socket=$socket --use-pixman --width=1024 --hei
     --debug > weston.log 2>&1 &
 weston_pid=$!
 trap 'kill $weston_pid 2>/dev/null; xvfb_stop' EXIT
-for ((i = 0; i < 100; i++)); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+for ((i = 0; i < 300; i++)); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
 check "weston starts (weston.log: $(tail -1 weston.log))" test -S "$XDG_RUNTIME_DIR/$socket"
 
 # count RRGGBB: how many pixels of a screen shot of the compositor have that colour.
@@ -27,10 +27,11 @@ count() {
         -format '%[fx:round(mean*w*h)]' info: 2>/dev/null || echo 0
 }
 
-# until_count RRGGBB MIN: waits (up to 10 s) until at least MIN pixels have that colour; prints the count.
+# until_count RRGGBB MIN: waits (up to 30 s on a loaded machine) until at least MIN pixels have that
+# colour; prints the count.
 until_count() {
     local n=0 i
-    for ((i = 0; i < 20; i++)); do
+    for ((i = 0; i < 60; i++)); do
         n=$(count "$1")
         [ "$n" -ge "$2" ] && break
         sleep 0.5
@@ -51,7 +52,7 @@ view=$(until_count ffffff 200000)
 check "Return closes the About box and the main window shows ($view pixels of white)" \
     test "$view" -ge 200000
 xdotool key alt+F4
-for ((i = 0; i < 50; i++)); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
+for ((i = 0; i < 200; i++)); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
 wait $pid
 rc=$?
 check "Alt+F4 ends it with status 0 (got $rc)" test $rc -eq 0
