@@ -659,11 +659,16 @@ void fontSaveGlyphCache() {
         for (const auto& [cp, g] : font.high) keep(cp, g);
         fonts.push_back(std::move(c));
     }
-    // The fonts of earlier runs that this one did not use stay, behind this run's.
+    // The fonts of earlier runs that this one did not use stay, behind this run's, as far as the
+    // budget goes.
     for (const CachedFont& earlier : store.fonts) {
         bool used = false;
         for (const CachedFont& now : fonts) used = used || now.sameFont(earlier);
-        if (!used && fonts.size() < kMaxCachedFonts) fonts.push_back(earlier);
+        size_t size = 0;
+        for (const CachedGlyph& g : earlier.glyphs) size += size_t(g.width) * size_t(g.height);
+        if (used || fonts.size() == kMaxCachedFonts || coverage + size > kGlyphCacheBudget) continue;
+        coverage += size;
+        fonts.push_back(earlier);
     }
     replaceCacheFile(store.path, serializeGlyphCache(fonts, store.conditions));
 }
