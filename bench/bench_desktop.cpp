@@ -89,12 +89,6 @@ pm::InputEvent key(pm::Key k) {
 
 Scripted* desktop = nullptr;
 
-void settle() {
-    QMSG q;
-    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
-        if (q.msg != WM_QUIT) WinDispatchMsg(hab, &q);
-}
-
 // The main window as the program makes it, maximised, showing a file of 100,000 lines.
 class Desktop : public benchmark::Fixture {
 public:
@@ -122,14 +116,6 @@ public:
         showLines("/tmp/kivconfig-bench-100k-lines.txt", 100000);
         WinInvalidateRect(hWndClient, nullptr, FALSE);
         settle();
-    }
-    // Back to the top when the next step would reach the end, outside the timing.
-    static void keepRoom(benchmark::State& state, LONG step) {
-        if (iVscrollPos + step <= iVscrollMax) return;
-        state.PauseTiming();
-        WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_SLIDERTRACK));
-        settle();
-        state.ResumeTiming();
     }
     static void step(benchmark::State& state, USHORT how, LONG lines) {
         for (auto _ : state) {

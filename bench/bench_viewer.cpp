@@ -180,19 +180,6 @@ public:
         showLines("/tmp/kivconfig-bench-1m-lines.txt", 1000000);
         settle();
     }
-    static void settle() {
-        QMSG q;
-        while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
-            if (q.msg != WM_QUIT) WinDispatchMsg(hab, &q);
-    }
-    // Back to the top when the next step would reach the end, outside the timing.
-    static void keepRoom(benchmark::State& state, LONG step) {
-        if (iVscrollPos + step <= iVscrollMax) return;
-        state.PauseTiming();
-        WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_SLIDERTRACK));
-        settle();
-        state.ResumeTiming();
-    }
 };
 
 BENCHMARK_DEFINE_F(MainWindow, LineDown)(benchmark::State& state) {

@@ -3,6 +3,8 @@
 #ifndef BENCH_PROGRAM_WINDOW_H
 #define BENCH_PROGRAM_WINDOW_H
 
+#include <benchmark/benchmark.h>
+
 #include <fstream>
 #include <string>
 
@@ -32,6 +34,22 @@ inline void showLines(const std::string& path, long lines) {
     TotalLines = 0;
     load_file(path.c_str(), &TotalLines, reason);
     ViewSetScrollRanges();
+}
+
+// Dispatches what is queued or waiting to be painted, without waiting for input.
+inline void settle() {
+    QMSG q;
+    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
+        if (q.msg != WM_QUIT) WinDispatchMsg(hab, &q);
+}
+
+// Back to the top of the view when the next step would reach the end, outside the timing.
+inline void keepRoom(benchmark::State& state, LONG step) {
+    if (iVscrollPos + step <= iVscrollMax) return;
+    state.PauseTiming();
+    WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_SLIDERTRACK));
+    settle();
+    state.ResumeTiming();
 }
 
 #endif
