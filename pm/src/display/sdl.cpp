@@ -29,6 +29,12 @@ namespace pm {
 
 namespace {
 
+// Whether SDL speaks to a Wayland desktop rather than to an X server.
+bool onWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "wayland") == 0;
+}
+
 constexpr int kOpenTimeoutSeconds = 10;
 constexpr int kMaxScale = 8;
 constexpr size_t kSpareWindows = 4;
@@ -386,7 +392,7 @@ private:
         if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
         // A Wayland desktop gives a maximised window its size only once it is shown; one made
         // maximised at the size of the screen would show a picture that does not fit it.
-        const bool wayland = std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+        const bool wayland = onWayland();
         if (s.maximized && !wayland) flags |= SDL_WINDOW_MAXIMIZED;
         SDL_Window* win = SDL_CreateWindow(s.title.c_str(), originX_ + s.rect.x, originY_ + s.rect.y,
                                            std::max(1, s.rect.width), std::max(1, s.rect.height), flags);
@@ -941,7 +947,7 @@ std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* 
         UnicodeInputMethod unicode;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no desktop answers at " + where + " (" + SDL_GetError() + ")");
     }
-    if (std::strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0) {
+    if (onWayland()) {
         // SDL has no framebuffer of its own for a Wayland window: without a renderer (OpenGL ES
         // it is) a window would stay blank, never shown.
         SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);

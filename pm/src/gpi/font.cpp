@@ -48,14 +48,13 @@ struct Font {
     // lacks. Null only when the system offers no usable font at all.
     mutable FT_Face face = nullptr;
     mutable bool faceOpened = false;
-    int systemFace = 0;       // of kSystemFaces
+    int systemFace = 0;       // of kSystemFaces, whose family fontconfig is asked for
     FaceFile file;            // the face file chosen
     bool fileFromCache = false;
     mutable std::string fileState;  // what a stat of it said; empty when unknown: nothing is cached
     bool hasPanose = false;
     uint8_t panose[10] = {};
     FontInfo info;
-    std::string family;      // what fontconfig was asked for
     int scale = 1;           // drawn this many times as large as on a screen of 96 dpi
     // Faces that lend glyphs that face lacks, opened at this font's size, by file and index.
     mutable std::map<std::pair<std::string, int>, FT_Face> lenders;
@@ -396,10 +395,11 @@ void copyBitmap(const FT_Bitmap& bm, Font::Glyph& g) {
 // Another installed face at the font's size that has a glyph for cp, or null when none has.
 FT_Face lenderOf(const Font* font, uint32_t cp) {
     FontLibrary& lib = library();
-    auto key = std::make_pair(font->family, cp);
+    const std::string family = kSystemFaces[font->systemFace].family;
+    auto key = std::make_pair(family, cp);
     auto known = lib.lenderFor.find(key);
     if (known == lib.lenderFor.end())
-        known = lib.lenderFor.emplace(key, fontconfigFaceFor(cp, font->family, font->info.bold, font->info.italic)).first;
+        known = lib.lenderFor.emplace(key, fontconfigFaceFor(cp, family, font->info.bold, font->info.italic)).first;
     const FaceFile& file = known->second;
     if (file.file.empty()) return nullptr;
     auto opened = font->lenders.find({file.file, file.index});
@@ -500,7 +500,6 @@ const Font* fontFind(const std::string& faceName, int pointSize, unsigned fsSele
     const SystemFace& sys = kSystemFaces[req.face];
     font->scale = scale;
     font->systemFace = req.face;
-    font->family = sys.family;
     FontInfo& info = font->info;
     info.faceName = sys.name;
     if (req.bold) info.faceName += " Bold";
