@@ -152,7 +152,8 @@ static FILE* OpenDebugOutput(void) {
     int fd = open(szName, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return NULL;
     // Checked again on what was opened, in case the name changed hands in between.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 || ftruncate(fd, 0) != 0) {
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+        (info.st_size != 0 && ftruncate(fd, 0) != 0)) {
         close(fd);
         return NULL;
     }

@@ -1005,6 +1005,35 @@ TEST(RegionOps, RectangleOperationsMatchPixelSets) {
     }
 }
 
+// A region of a few rectangles keeps them inline, one of many on the heap: copies, moves and
+// self-assignments of both keep every pixel, and the source of a move is left empty.
+TEST(RegionOps, CopiesAndMovesKeepTheirPixels) {
+    for (int squares : {1, 3, 9}) {
+        SCOPED_TRACE(squares);
+        Region region;
+        Grid grid;
+        for (int i = 0; i < squares; ++i) {
+            const RECTL r{(i % 3) * 4, (i / 3) * 4, (i % 3) * 4 + 2, (i / 3) * 4 + 2};
+            region.unite(r);
+            grid.apply('u', r);
+        }
+        Region copy = region;
+        expectSamePixels(copy, grid);
+        Region assigned;
+        assigned.unite(RECTL{-5, -5, -4, -4});
+        assigned = copy;
+        expectSamePixels(assigned, grid);
+        assigned = *&assigned;
+        expectSamePixels(assigned, grid);
+        Region moved = std::move(copy);
+        expectSamePixels(moved, grid);
+        EXPECT_TRUE(copy.empty());
+        copy = std::move(moved);
+        expectSamePixels(copy, grid);
+        expectSamePixels(region, grid);
+    }
+}
+
 TEST(RegionOps, RegionOperationsMatchPixelSets) {
     auto build = [](std::initializer_list<Step> steps, Grid& grid) {
         Region region;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 
 namespace pm {
@@ -71,9 +72,21 @@ bool replaceCacheFile(const std::string& path, const std::string& bytes) {
 std::string fileStateOf(const std::string& path) {
     struct stat st;
     if (stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? "missing" : "error";
-    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_mode) + ":" +
-           std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec);
+    // Built in place: a start checks some thirty of these.
+    std::string state;
+    state.reserve(64);
+    auto put = [&state](auto number, char separator) {
+        char digits[24];
+        state.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+        if (separator) state += separator;
+    };
+    put(st.st_dev, ':');
+    put(st.st_ino, ':');
+    put(st.st_mode, ':');
+    put(st.st_size, ':');
+    put(st.st_mtim.tv_sec, '.');
+    put(st.st_mtim.tv_nsec, 0);
+    return state;
 }
 
 }  // namespace pm

@@ -461,7 +461,7 @@ inline uint32_t blendChannel(uint32_t src, uint32_t dst, uint32_t alpha) {
 // Blends the glyph's coverage in rgb over the screen, its top-left pixel at screen column gx and
 // the row just below screen y = gyTop, only inside the rectangles (already cut to the screen).
 void drawGlyph(const Screen& scr, const Font::Glyph& g, LONG gx, LONG gyTop, uint32_t rgb,
-               const std::vector<RECTL>& rects) {
+               const RectList& rects) {
     const uint32_t sr = (rgb >> 16) & 0xFF, sg = (rgb >> 8) & 0xFF, sb = rgb & 0xFF;
     for (const RECTL& r : rects) {
         LONG x0 = std::max(gx, r.xLeft), x1 = std::min<LONG>(gx + g.width, r.xRight);
@@ -555,10 +555,9 @@ int fontDrawText(const Font* font, int x, int y, const char* utf8, int len, uint
     if (!utf8) return 0;
     if (len < 0) len = static_cast<int>(std::strlen(utf8));
     const Screen& scr = screen();
-    std::vector<RECTL> visible;
+    RectList visible;
     if (scr.pixels) {
         const RECTL whole{0, 0, scr.width, scr.height};
-        visible.reserve(clip.rects().size());
         for (const RECTL& r : clip.rects()) {
             RECTL i = rectIntersect(r, whole);
             if (!rectEmpty(i)) visible.push_back(i);

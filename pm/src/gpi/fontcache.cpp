@@ -4,6 +4,8 @@
 #include "decimal.h"
 #include "gpi/cachefile.h"
 
+#include <string_view>
+
 namespace pm {
 
 namespace {
@@ -11,15 +13,22 @@ namespace {
 const char kMagic[] = "pm-font-files 1";
 constexpr size_t kMaxFileSize = 256 * 1024;  // far more than any real cache; anything bigger is not ours
 
-std::vector<std::string> split(const std::string& s, char sep) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (size_t at; (at = s.find(sep, start)) != std::string::npos; start = at + 1) parts.push_back(s.substr(start, at - start));
-    parts.push_back(s.substr(start));
-    return parts;
+// The fields of one record; a record of another number of fields is not one of ours.
+template <size_t N>
+bool splitFields(std::string_view line, std::string_view (&out)[N], size_t* count) {
+    size_t n = 0, start = 0;
+    for (;;) {
+        const size_t at = line.find('\t', start);
+        if (n == N) return false;
+        out[n++] = line.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start);
+        if (at == std::string_view::npos) break;
+        start = at + 1;
+    }
+    *count = n;
+    return true;
 }
 
-bool parseFlag(const std::string& s, bool* out) {
+bool parseFlag(std::string_view s, bool* out) {
     if (s != "0" && s != "1") return false;
     *out = s == "1";
     return true;
@@ -48,27 +57,37 @@ FontFileCache::FontFileCache(std::string path, std::vector<std::string> conditio
 // ("face"), each record a line of tab-separated fields. Valid only as a whole.
 bool FontFileCache::parse(const std::string& text) {
     if (text.empty() || text.back() != '\n') return false;
-    std::vector<std::string> lines = split(text.substr(0, text.size() - 1), '\n');
-    if (lines[0] != kMagic) return false;
-    size_t n = 1, c = 0;
-    for (; n < lines.size() && lines[n].compare(0, 3, "if\t") == 0; ++n, ++c)
-        if (c >= conditions_.size() || lines[n].substr(3) != conditions_[c]) return false;
-    if (c != conditions_.size()) return false;
-    for (; n < lines.size(); ++n) {
-        std::vector<std::string> f = split(lines[n], '\t');
-        if (f[0] == "watch" && f.size() == 3 && entries_.empty()) {
-            if (f[2].empty() || fileStateOf(f[2]) != f[1]) return false;
-            watched_.push_back({f[2], f[1]});
-        } else if (f[0] == "face" && f.size() == 9) {
+    std::string_view rest(text);
+    auto nextLine = [&rest] {
+        const size_t end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(end + 1);
+        return line;
+    };
+    if (nextLine() != kMagic) return false;
+    for (const std::string& condition : conditions_) {
+        std::string_view line = nextLine();
+        if (line.substr(0, 3) != "if\t" || line.substr(3) != condition) return false;
+    }
+    while (!rest.empty()) {
+        std::string_view f[10];
+        size_t n = 0;
+        if (!splitFields(nextLine(), f, &n)) return false;
+        if (f[0] == "watch" && n == 3 && entries_.empty()) {
+            std::string path(f[2]);
+            if (path.empty() || fileStateOf(path) != f[1]) return false;
+            watched_.push_back({std::move(path), std::string(f[1])});
+        } else if (f[0] == "face" && n == 9) {
             Entry e;
             e.family = f[1];
             e.chosen.offeredFamily = f[6];
             e.fileState = f[7];
             e.chosen.file = f[8];
-            if (!parseFlag(f[2], &e.bold) || !parseFlag(f[3], &e.italic) || !parseDecimal(f[4], 9, &e.chosen.index) ||
-                !parseFlag(f[5], &e.chosen.familyFound) || e.chosen.file.empty())
+            if (!parseFlag(f[2], &e.bold) || !parseFlag(f[3], &e.italic) ||
+                !parseDecimal(std::string(f[4]), 9, &e.chosen.index) || !parseFlag(f[5], &e.chosen.familyFound) ||
+                e.chosen.file.empty())
                 return false;
-            entries_.push_back(e);
+            entries_.push_back(std::move(e));
         } else {
             return false;
         }

@@ -54,6 +54,10 @@ void fillScreenRect(const Region& clip, const RECTL& r, uint32_t rgb) {
         RECTL i = rectIntersect(onScreen, c);
         if (rectEmpty(i)) continue;
         LONG n = i.xRight - i.xLeft;
+        if (n == scr.width) {  // whole rows lie end to end: one fill for all of them
+            fillPixels(pixelAt(scr, 0, i.yTop - 1), n * (i.yTop - i.yBottom), rgb);
+            continue;
+        }
         for (LONG y = i.yBottom; y < i.yTop; ++y) fillPixels(pixelAt(scr, i.xLeft, y), n, rgb);
     }
 }

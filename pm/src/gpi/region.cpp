@@ -42,7 +42,7 @@ bool Region::contains(LONG x, LONG y) const {
 }
 
 // Pushes the parts of r that lie outside cut: at most four bands around the intersection.
-static void pushDifference(std::vector<RECTL>& out, const RECTL& r, const RECTL& cut) {
+static void pushDifference(RectList& out, const RECTL& r, const RECTL& cut) {
     RECTL i = rectIntersect(r, cut);
     if (rectEmpty(i)) {
         out.push_back(r);
@@ -67,10 +67,10 @@ void Region::subtract(const RECTL& cut) {
     if (rectEmpty(cut)) return;
     // Most cuts miss the region (a sibling beside a window): nothing to rebuild then.
     if (std::none_of(rects_.begin(), rects_.end(), [&](const RECTL& r) { return overlaps(r, cut); })) return;
-    std::vector<RECTL> out;
+    RectList out;
     out.reserve(rects_.size() + 4);
     for (const RECTL& r : rects_) pushDifference(out, r, cut);
-    rects_.swap(out);
+    rects_ = std::move(out);
 }
 
 void Region::subtract(const Region& other) {
@@ -87,14 +87,15 @@ void Region::unite(const RECTL& r) {
     // Invalidating a window again and again mostly adds what it already has.
     if (std::any_of(rects_.begin(), rects_.end(), [&](const RECTL& have) { return covers(have, r); })) return;
     // Add only the parts of r that are not covered yet, so rectangles never overlap.
-    std::vector<RECTL> pieces{r};
+    RectList pieces;
+    pieces.push_back(r);
     for (const RECTL& have : rects_) {
-        std::vector<RECTL> next;
+        RectList next;
         for (const RECTL& p : pieces) pushDifference(next, p, have);
-        pieces.swap(next);
+        pieces = std::move(next);
         if (pieces.empty()) return;
     }
-    rects_.insert(rects_.end(), pieces.begin(), pieces.end());
+    rects_.append(pieces.begin(), pieces.end());
 }
 
 void Region::unite(const Region& other) {
@@ -105,23 +106,26 @@ void Region::unite(const Region& other) {
     for (const RECTL& r : other.rects_) unite(r);
 }
 
-void Region::intersect(const RECTL& clip) {
-    std::vector<RECTL> out;
+void Region::intersect(const RECTL& rect) {
+    // In place: each rectangle only shrinks or goes.
+    const RECTL clip = rect;  // rect may be one of ours
+    size_t kept = 0;
     for (const RECTL& r : rects_) {
         RECTL i = rectIntersect(r, clip);
-        if (!rectEmpty(i)) out.push_back(i);
+        if (!rectEmpty(i)) rects_[kept++] = i;
     }
-    rects_.swap(out);
+    rects_.shrink(kept);
 }
 
 void Region::intersect(const Region& other) {
-    std::vector<RECTL> out;
+    if (other.rects_.size() == 1) return intersect(other.rects_[0]);
+    RectList out;
     for (const RECTL& a : rects_)
         for (const RECTL& b : other.rects_) {
             RECTL i = rectIntersect(a, b);
             if (!rectEmpty(i)) out.push_back(i);
         }
-    rects_.swap(out);
+    rects_ = std::move(out);
 }
 
 void Region::offset(LONG dx, LONG dy) {

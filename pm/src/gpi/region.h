@@ -5,8 +5,7 @@
 #ifndef PM_REGION_H
 #define PM_REGION_H
 
-#include <vector>
-
+#include "gpi/rectlist.h"
 #include "pm.h"
 
 namespace pm {
@@ -22,7 +21,7 @@ public:
     explicit Region(const RECTL& r);
 
     bool empty() const { return rects_.empty(); }
-    const std::vector<RECTL>& rects() const { return rects_; }
+    const RectList& rects() const { return rects_; }
     RECTL bounds() const;  // all zero when empty
     bool contains(LONG x, LONG y) const;
 
@@ -36,7 +35,7 @@ public:
     void offset(LONG dx, LONG dy);
 
 private:
-    std::vector<RECTL> rects_;  // never overlapping, never empty
+    RectList rects_;  // never overlapping, never empty
 };
 
 }  // namespace pm
