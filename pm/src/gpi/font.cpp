@@ -454,15 +454,22 @@ const Font::Glyph& glyphOf(const Font* font, uint32_t cp) {
     return g;
 }
 
-inline uint32_t blendChannel(uint32_t src, uint32_t dst, uint32_t alpha) {
-    return (src * alpha + dst * (255 - alpha) + 127) / 255;
+// src over dst at alpha / 255 in each channel, rounded to nearest: red and blue side by side in
+// one word and green in another, each channel in 16 bits, where (t + 128 + ((t + 128) >> 8)) >> 8
+// is t / 255 rounded for every t up to 255 * 255.
+inline uint32_t blendPixel(uint32_t src, uint32_t dst, uint32_t alpha) {
+    const uint32_t rest = 255 - alpha;
+    uint32_t rb = (src & 0xFF00FF) * alpha + (dst & 0xFF00FF) * rest + 0x800080;
+    uint32_t g = (src & 0xFF00) * alpha + (dst & 0xFF00) * rest + 0x8000;
+    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    g = ((g + ((g >> 8) & 0xFF00)) >> 8) & 0xFF00;
+    return rb | g;
 }
 
 // Blends the glyph's coverage in rgb over the screen, its top-left pixel at screen column gx and
 // the row just below screen y = gyTop, only inside the rectangles (already cut to the screen).
 void drawGlyph(const Screen& scr, const Font::Glyph& g, LONG gx, LONG gyTop, uint32_t rgb,
                const RectList& rects) {
-    const uint32_t sr = (rgb >> 16) & 0xFF, sg = (rgb >> 8) & 0xFF, sb = rgb & 0xFF;
     for (const RECTL& r : rects) {
         LONG x0 = std::max(gx, r.xLeft), x1 = std::min<LONG>(gx + g.width, r.xRight);
         LONG y0 = std::max<LONG>(gyTop - g.height, r.yBottom), y1 = std::min(gyTop, r.yTop);
@@ -477,9 +484,7 @@ void drawGlyph(const Screen& scr, const Font::Glyph& g, LONG gx, LONG gyTop, uin
                     *dst = rgb;
                     continue;
                 }
-                uint32_t d = *dst;
-                *dst = blendChannel(sr, (d >> 16) & 0xFF, a) << 16 | blendChannel(sg, (d >> 8) & 0xFF, a) << 8 |
-                       blendChannel(sb, d & 0xFF, a);
+                *dst = blendPixel(rgb, *dst, a);
             }
         }
     }
