@@ -212,7 +212,8 @@ BOOL WinDestroyWindow(HWND hwnd) {
     bool wasActive = sys().active == hwnd;
     Window* parent = w->parent;
     unlinkWindow(w);
-    if (wasVisible) invalidateScreen(rc);
+    // A child of a window going away shows only inside it: its parent uncovers all of that.
+    if (wasVisible && !(parent && parent->destroying)) invalidateScreen(rc);
     // Only the window going away at the top decides where activation goes next; a child that had
     // the focus leaves it to its frame.
     if (parent == sys().desktop && (wasActive || hadFocus)) {

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 
@@ -36,9 +37,10 @@ public:
 
 private:
     // Straight from the kernel: its pages come zeroed, so the picture starts black without being
-    // cleared first. They are mapped in one go rather than faulted in one by one while the first
-    // screen is drawn, and as huge pages where the system has them: a 1024x768 screen is then two
-    // pages instead of 768, each of which took longer to map than it takes to fill.
+    // cleared first. A screen of at least half a huge page takes huge pages where the system has
+    // them: a 1024x768 screen is then two pages instead of 768, each of which took longer to map
+    // than it takes to fill, and the first screen drawn faults them in. Small pages are mapped in
+    // one go instead (asking for huge ones to be mapped ahead costs more than those two faults).
     static constexpr size_t kPage = 4096, kHugePage = size_t(2) << 20;
 
     static uint32_t* allocate(int w, int h) {
@@ -53,7 +55,7 @@ private:
             if (head) munmap(p, head);
             munmap(p + head + size, kHugePage - head);
             p += head;
-            madvise(p, size, MADV_HUGEPAGE);
+            if (madvise(p, size, MADV_HUGEPAGE) == 0) return reinterpret_cast<uint32_t*>(p);
         }
 #ifdef MADV_POPULATE_WRITE
         madvise(p, size, MADV_POPULATE_WRITE);  // an older kernel refuses, and faults them in later

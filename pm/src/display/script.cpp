@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <strings.h>
+#include <unistd.h>
 
 namespace pm {
 
@@ -340,18 +342,28 @@ bool parseScript(const std::string& text, const std::string& fileName, int scree
 
 bool loadScript(const std::string& path, int screenWidth, int screenHeight,
                 std::vector<ScriptAction>* actions, std::string* error) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    // Plain reads: the C library's streams are not otherwise used this early.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         *error = "cannot read the input script " + path + ": " + std::strerror(errno);
         return false;
     }
     std::string text;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    // A directory opens fine on Linux and only fails here, with EISDIR.
-    int readError = std::ferror(f) ? errno : 0;
-    std::fclose(f);
+    char buf[4096];  // a page: a larger buffer on the stack costs a fault for each page it spans
+    int readError = 0;
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            text.append(buf, size_t(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // A directory opens fine on Linux and only fails here, with EISDIR.
+            if (n < 0) readError = errno;
+            break;
+        }
+    }
+    close(fd);
     if (readError) {
         *error = "cannot read the input script " + path + ": " + std::strerror(readError);
         return false;
