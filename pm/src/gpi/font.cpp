@@ -33,15 +33,16 @@
 namespace pm {
 
 struct Font {
+    // Kept small: each font starts with a zeroed table of 256 of them.
     struct Glyph {
-        enum State { Empty, Cached, Ready } state = Empty;  // Cached: from the glyph cache, not yet used
-        bool ownFace = false;  // drawn from the font's own face, so the glyph cache may keep it
         int advance = 0;
         int left = 0;  // bitmap's left column relative to the pen
         int top = 0;   // bitmap's top row: pixels above the baseline (its row is top - 1)
         int width = 0, height = 0;
+        enum State : uint8_t { Empty, Cached, Ready } state = Empty;  // Cached: from the glyph cache, not yet used
+        bool ownFace = false;  // drawn from the font's own face, so the glyph cache may keep it
         const uint8_t* coverage = nullptr;  // width * height grey levels, top row first
-        std::vector<uint8_t> bits;          // the coverage of a glyph rasterised in this run
+        std::unique_ptr<uint8_t[]> bits;    // the coverage of a glyph rasterised in this run
     };
 
     // Opened at once, or, for a font that the glyph cache holds, at its first glyph that the cache
@@ -378,11 +379,11 @@ void takeFromCache(Font& font, const CachedFont& cached) {
 void copyBitmap(const FT_Bitmap& bm, Font::Glyph& g) {
     g.width = static_cast<int>(bm.width);
     g.height = static_cast<int>(bm.rows);
-    g.bits.assign(static_cast<size_t>(g.width) * g.height, 0);
-    g.coverage = g.bits.data();
+    g.bits.reset(new uint8_t[static_cast<size_t>(g.width) * g.height]());
+    g.coverage = g.bits.get();
     for (int row = 0; row < g.height; ++row) {
         const unsigned char* src = bm.buffer + static_cast<ptrdiff_t>(row) * bm.pitch;
-        uint8_t* dst = g.bits.data() + static_cast<size_t>(row) * g.width;
+        uint8_t* dst = g.bits.get() + static_cast<size_t>(row) * g.width;
         if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
             unsigned levels = bm.num_grays > 1 ? bm.num_grays - 1 : 255;
             for (int x = 0; x < g.width; ++x) dst[x] = static_cast<uint8_t>(src[x] * 255u / levels);
