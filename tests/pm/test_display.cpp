@@ -238,6 +238,12 @@ TEST(DisplaySettings, UnknownDisplayIsRefused) {
     EXPECT_NE(error.find("PM_DISPLAY=rdp"), std::string::npos) << error;
 }
 
+std::string repeated(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += line;
+    return text;
+}
+
 TEST(DisplaySettings, ScriptFileProblems) {
     TempDir dir;
     ScopedEnv display("PM_DISPLAY", "headless"), screen("PM_SCREEN", "100x50");
@@ -248,6 +254,9 @@ TEST(DisplaySettings, ScriptFileProblems) {
         {dir.path() + "/missing.txt", dir.path() + "/missing.txt: No such file or directory"},
         {dir.path(), dir.path() + ": Is a directory"},
         {dir.file("bad.txt", "key a\n\nclick 100 10\n"), dir.path() + "/bad.txt:3: coordinates 100 10 lie outside the 100x50 screen"},
+        // Read to its end across many reads: the fault is on the last line.
+        {dir.file("long.txt", repeated("key a\n", 3000) + "click 100 10\n"),
+         dir.path() + "/long.txt:3001: coordinates 100 10 lie outside the 100x50 screen"},
     };
     for (const auto& c : cases) {
         ScopedEnv script("PM_SCRIPT", c.file.c_str());
