@@ -8,8 +8,9 @@ returns at once. All of them run interleaved, round after round, each round in a
 that a change in the machine's load falls on all of them alike. Prints the median wall time of
 each, the ratio of each program to its own empty main, and of each to the first pair's.
 
-The font cache lives in a scratch directory: warmed by one run before the measurement, or, with
---cold, removed before every run of a program.
+Each program has a font cache of its own in a scratch directory (the glyph cache belongs to one
+build, so two builds sharing one would each throw away the other's at every run): warmed by one run
+before the measurement, or, with --cold, removed before every run of that program.
 """
 import argparse
 import os
@@ -54,22 +55,25 @@ def main():
         script = os.path.join(work, "quit.txt")
         with open(script, "w") as f:
             f.write("key Return\nkey alt+F4\n")
-        cache = os.path.join(work, "cache")
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env.update(PM_DISPLAY="headless", PM_SCREEN="1024x768", PM_SCRIPT=script, XDG_CACHE_HOME=cache)
+        base = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        base.update(PM_DISPLAY="headless", PM_SCREEN="1024x768", PM_SCRIPT=script)
 
-        runs = [(f"{label} program", program, True) for label, program, _ in pairs] + \
-               [(f"{label} empty main", empty, False) for label, _, empty in pairs]
+        def environment(n):
+            return dict(base, XDG_CACHE_HOME=os.path.join(work, f"cache{n}"))
+
+        runs = [(f"{label} program", program, environment(n)) for n, (label, program, _) in enumerate(pairs)] + \
+               [(f"{label} empty main", empty, environment(n)) for n, (label, _, empty) in enumerate(pairs)]
+        programs = {name for name, _, _ in runs[:len(pairs)]}
         times = {name: [] for name, _, _ in runs}
-        for name, path, is_program in runs:  # warm the page cache and the font cache
+        for name, path, env in runs:  # warm the page cache and the font caches
             run_once(path, env)
         for r in range(args.runs):
             order = runs[r % len(runs):] + runs[:r % len(runs)]
             if r % 2:
                 order.reverse()
-            for name, path, is_program in order:
-                if is_program and args.cold:
-                    shutil.rmtree(cache, ignore_errors=True)
+            for name, path, env in order:
+                if name in programs and args.cold:
+                    shutil.rmtree(env["XDG_CACHE_HOME"], ignore_errors=True)
                 times[name].append(run_once(path, env))
     finally:
         shutil.rmtree(work, ignore_errors=True)
