@@ -475,19 +475,16 @@ void drawGlyph(const Screen& scr, const Font::Glyph& g, LONG gx, LONG gyTop, uin
         LONG x0 = std::max(gx, r.xLeft), x1 = std::min<LONG>(gx + g.width, r.xRight);
         LONG y0 = std::max<LONG>(gyTop - g.height, r.yBottom), y1 = std::min(gyTop, r.yTop);
         if (x0 >= x1 || y0 >= y1) continue;
-        for (LONG y = y1 - 1; y >= y0; --y) {
-            const uint8_t* cov = g.coverage + static_cast<size_t>(gyTop - 1 - y) * g.width + (x0 - gx);
-            uint32_t* dst = scr.pixels + static_cast<size_t>(scr.height - 1 - y) * scr.width + x0;
-            for (LONG n = x1 - x0; n > 0; --n, ++cov, ++dst) {
-                uint32_t a = *cov;
+        // From the top row down: the next row of both is one row further on.
+        const LONG n = x1 - x0;
+        const uint8_t* cov = g.coverage + static_cast<size_t>(gyTop - y1) * g.width + (x0 - gx);
+        uint32_t* dst = scr.pixels + static_cast<size_t>(scr.height - y1) * scr.width + x0;
+        for (LONG rows = y1 - y0; rows > 0; --rows, cov += g.width, dst += scr.width)
+            for (LONG i = 0; i < n; ++i) {
+                const uint32_t a = cov[i];
                 if (a == 0) continue;
-                if (a == 255) {
-                    *dst = rgb;
-                    continue;
-                }
-                *dst = blendPixel(rgb, *dst, a);
+                dst[i] = a == 255 ? rgb : blendPixel(rgb, dst[i], a);
             }
-        }
     }
 }
 
