@@ -33,6 +33,24 @@ run_headless() {
     err=$(cat stderr.txt)
 }
 
+# wait_or_kill PID: waits (at most 20 s) for the background process PID to end; sets rc to its
+# status, or kills it and sets 124.
+wait_or_kill() {
+    local i
+    for ((i = 0; i < 200; i++)); do
+        kill -0 "$1" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$1" 2>/dev/null; then
+        kill "$1"
+        wait "$1"
+        rc=124
+        return
+    fi
+    wait "$1"
+    rc=$?
+}
+
 # expected_file PATH PROGRAM [KEY=VALUE...]: the start-up file as written to PATH by PROGRAM, with
 # the values of the keys given (a key that the file lacks is an error).
 expected_file() {

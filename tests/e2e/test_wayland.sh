@@ -52,8 +52,6 @@ view=$(until_count ffffff 200000)
 check "Return closes the About box and the main window shows ($view pixels of white)" \
     test "$view" -ge 200000
 xdotool key alt+F4
-for ((i = 0; i < 200; i++)); do kill -0 $pid 2>/dev/null || break; sleep 0.1; done
-wait $pid
-rc=$?
+wait_or_kill $pid
 check "Alt+F4 ends it with status 0 (got $rc)" test $rc -eq 0
 finish

@@ -34,20 +34,10 @@ vnc_start() {
 
 # vnc_stop: waits up to 20 s for the program to end by itself, then ends it.
 vnc_stop() {
-    local i
     [[ -n $VNC_PID ]] || return 0
-    for ((i = 0; i < 200; i++)); do
-        kill -0 "$VNC_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$VNC_PID" 2>/dev/null; then
-        kill "$VNC_PID"
-        wait "$VNC_PID"
-        VNC_RC=124
-    else
-        wait "$VNC_PID"
-        VNC_RC=$?
-    fi
+    local rc
+    wait_or_kill "$VNC_PID"
+    VNC_RC=$rc
     VNC_PID=
 }
 

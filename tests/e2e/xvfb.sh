@@ -114,21 +114,7 @@ xvfb_wait_window() {
 
 # xvfb_wait_program: waits (at most 20 s) for the program started in the background as $pid to
 # end; sets rc to its status, or kills it and sets 124.
-xvfb_wait_program() {
-    local i
-    for ((i = 0; i < 200; i++)); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill "$pid"
-        wait "$pid"
-        rc=124
-        return
-    fi
-    wait "$pid"
-    rc=$?
-}
+xvfb_wait_program() { wait_or_kill "$pid"; }
 
 # xvfb_shot FILE: a picture of the whole screen.
 xvfb_shot() {
