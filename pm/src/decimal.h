@@ -2,12 +2,12 @@
 #ifndef PM_DECIMAL_H
 #define PM_DECIMAL_H
 
-#include <string>
+#include <string_view>
 
 namespace pm {
 
 // Digits only, one to maxDigits of them (at most 9, so that the value fits); no sign, no spaces.
-inline bool parseDecimal(const std::string& s, size_t maxDigits, int* out) {
+inline bool parseDecimal(std::string_view s, size_t maxDigits, int* out) {
     if (s.empty() || s.size() > maxDigits) return false;
     int v = 0;
     for (char c : s) {

@@ -24,7 +24,7 @@ const char* setting(const char* name) {
 
 bool parseSide(const char* s, const char* end, int* side) {
     int v = 0;
-    if (!parseDecimal(std::string(s, end), 5, &v) || v < 1 || v > kMaxScreenSide) return false;
+    if (!parseDecimal(std::string_view(s, size_t(end - s)), 5, &v) || v < 1 || v > kMaxScreenSide) return false;
     *side = v;
     return true;
 }
