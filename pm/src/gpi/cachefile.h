@@ -23,6 +23,9 @@ bool replaceCacheFile(const std::string& path, const std::string& bytes);
 // modification time; a change to the file or directory changes it.
 std::string fileStateOf(const std::string& path);
 
+// Whether a state from fileStateOf describes a file that is there, not "missing" or "error".
+inline bool fileStateFound(const std::string& state) { return state != "missing" && state != "error"; }
+
 }  // namespace pm
 
 #endif

@@ -146,8 +146,7 @@ GlyphStore readGlyphStore() {
     // to the flags it is called with, rasterises afresh. Where either file cannot be told, no cache.
     const std::string program = fileStateOf("/proc/self/exe");
     const std::string rasteriser = fileStateOf(libraryFileOf(reinterpret_cast<void*>(&FT_Init_FreeType)));
-    for (const std::string& state : {program, rasteriser})
-        if (state == "missing" || state == "error") return store;
+    if (!fileStateFound(program) || !fileStateFound(rasteriser)) return store;
     store.path = glyphCachePath();
     store.conditions = program + "\t" + rasteriser + "\t" + std::to_string(kLoadFlags);
     if (!store.path.empty() && readCacheFile(store.path, kMaxGlyphCacheSize, &store.bytes))
@@ -217,7 +216,7 @@ void chooseFace(FontLibrary& lib, Font& font) {
     const SystemFace& sys = kSystemFaces[font.systemFace];
     font.fileFromCache = chooseFaceFile(fileCache(), sys.family, font.info.bold, font.info.italic, &font.file,
                                         &font.fileState);
-    if (font.fileState == "missing" || font.fileState == "error") font.fileState.clear();
+    if (!fileStateFound(font.fileState)) font.fileState.clear();
     if (!font.file.familyFound && lib.warnedFamilies.insert(sys.family).second) {
         const char* offered = font.file.offeredFamily.empty() ? "any font available" : font.file.offeredFamily.c_str();
         std::fprintf(stderr, "pm: font family \"%s\" not found (install %s); drawing \"%s\" with %s\n", sys.family,

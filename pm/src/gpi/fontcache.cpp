@@ -100,7 +100,7 @@ bool FontFileCache::find(const std::string& family, bool bold, bool italic, Face
     for (const Entry& e : entries_)
         if (e.family == family && e.bold == bold && e.italic == italic) {
             const std::string now = fileStateOf(e.chosen.file);
-            if (now != e.fileState || now == "missing" || now == "error") return false;
+            if (now != e.fileState || !fileStateFound(now)) return false;
             *out = e.chosen;
             if (fileState) *fileState = now;
             return true;
