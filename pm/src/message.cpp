@@ -7,6 +7,7 @@
 
 #include "gpi/font.h"
 #include "screen.h"
+#include "startup.h"
 #include "surfaces.h"
 #include "window.h"
 

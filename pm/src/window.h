@@ -63,8 +63,6 @@ struct System {
 
 System& sys();
 
-extern const int startupLinked;  // startup.cpp fixes the program's first argument
-
 // --- window tree (window.cpp) ---
 Window* windowFromHandle(HWND hwnd);  // null when there is no such window
 Window* frameOf(Window* w);           // the top-level window (child of the desktop) holding w

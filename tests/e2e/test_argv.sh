@@ -7,8 +7,9 @@ PROBE=$(realpath "$2")
 mkdir -p bin sub
 cp "$PROBE" bin/probe
 ln -s ../bin/probe sub/link
+ln -s bin linkdir
 expect=$(realpath bin/probe)
-for how in "$expect" bin/probe ./bin/probe sub/link "$WORK/sub/../sub/link"; do
+for how in "$expect" bin/probe ./bin/probe sub/link "$WORK/sub/../sub/link" linkdir/probe "$WORK/linkdir/../bin/probe"; do
     got=$("$how")
     check "started as $how: $got" test "$got" = "$expect"
 done

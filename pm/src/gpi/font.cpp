@@ -29,6 +29,7 @@
 #include "gpi/ps.h"
 #include "utf8.h"
 #include "screen.h"
+#include "startup.h"
 
 namespace pm {
 
@@ -144,7 +145,8 @@ GlyphStore readGlyphStore() {
     GlyphStore store;
     // Glyphs are this program's rendering with this FreeType: a new build of either, or a change
     // to the flags it is called with, rasterises afresh. Where either file cannot be told, no cache.
-    const std::string program = fileStateOf("/proc/self/exe");
+    const char* executable = executablePath();
+    const std::string program = fileStateOf(executable ? executable : "/proc/self/exe");
     const std::string rasteriser = fileStateOf(libraryFileOf(reinterpret_cast<void*>(&FT_Init_FreeType)));
     if (!fileStateFound(program) || !fileStateFound(rasteriser)) return store;
     store.path = glyphCachePath();
