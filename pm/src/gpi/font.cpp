@@ -34,7 +34,6 @@
 namespace pm {
 
 struct Font {
-    // Kept small: each font starts with a zeroed table of 256 of them.
     struct Glyph {
         int advance = 0;
         int left = 0;  // bitmap's left column relative to the pen
@@ -60,9 +59,19 @@ struct Font {
     int scale = 1;           // drawn this many times as large as on a screen of 96 dpi
     // Faces that lend glyphs that face lacks, opened at this font's size, by file and index.
     mutable std::map<std::pair<std::string, int>, FT_Face> lenders;
-    // The cache is filled while drawing through const Font pointers.
-    mutable std::array<Glyph, 256> low;  // Latin-1 is nearly all the text there is
+    // The cache is filled while drawing through const Font pointers. Latin-1 is nearly all the
+    // text there is: its glyphs are found by index, in blocks made at the first glyph of each, so
+    // that a font that shows only ASCII holds two of the four.
+    static constexpr uint32_t kLowBlock = 64;
+    mutable std::array<std::unique_ptr<Glyph[]>, 256 / kLowBlock> low;
     mutable std::unordered_map<uint32_t, Glyph> high;
+
+    Glyph& slot(uint32_t cp) const {
+        if (cp >= 256) return high[cp];
+        std::unique_ptr<Glyph[]>& block = low[cp / kLowBlock];
+        if (!block) block = std::make_unique<Glyph[]>(kLowBlock);
+        return block[cp % kLowBlock];
+    }
 };
 
 // An earlier run's choice serves while fontconfig's inputs are unchanged, as they nearly always
@@ -365,7 +374,7 @@ void takeFromCache(Font& font, const CachedFont& cached) {
     font.hasPanose = cached.hasPanose;
     std::memcpy(font.panose, cached.panose, sizeof font.panose);
     for (const CachedGlyph& c : cached.glyphs) {
-        Font::Glyph& g = c.cp < 256 ? font.low[c.cp] : font.high[c.cp];
+        Font::Glyph& g = font.slot(c.cp);
         g.state = Font::Glyph::Cached;
         g.ownFace = true;
         g.advance = c.advance;
@@ -446,7 +455,7 @@ void rasterise(const Font* font, uint32_t cp, Font::Glyph& g) {
 }
 
 const Font::Glyph& glyphOf(const Font* font, uint32_t cp) {
-    Font::Glyph& g = cp < 256 ? font->low[cp] : font->high[cp];
+    Font::Glyph& g = font->slot(cp);
     if (g.state == Font::Glyph::Ready) return g;
     if (g.state == Font::Glyph::Cached)
         g.state = Font::Glyph::Ready;
@@ -657,7 +666,9 @@ void fontSaveGlyphCache() {
             coverage += size;
             c.glyphs.push_back({cp, g.advance, g.left, g.top, g.width, g.height, g.coverage});
         };
-        for (uint32_t cp = 0; cp < font.low.size(); ++cp) keep(cp, font.low[cp]);
+        for (uint32_t b = 0; b < font.low.size(); ++b)
+            if (font.low[b])
+                for (uint32_t i = 0; i < Font::kLowBlock; ++i) keep(b * Font::kLowBlock + i, font.low[b][i]);
         for (const auto& [cp, g] : font.high) keep(cp, g);
         fonts.push_back(std::move(c));
     }

@@ -190,6 +190,9 @@ void measure(Entry& e) {
 
 void buildSystemList(FontList& list) {
     list.entries.clear();
+    // Each face's screen sizes and its outline entry, and the other display's sizes of its faces.
+    list.entries.reserve(std::size(kDesigns) * (std::size(kScreenSizes) + 1) +
+                         std::size(kOtherResFaces) * std::size(kOtherResSizes));
     LONG match = kFirstListedMatch;
     for (int design = 0; design < static_cast<int>(std::size(kDesigns)); ++design) {
         for (SHORT size : kScreenSizes)
