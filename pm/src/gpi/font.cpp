@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "gpi/blend.h"
 #include "gpi/cachefile.h"
 #include "gpi/fontcache.h"
 #include "gpi/fontlist.h"
@@ -465,18 +466,6 @@ const Font::Glyph& glyphOf(const Font* font, uint32_t cp) {
     return g;
 }
 
-// src over dst at alpha / 255 in each channel, rounded to nearest: red and blue side by side in
-// one word and green in another, each channel in 16 bits, where (t + 128 + ((t + 128) >> 8)) >> 8
-// is t / 255 rounded for every t up to 255 * 255.
-inline uint32_t blendPixel(uint32_t src, uint32_t dst, uint32_t alpha) {
-    const uint32_t rest = 255 - alpha;
-    uint32_t rb = (src & 0xFF00FF) * alpha + (dst & 0xFF00FF) * rest + 0x800080;
-    uint32_t g = (src & 0xFF00) * alpha + (dst & 0xFF00) * rest + 0x8000;
-    rb = ((rb + ((rb >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
-    g = ((g + ((g >> 8) & 0xFF00)) >> 8) & 0xFF00;
-    return rb | g;
-}
-
 // Blends the glyph's coverage in rgb over the screen, its top-left pixel at screen column gx and
 // the row just below screen y = gyTop, only inside the rectangles (already cut to the screen).
 void drawGlyph(const Screen& scr, const Font::Glyph& g, LONG gx, LONG gyTop, uint32_t rgb,
@@ -490,11 +479,7 @@ void drawGlyph(const Screen& scr, const Font::Glyph& g, LONG gx, LONG gyTop, uin
         const uint8_t* cov = g.coverage + static_cast<size_t>(gyTop - y1) * g.width + (x0 - gx);
         uint32_t* dst = scr.pixels + static_cast<size_t>(scr.height - y1) * scr.width + x0;
         for (LONG rows = y1 - y0; rows > 0; --rows, cov += g.width, dst += scr.width)
-            for (LONG i = 0; i < n; ++i) {
-                const uint32_t a = cov[i];
-                if (a == 0) continue;
-                dst[i] = a == 255 ? rgb : blendPixel(rgb, dst[i], a);
-            }
+            blendCoverageRow(dst, cov, n, rgb);
     }
 }
 
