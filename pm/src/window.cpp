@@ -10,11 +10,6 @@
 
 using namespace pm;
 
-System& pm::sys() {
-    static System s;
-    return s;
-}
-
 Window* pm::windowFromHandle(HWND hwnd) {
     if (hwnd == HWND_DESKTOP) return sys().desktop;
     auto it = sys().windows.find(hwnd);
@@ -197,6 +192,7 @@ BOOL WinDestroyWindow(HWND hwnd) {
     std::vector<HWND> owned;
     for (auto& [h, o] : sys().windows)
         if (o->owner == hwnd && o->parent == sys().desktop) owned.push_back(h);
+    std::sort(owned.begin(), owned.end());  // oldest first, whatever the table's order
     for (HWND h : owned) WinDestroyWindow(h);
 
     sendMsg(w, WM_DESTROY, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +52,7 @@ struct System {
     HAB hab = 0;
     std::unique_ptr<Display> display;
     Window* desktop = nullptr;
-    std::map<HWND, Window*> windows;
+    std::unordered_map<HWND, Window*> windows;  // looked up at nearly every call
     std::map<std::string, WindowClass> classes;
     std::deque<QMSG> queue;
     HWND focus = 0;
@@ -61,7 +62,11 @@ struct System {
     ULONG nextHandle = 0x80000001;
 };
 
-System& sys();
+// One for the whole program, made at its first use.
+inline System& sys() {
+    static System s;
+    return s;
+}
 
 // --- window tree (window.cpp) ---
 Window* windowFromHandle(HWND hwnd);  // null when there is no such window
