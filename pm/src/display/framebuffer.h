@@ -43,18 +43,31 @@ private:
     // one go instead (asking for huge ones to be mapped ahead costs more than those two faults).
     static constexpr size_t kPage = 4096, kHugePage = size_t(2) << 20;
 
+    static char* map(size_t bytes) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<char*>(p);
+    }
+    static size_t toHugePage(const char* p) {
+        return (kHugePage - reinterpret_cast<uintptr_t>(p) % kHugePage) % kHugePage;
+    }
+
     static uint32_t* allocate(int w, int h) {
         const size_t size = mappedBytes(w, h);
         const bool huge = size % kHugePage == 0;
-        char* p = static_cast<char*>(mmap(nullptr, size + (huge ? kHugePage : 0), PROT_READ | PROT_WRITE,
-                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-        if (p == MAP_FAILED) throw std::bad_alloc();
+        char* p = map(size);
         if (huge) {
-            // Huge pages must start on a huge page: keep the aligned part and give the rest back.
-            const size_t head = (kHugePage - reinterpret_cast<uintptr_t>(p) % kHugePage) % kHugePage;
-            if (head) munmap(p, head);
-            munmap(p + head + size, kHugePage - head);
-            p += head;
+            // Huge pages must start on a huge page. A kernel that places mappings of whole huge
+            // pages on one already does; otherwise map a huge page more, keep the aligned part
+            // and give the rest back.
+            if (toHugePage(p) != 0) {
+                munmap(p, size);
+                p = map(size + kHugePage);
+                const size_t head = toHugePage(p);
+                if (head) munmap(p, head);
+                munmap(p + head + size, kHugePage - head);
+                p += head;
+            }
             if (madvise(p, size, MADV_HUGEPAGE) == 0) return reinterpret_cast<uint32_t*>(p);
         }
 #ifdef MADV_POPULATE_WRITE
