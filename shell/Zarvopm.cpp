@@ -192,5 +192,14 @@ int main(int argc, char* argv[]) {
     WinDestroyWindow(hWndFrame);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
+#if defined(KIV_QUICK_EXIT) && !defined(__SANITIZE_ADDRESS__)
+    // Everything is written and closed and the window system has shut down. What is left, the
+    // destructors and the libraries' own clean-up, only frees memory that the end of the process
+    // frees anyway, and maps in the libraries' clean-up code just for that (some 50 us of a run).
+    // A build that checks for leaks ends as usual.
+    fflush(NULL);
+    _exit(0);
+#else
     return 0;
+#endif
 }
