@@ -10,6 +10,11 @@
 
 using namespace pm;
 
+System& pm::sys() {
+    static System s;
+    return s;
+}
+
 Window* pm::windowFromHandle(HWND hwnd) {
     if (hwnd == HWND_DESKTOP) return sys().desktop;
     auto it = sys().windows.find(hwnd);

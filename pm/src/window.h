@@ -62,11 +62,7 @@ struct System {
     ULONG nextHandle = 0x80000001;
 };
 
-// One for the whole program, made at its first use.
-inline System& sys() {
-    static System s;
-    return s;
-}
+System& sys();
 
 // --- window tree (window.cpp) ---
 Window* windowFromHandle(HWND hwnd);  // null when there is no such window
