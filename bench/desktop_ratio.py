@@ -168,8 +168,10 @@ def main():
         for label, argv in commands:  # warm the page cache and the font caches
             run_once(argv, env, dpy, root)
         for r in range(args.runs):
+            # Each in turn goes first, then the same rounds backwards: with two, the second runs
+            # first as often as the first (turning every other round alone would undo the turn).
             order = commands[r % len(commands):] + commands[:r % len(commands)]
-            if r % 2:
+            if (r // len(commands)) % 2:
                 order.reverse()
             for label, argv in order:
                 t, kb = run_once(argv, env, dpy, root)

@@ -68,8 +68,10 @@ def main():
         for name, path, env in runs:  # warm the page cache and the font caches
             run_once(path, env)
         for r in range(args.runs):
+            # Each in turn goes first, then the same rounds backwards: with two, the second runs
+            # first as often as the first (turning every other round alone would undo the turn).
             order = runs[r % len(runs):] + runs[:r % len(runs)]
-            if r % 2:
+            if (r // len(runs)) % 2:
                 order.reverse()
             for name, path, env in order:
                 if name in programs and args.cold:
