@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 
 namespace pm {
 
@@ -69,16 +70,22 @@ bool replaceCacheFile(const std::string& path, const std::string& bytes) {
     return ok;
 }
 
-std::string fileStateOf(const std::string& path) {
+namespace {
+
+// What fileStateOf says of path, written into out (room for any state); returns its length.
+size_t writeFileState(const char* path, char (&out)[kFileStateSize]) {
     struct stat st;
-    if (stat(path.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR ? "missing" : "error";
-    // Built in place: a start checks some thirty of these.
-    std::string state;
-    state.reserve(64);
-    auto put = [&state](auto number, char separator) {
-        char digits[24];
-        state.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
-        if (separator) state += separator;
+    if (stat(path, &st) != 0) {
+        const char* word = errno == ENOENT || errno == ENOTDIR ? "missing" : "error";
+        const size_t n = std::strlen(word);
+        std::memcpy(out, word, n);
+        return n;
+    }
+    char* p = out;
+    char* const end = out + kFileStateSize;
+    auto put = [&p, end](auto number, char separator) {
+        p = std::to_chars(p, end, number).ptr;
+        if (separator) *p++ = separator;
     };
     put(st.st_dev, ':');
     put(st.st_ino, ':');
@@ -86,7 +93,19 @@ std::string fileStateOf(const std::string& path) {
     put(st.st_size, ':');
     put(st.st_mtim.tv_sec, '.');
     put(st.st_mtim.tv_nsec, 0);
-    return state;
+    return size_t(p - out);
+}
+
+}  // namespace
+
+std::string fileStateOf(const std::string& path) {
+    char state[kFileStateSize];
+    return std::string(state, writeFileState(path.c_str(), state));
+}
+
+bool fileStateIs(const std::string& path, std::string_view state) {
+    char now[kFileStateSize];  // built on the stack: a start checks some thirty of these
+    return std::string_view(now, writeFileState(path.c_str(), now)) == state;
 }
 
 }  // namespace pm

@@ -74,9 +74,9 @@ bool FontFileCache::parse(const std::string& text) {
         size_t n = 0;
         if (!splitFields(nextLine(), f, &n)) return false;
         if (f[0] == "watch" && n == 3 && entries_.empty()) {
-            std::string path(f[2]);
-            if (path.empty() || fileStateOf(path) != f[1]) return false;
-            watched_.push_back({std::move(path), std::string(f[1])});
+            Watched w{std::string(f[2]), std::string(f[1])};
+            if (w.path.empty() || !fileStateIs(w.path, w.state)) return false;
+            watched_.push_back(std::move(w));
         } else if (f[0] == "face" && n == 9) {
             Entry e;
             e.family = f[1];
