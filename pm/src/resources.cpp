@@ -3,7 +3,6 @@
 #include "resources.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 
@@ -25,6 +24,18 @@ std::map<HPOINTER, IconImage>& icons() {
     return m;
 }
 
+// The pixels are written as text, a character each: a hexadecimal digit is a palette entry, any
+// other character a transparent pixel, and layout (blanks, line ends) is no pixel at all. Read
+// with plain comparisons, not the C library's locale-aware classes: an icon is read at every start.
+bool isLayout(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+int paletteIndex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 IconImage decodeIcon(const ICONTEMPLATE& t) {
     IconImage img;
     img.cx = t.cx;
@@ -32,12 +43,9 @@ IconImage decodeIcon(const ICONTEMPLATE& t) {
     img.argb.assign((size_t)t.cx * t.cy, 0);
     const char* p = t.pszPixels ? t.pszPixels : "";
     for (size_t i = 0; i < img.argb.size() && *p; ++p) {
-        char c = *p;
-        if (std::isspace((unsigned char)c)) continue;
-        if (c != '.') {
-            int v = std::isdigit((unsigned char)c) ? c - '0' : std::toupper((unsigned char)c) - 'A' + 10;
-            if (v >= 0 && v < 16) img.argb[i] = 0xFF000000u | (t.aulPalette[v] & 0xFFFFFF);
-        }
+        if (isLayout(*p)) continue;
+        const int v = paletteIndex(*p);
+        if (v >= 0) img.argb[i] = 0xFF000000u | (t.aulPalette[v] & 0xFFFFFF);
         ++i;
     }
     return img;
