@@ -1,5 +1,5 @@
-// blend.h - a colour laid over screen pixels through a row of coverage (grey levels): how text
-// reaches the screen.
+// blend.h - a colour laid over screen pixels through coverage (grey levels, or an image's alpha):
+// how text and icons reach the screen.
 #ifndef PM_GPI_BLEND_H
 #define PM_GPI_BLEND_H
 

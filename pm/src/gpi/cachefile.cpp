@@ -72,6 +72,9 @@ bool replaceCacheFile(const std::string& path, const std::string& bytes) {
 
 namespace {
 
+// Room for any state: five numbers of at most 20 digits, a nine-digit fraction, separators.
+constexpr size_t kFileStateSize = 5 * 20 + 9 + 6;
+
 // What fileStateOf says of path, written into out (room for any state); returns its length.
 size_t writeFileState(const char* path, char (&out)[kFileStateSize]) {
     struct stat st;

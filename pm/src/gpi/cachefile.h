@@ -27,9 +27,6 @@ std::string fileStateOf(const std::string& path);
 // Whether fileStateOf(path) would be state, found without building a string.
 bool fileStateIs(const std::string& path, std::string_view state);
 
-// Room for any state: five numbers of at most 20 digits, a nine-digit fraction, separators.
-constexpr size_t kFileStateSize = 5 * 20 + 9 + 6;
-
 // Whether a state from fileStateOf describes a file that is there, not "missing" or "error".
 inline bool fileStateFound(const std::string& state) { return state != "missing" && state != "error"; }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "gpi/blend.h"
 #include "screen.h"
 
 namespace pm {
@@ -263,18 +264,7 @@ void psBlit(PresentationSpace* ps, LONG x, LONG y, const uint32_t* argb, int w, 
             uint32_t* dst = pixelAt(scr, i.xLeft, sy);
             for (LONG sx = i.xLeft; sx < i.xRight; ++sx, ++dst) {
                 const uint32_t s = row[(sx - left) / factor];
-                uint32_t a = s >> 24;
-                if (a == 0) continue;
-                if (a == 255) {
-                    *dst = s & 0xFFFFFF;
-                    continue;
-                }
-                uint32_t d = *dst, out = 0;
-                for (int shift = 0; shift <= 16; shift += 8) {
-                    uint32_t sc = (s >> shift) & 0xFF, dc = (d >> shift) & 0xFF;
-                    out |= ((sc * a + dc * (255 - a) + 127) / 255) << shift;
-                }
-                *dst = out;
+                *dst = coverPixel(s & 0xFFFFFF, *dst, s >> 24);  // the pixel's alpha as its coverage
             }
         }
     }
