@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <vector>
+
+#include "startup.h"
 
 // The build says where the install puts the modules: a directory relative to the executable's
 // own, unless it is absolute. A build tree has them beside the executable.
@@ -19,10 +20,9 @@ namespace pm {
 namespace {
 
 std::string executableDir() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return "";
-    std::string s(path, size_t(n));
+    const char* path = executablePath();
+    if (!path) return "";
+    const std::string s(path);
     return s.substr(0, s.rfind('/'));
 }
 
