@@ -64,7 +64,7 @@ def main():
         median = measure(pairs, args.runs, args.cold)
         line = []
         for label, _, _ in pairs:
-            ratios[label].append(median[label + " program"] / median[label + " empty main"])
+            ratios[label].append(ratio(median, label))
             line.append(f"{label} {ratios[label][-1]:.2f}")
         print(f"  measurement {k + 1} of {args.repeat}: program / its empty main: " + ", ".join(line), flush=True)
     print(f"{args.repeat} measurements of {args.runs} interleaved runs each, "
@@ -112,13 +112,17 @@ def measure(pairs, runs_each, cold):
     return {name: statistics.median(t) for name, t in times.items()}
 
 
+def ratio(median, label):
+    return median[label + " program"] / median[label + " empty main"]
+
+
 def report(pairs, median, runs_each, cold):
     print(f"{runs_each} interleaved runs each, {'cold' if cold else 'warm'} font cache; medians:")
     for name in median:
         print(f"  {name:32s} {median[name]:8.3f} ms")
     first = pairs[0][0]
     for label, _, _ in pairs:
-        print(f"  {label}: program / its empty main = {median[label + ' program'] / median[label + ' empty main']:.2f}")
+        print(f"  {label}: program / its empty main = {ratio(median, label):.2f}")
     for label, _, _ in pairs[1:]:
         print(f"  {label} / {first}: program {median[label + ' program'] / median[first + ' program']:.2f}, "
               f"empty main {median[label + ' empty main'] / median[first + ' empty main']:.2f}")
