@@ -1153,6 +1153,9 @@ HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define EM_QUERYREADONLY 0x014A
 #define EM_SETREADONLY 0x014B
 #define EM_SETINSERTMODE 0x014C
+// Ours: mp1 = a UTF-8 hint that the field copies and shows in grey while its text is empty
+// (NULL or "" for none). The hint is never part of the text.
+#define EM_SETHINT 0x014D
 
 #define EN_SETFOCUS 0x0001
 #define EN_KILLFOCUS 0x0002

@@ -144,6 +144,11 @@ bool dialogKey(Window* dlg, MPARAM mp1, MPARAM mp2) {
         case VK_ESC:
             WinPostMsg(dlg->hwnd, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
             return true;
+        case VK_F1:
+            // Help for the dialog as a whole; Shift, Ctrl and Alt with F1 are left to others.
+            if (fs & (KC_SHIFT | KC_CTRL | KC_ALT)) break;
+            WinSendMsg(dlg->hwnd, WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+            return true;
         default:
             break;
         }

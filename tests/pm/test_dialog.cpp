@@ -17,6 +17,11 @@ struct Seen {
     std::vector<USHORT> commands;
     std::vector<USHORT> focusTrail;    // the focus window's id after each key
     bool setFocusItself = false;
+    struct Help {
+        MPARAM mp1, mp2;
+        USHORT focus;  // the id of the focus window meanwhile
+    };
+    std::vector<Help> helps;  // WM_HELP, which the procedure leaves to the default
 };
 Seen seen;
 
@@ -39,6 +44,9 @@ MRESULT EXPENTRY TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         seen.ownerEnabledInLoop = WinIsWindowEnabled(LONGFROMMP(mp1)) != 0;
         seen.focusAtStart = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
         return 0;
+    case WM_HELP:
+        seen.helps.push_back({mp1, mp2, WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID)});
+        break;
     case WM_USER + 1:
         seen.focusTrail.push_back(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID));
         return 0;
@@ -158,6 +166,32 @@ TEST_F(Dialog, EnterPressesTheFocusedButtonOrElseTheDefaultOne) {
     EXPECT_EQ(run("key alt+a"), 40u + 106) << "a button's mnemonic presses it";
     EXPECT_EQ(run("key alt+F4"), 40u + DID_CANCEL) << "closing the dialog cancels it";
     EXPECT_EQ(run("key Tab space Tab space"), 40u + 1) << "Space presses the focused button";
+}
+
+TEST_F(Dialog, F1AsksTheDialogForHelp) {
+    struct Case {
+        const char* input;
+        std::vector<USHORT> helpFocus;  // where the focus was at each WM_HELP
+    } cases[] = {
+        {"key F1", {102}},              // the entry field, the first tab stop
+        {"key Tab Tab Tab F1", {106}},  // the Apply push button
+        {"key shift+F1 ctrl+F1", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        seen = Seen{};
+        // The default procedure does nothing with the help: the dialog stays up until Esc.
+        EXPECT_EQ(run(std::string(c.input) + "\nkey Escape"), 40u + DID_CANCEL);
+        EXPECT_EQ(seen.commands, std::vector<USHORT>{DID_CANCEL});
+        std::vector<USHORT> helpFocus;
+        for (const Seen::Help& h : seen.helps) {
+            helpFocus.push_back(h.focus);
+            EXPECT_EQ(SHORT1FROMMP(h.mp1), 0);
+            EXPECT_EQ(SHORT1FROMMP(h.mp2), CMDSRC_ACCELERATOR);
+            EXPECT_EQ(SHORT2FROMMP(h.mp2), FALSE);
+        }
+        EXPECT_EQ(helpFocus, c.helpFocus);
+    }
 }
 
 TEST_F(Dialog, TheProcedureMayPutTheFocusItself) {

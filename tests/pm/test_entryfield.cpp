@@ -653,6 +653,55 @@ TEST_F(EntryField, UnreadableFieldShowsAsterisks) {
     EXPECT_EQ(caret, 4 + widthOf(hidden, "****"));
 }
 
+// --- the hint -----------------------------------------------------------------------------------
+
+TEST_F(EntryField, HintShowsInGreyOnlyWhileTheTextIsEmpty) {
+    HWND h = focused(ES_MARGIN, "");
+    const uint32_t grey = pm::look::kDisabledText;
+    EXPECT_EQ(countInField(h, grey), 0) << "no hint yet";
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(h, EM_SETHINT, MPFROMP("Type a path"), 0)), TRUE);
+    settle();
+    EXPECT_GT(countInField(h, grey), 0);
+    EXPECT_EQ(columnsWith(h, pm::look::kWindowText), std::vector<LONG>{4}) << "the caret alone, at the start";
+    EXPECT_EQ(text(h), "");
+    EXPECT_EQ(WinQueryWindowTextLength(h), 0);
+    EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(h, EM_QUERYCHANGED, 0, 0)));
+    EXPECT_TRUE(notes(h).empty()) << "setting a hint is no change of the text";
+
+    input("type x");
+    EXPECT_EQ(countInField(h, grey), 0) << "the first character replaces the hint";
+    EXPECT_EQ(text(h), "x");
+    input("key BackSpace");
+    EXPECT_EQ(text(h), "");
+    EXPECT_GT(countInField(h, grey), 0) << "back with the text gone";
+
+    for (const char* none : {static_cast<const char*>(nullptr), ""}) {
+        WinSendMsg(h, EM_SETHINT, MPFROMP("Type a path"), 0);
+        WinSendMsg(h, EM_SETHINT, MPFROMP(none), 0);
+        settle();
+        EXPECT_EQ(countInField(h, grey), 0) << (none ? "\"\"" : "NULL") << " removes the hint";
+    }
+}
+
+TEST_F(EntryField, HintIsCopiedAndStandsWhereTheTextWould) {
+    // Unfocused, so that no caret is drawn: the hint's grey columns are the text's black ones.
+    for (ULONG style : {ULONG(ES_MARGIN), ULONG(0), ULONG(ES_MARGIN | ES_CENTER), ULONG(ES_RIGHT)}) {
+        SCOPED_TRACE(style);
+        HWND h = make(style, "");
+        char hint[] = "Hint";
+        WinSendMsg(h, EM_SETHINT, MPFROMP(hint), 0);
+        hint[0] = 0;  // the field keeps its own copy
+        settle();
+        const std::vector<LONG> grey = columnsWith(h, pm::look::kDisabledText);
+        ASSERT_FALSE(grey.empty());
+        WinSetWindowText(h, "Hint");
+        settle();
+        EXPECT_EQ(grey, columnsWith(h, pm::look::kWindowText));
+        EXPECT_EQ(countInField(h, pm::look::kDisabledText), 0);
+        WinDestroyWindow(h);
+    }
+}
+
 }  // namespace
 
 namespace {

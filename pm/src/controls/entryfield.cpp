@@ -16,6 +16,9 @@
 // - shows an unreadable (password) field's text as one asterisk a character and never gives it
 //   to the clipboard; a double click there selects everything, as its words are hidden;
 // - cuts text set by the program to the limit, as it refuses typing past it.
+//
+// A hint (EM_SETHINT) is only painted: it shows in grey while the text is empty and is never
+// part of the text, so nothing that reads or edits the text sees it.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -42,6 +45,7 @@ constexpr LONG kThinBorder = 1, kThinSpace = 1;
 
 struct EntryFieldData {
     std::u32string text;
+    std::string hint;            // UTF-8, painted while the text is empty
     int limit = ENTRYFIELD_DEFAULT_LIMIT;
     int anchor = 0, cursor = 0;  // the selection runs between them; the caret stands at cursor
     int firstChar = 0;           // the first character shown when the text is wider than the field
@@ -137,18 +141,24 @@ std::vector<LONG> boundaries(const Window* w, const EntryFieldData* d) {
     return xs;
 }
 
+// Where a run of the given width starts when it is aligned as the style says; a run too wide
+// for the field starts at the left edge.
+LONG alignedStart(const Window* w, LONG width) {
+    const RECTL area = textArea(w);
+    const LONG room = roomForText(area);
+    if (width > room) return area.xLeft;
+    switch (w->style & (ES_CENTER | ES_RIGHT)) {
+    case ES_RIGHT: return area.xLeft + room - width;
+    case ES_CENTER: return area.xLeft + (room - width) / 2;
+    default: return area.xLeft;
+    }
+}
+
 // Where the first character starts, in window coordinates. Text that fits is aligned as the
 // style says; text that does not runs from the first visible character at the left edge.
 LONG textOrigin(const Window* w, const EntryFieldData* d, const std::vector<LONG>& xs) {
     const RECTL area = textArea(w);
-    const LONG room = roomForText(area), width = xs.back();
-    if (d->firstChar == 0 && width <= room) {
-        switch (w->style & (ES_CENTER | ES_RIGHT)) {
-        case ES_RIGHT: return area.xLeft + room - width;
-        case ES_CENTER: return area.xLeft + (room - width) / 2;
-        default: return area.xLeft;
-        }
-    }
+    if (d->firstChar == 0 && xs.back() <= roomForText(area)) return alignedStart(w, xs.back());
     return area.xLeft - xs[std::clamp(d->firstChar, 0, (int)xs.size() - 1)];
 }
 
@@ -213,8 +223,8 @@ void paintField(Window* w, EntryFieldData* d) {
     const bool disabled = (w->style & WS_DISABLED) != 0;
     const uint32_t field = disabled ? presParamColorOr(w, PP_DISABLEDBACKGROUNDCOLOR, PP_DISABLEDBACKGROUNDCOLORINDEX, look::kFace, false)
                                     : presParamColorOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kWindow, false);
-    const uint32_t ink = disabled ? presParamColorOr(w, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX, look::kDisabledText, false)
-                                  : presParamColorOr(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, look::kWindowText, false);
+    const uint32_t grey = presParamColorOr(w, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX, look::kDisabledText, false);
+    const uint32_t ink = disabled ? grey : presParamColorOr(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, look::kWindowText, false);
     const uint32_t hiliteBack = presParamColorOr(w, PP_HILITEBACKGROUNDCOLOR, PP_HILITEBACKGROUNDCOLORINDEX, look::kMenuHilite, false);
     const uint32_t hiliteInk = presParamColorOr(w, PP_HILITEFOREGROUNDCOLOR, PP_HILITEFOREGROUNDCOLORINDEX, look::kMenuHiliteText, false);
 
@@ -247,6 +257,11 @@ void paintField(Window* w, EntryFieldData* d) {
             drawRun(lo, hi, hiliteInk);
         }
         drawRun(hi, length(d), ink);
+        if (d->text.empty() && !d->hint.empty()) {
+            const int bytes = (int)d->hint.size();
+            const LONG x = alignedStart(w, fontTextWidth(font, d->hint.data(), bytes));
+            psText(ps, font, x, baseline, d->hint.data(), bytes, grey);
+        }
         if (d->focused) psVLine(ps, origin + xs[d->cursor], lineBottom, lineTop - 1, ink);
         ps->clip = wholeClip;
     }
@@ -701,6 +716,10 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         d->insertMode = SHORT1FROMMP(mp1) != 0;
         return MRFROMSHORT(was);
     }
+    case EM_SETHINT:
+        d->hint = mp1 ? static_cast<const char*>(mp1) : "";
+        if (d->text.empty()) WinInvalidateRect(hwnd, nullptr, FALSE);
+        return MRFROMSHORT(TRUE);
     default:
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
