@@ -1,8 +1,8 @@
 // The configuration reader on arbitrary text. Its problems stay within their bounds and in the
-// order of the file; the record's text fields hold the kept value of their line where it fits,
-// ended within the field, and are empty otherwise; and whatever a file it takes as a
-// configuration gives, the writer writes back so that reading that file gives the same record and
-// kept values again, without a problem.
+// order of the file; the record's text fields hold their line's value as far as it fits, ended
+// within the field; and whatever a file it takes as a configuration gives, the writer writes so
+// that reading that file gives the same record again, with no problem but the lines it keeps as
+// they stood, and writing what was read then gives the same bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -46,15 +46,26 @@ void checkProblems(const CONFIGREADING& r, const std::string& text) {
 
 void checkTextFields(const CONFIGREADING& r) {
     for (const KEYLINE& line : configkeys()) {
-        if (line.kind != KEY_EMPTY || line.textsize == 0) continue;
+        if (line.kind != KEY_TEXT) continue;
         const char* field = reinterpret_cast<const char*>(&r.record) + line.textoffset;
         const size_t length = strnlen(field, line.textsize);
         if (length == line.textsize) fail("a text field without its end:", line.key);
-        const auto kept = r.kept.find(line.key);
-        std::string expected = kept == r.kept.end() ? std::string() : kept->second;
-        if (expected.size() >= line.textsize || expected.find('\0') != std::string::npos) expected.clear();
+        const auto kept = r.kept.values.find(line.key);
+        std::string expected = kept == r.kept.values.end() ? std::string() : kept->second;
+        if (expected.find('\0') != std::string::npos) expected.clear();
+        expected = expected.substr(0, line.textsize - 1);
         if (std::string(field, length) != expected) fail("a text field that is not its line's value:", line.key);
     }
+}
+
+std::string writeFrom(const CONFIGREADING& r) {
+    keptlines = r.kept;
+    static char program[] = "/usr/local/bin/kivconfig";
+    static char* argv[] = {program, nullptr};
+    char reason[CCHMAXREASON] = "";
+    if (!ConfigOut(&r.record, path.c_str(), argv, reason)) fail("cannot write what it read:", reason);
+    keptlines = KEPTLINES();
+    return readfile(path);
 }
 
 }  // namespace
@@ -68,26 +79,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    kiv_struct base;
-    std::memset(&base, 0, sizeof base);
 
     static CONFIGREADING first, second;  // large records: kept off the stack
-    if (!ConfigIn(text.data(), text.size(), &base, &first)) return 0;
+    if (!ConfigIn(text.data(), text.size(), &first)) return 0;
     checkProblems(first, text);
     checkTextFields(first);
 
-    keptvalues = first.kept;
-    static char program[] = "/usr/local/bin/kivconfig";
-    static char* argv[] = {program, nullptr};
-    char reason[CCHMAXREASON] = "";
-    if (!ConfigOut(&first.record, path.c_str(), argv, reason)) fail("cannot write what it read:", reason);
-    keptvalues.clear();
-    const std::string written = readfile(path);
-
-    if (!ConfigIn(written.data(), written.size(), &base, &second)) fail("its own file is not a configuration");
-    if (second.problemcount != 0)
-        fail("problems in its own file:", describeproblems(&second, "rez-configuration", 3));
+    const std::string written = writeFrom(first);
+    if (!ConfigIn(written.data(), written.size(), &second)) fail("its own file is not a configuration");
+    for (const CONFIGPROBLEM& p : second.problems)
+        if (p.why.find("kept") == std::string::npos)
+            fail("a value of its own file not taken:", describeproblem(p));
     if (std::memcmp(&first.record, &second.record, sizeof first.record) != 0) fail("the record changed on the way back");
-    if (first.kept != second.kept) fail("the kept values changed on the way back");
+    if (writeFrom(second) != written) fail("written again, the file changed");
     return 0;
 }

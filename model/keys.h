@@ -1,11 +1,11 @@
 // The key lines of the configuration file, in the order in which they stand there: what each key
-// carries and which field of the record it comes from. The writer writes them and the reader takes
-// them back, so the two can never disagree on a key.
+// carries, which field of the record holds it, the values it takes and what it means. The writer
+// writes them, the reader takes them back and the dialogs check against them, so none of them can
+// disagree on a key.
 #ifndef KIV_KEYS_H
 #define KIV_KEYS_H
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,24 +14,79 @@
 enum KEYKIND {
     KEY_FLAG,    // "YES", "NO" (or "ERR") from a yes/no field
     KEY_NUMBER,  // a 32-bit signed decimal from a number field
-    KEY_EMPTY    // no value of the writer's own: the text settings, the group and day tables
+    KEY_TEXT     // a text field, or nothing when it is empty
 };
 
 struct KEYLINE {
     std::string key;
     KEYKIND kind;
-    ULONG kiv_struct::*flag;    // KEY_FLAG
-    LONG kiv_struct::*number;   // KEY_NUMBER
-    size_t textoffset;          // KEY_EMPTY over a text field of the record: where it stands,
-    size_t textsize;            // and its size with the terminator (0 when there is none)
+    ULONG kiv_struct::*flag;   // KEY_FLAG
+    LONG kiv_struct::*number;  // KEY_NUMBER
+    LONG lower, upper;         // KEY_NUMBER: the values that the control editing it takes
+    int valueslot;             // KEY_NUMBER whose line may stand without a value: its place in
+                               // the record's valueset; -1 for a number that always has one
+    size_t textoffset;         // KEY_TEXT: where the text stands in the record,
+    size_t textsize;           // and its size with the terminator
+    std::string meaning;       // what the setting is for, in a few words
+    std::string editedby;      // the dialog and control that edit it, "" when only the list does
 };
 
 // The 147 key lines, from line 5 of the file to its last.
 const std::vector<KEYLINE>& configkeys(void);
 
-// The values that a configuration file read in held on KEY_EMPTY lines, by key, exactly as they
-// stood there; the writer puts them back on those lines, so that nothing edited by hand is lost.
-typedef std::map<std::string, std::string> KEPTVALUES;
-extern KEPTVALUES keptvalues;
+// The key line of a key, in any case; NULL when the configuration has no such key.
+const KEYLINE* findkey(const std::string& key);
+
+// "yes/no", "number" or "text".
+const char* kindname(KEYKIND kind);
+
+// TRUE when the setting has a value: always for a yes/no line and a number that always has one.
+BOOL hasvalue(const kiv_struct* record, const KEYLINE& line);
+
+// The value as the writer writes it: "YES", "NO" or "ERR", the decimal, the text (code page 437);
+// "" for a setting without a value.
+std::string valuetext(const kiv_struct* record, const KEYLINE& line);
+
+// How a value in words fits its setting.
+enum VALUEFIT {
+    FIT_EXACT,    // taken as it stands
+    FIT_NEAREST,  // a number outside the range of its control: taken as the nearer end
+    FIT_CUT,      // a text longer than its field: as much of it as fits
+    FIT_NONE      // not a value of the setting's kind: nothing is taken
+};
+
+// Puts text, as a file holds it (code page 437; blanks around a yes/no or a number do not count,
+// and an empty number leaves a setting that may be without a value without one), into the line's
+// setting in record, as far as it fits. Unless FIT_EXACT, *why (when given) says what is wrong:
+// "more than 255: taken as 255", "not YES or NO".
+VALUEFIT putvalue(kiv_struct* record, const KEYLINE& line, const std::string& text, std::string* why);
+
+// TRUE when text, as putvalue takes it, is exactly the setting's value in record: the writer then
+// writes text as it stood in the file, byte for byte.
+BOOL valuereadsas(const kiv_struct* record, const KEYLINE& line, const std::string& text);
+
+// The setting copied from one record into another.
+void copyvalue(kiv_struct* to, const kiv_struct* from, const KEYLINE& line);
+
+// The group tables: six classes of calls, each a table of thirteen numbers.
+#define CGROUPCLASSES 6
+#define CGROUPFIELDS 13
+struct GROUPCLASS {
+    const char* prefix;  // of its keys: "Lo"
+    const char* name;    // "local calls"
+};
+struct GROUPFIELD {
+    const char* suffix;   // of its keys: "Group"
+    const char* meaning;  // "group number"
+};
+extern const GROUPCLASS groupclasses[CGROUPCLASSES];
+extern const GROUPFIELD groupfields[CGROUPFIELDS];
+
+// The key line of one number of a group table.
+const KEYLINE& groupkey(int groupclass, int field);
+
+// The day tables, two a day from Monday to Sunday.
+#define CDAYTABLES 14
+const KEYLINE& daykey(int table);
 
 #endif

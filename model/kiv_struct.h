@@ -6,8 +6,13 @@
 
 #include "pm.h"
 
+// A day table holds at most CCHDAYTABLE - 1 characters.
+#define CCHDAYTABLE 128
+// The numbers that may be without a value: CountryPhoneCode, CreateErrorDialogs, six tables of 13.
+#define CVALUESLOTS 80
+
 // Yes/no fields are ULONG (0 no, 1 yes, as a check box stores them), numbers are LONG, texts are
-// zero-terminated in a fixed array. A field carries the name of its key in the file, except
+// zero-terminated in a fixed array, in code page 437 as the file holds them. A field carries the name of its key in the file, except
 // TheCountryYouRIn, ExFlagexit and UnMaxUpk, whose keys are spelt regularly.
 struct kiv_struct {
     ULONG UseZarvoChangeGroup;
@@ -157,7 +162,28 @@ struct kiv_struct {
     LONG UnMaxBank;
 
     ULONG UseTimeTablesToDetermineWhenLDOK;
+
+    // The day tables, two a day, in the verifier's own form: kept as typed.
+    char Monday1[CCHDAYTABLE];
+    char Monday2[CCHDAYTABLE];
+    char Tuesday1[CCHDAYTABLE];
+    char Tuesday2[CCHDAYTABLE];
+    char Wednesday1[CCHDAYTABLE];
+    char Wednesday2[CCHDAYTABLE];
+    char Thursday1[CCHDAYTABLE];
+    char Thursday2[CCHDAYTABLE];
+    char Friday1[CCHDAYTABLE];
+    char Friday2[CCHDAYTABLE];
+    char Saturday1[CCHDAYTABLE];
+    char Saturday2[CCHDAYTABLE];
+    char Sunday1[CCHDAYTABLE];
+    char Sunday2[CCHDAYTABLE];
+
     ULONG ForceMessageToSysop;
+
+    // Which of the numbers whose line may stand without a value (CountryPhoneCode,
+    // CreateErrorDialogs and the group tables) have one: 1 at the number's slot (see keys.h).
+    unsigned char valueset[CVALUESLOTS];
 };
 
 // The configuration being edited, from start-up to exit.

@@ -1,10 +1,6 @@
 #include "reader.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <set>
 
 // A key is one word; the keys of the configuration are matched in any case.
@@ -13,159 +9,153 @@ static bool iskeychar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-static std::string upper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
 static bool blank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-static std::string trim(const char* begin, const char* end)
+static std::string trim(const std::string& text)
 {
-    while (begin < end && blank(*begin))
+    size_t begin = 0, end = text.size();
+    while (begin < end && blank(text[begin]))
         ++begin;
-    while (end > begin && blank(end[-1]))
+    while (end > begin && blank(text[end - 1]))
         --end;
-    return std::string(begin, end);
+    return text.substr(begin, end - begin);
 }
 
-static const std::map<std::string, const KEYLINE*>& keysbyname(void)
+// The four comment lines that the writer puts at the top of every file it writes. It writes them
+// afresh, so they are not kept as comments.
+static bool isheaderline(LONG number, const std::string& line)
 {
-    static const std::map<std::string, const KEYLINE*> byname = [] {
-        std::map<std::string, const KEYLINE*> m;
-        for (const KEYLINE& line : configkeys())
-            m[upper(line.key)] = &line;
-        return m;
-    }();
-    return byname;
-}
-
-// A 32-bit signed decimal: an optional sign and digits, nothing else.
-static bool parsenumber(const std::string& text, LONG* value)
-{
-    size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
-    if (i == text.size())
-        return false;
-    for (size_t j = i; j < text.size(); ++j)
-        if (text[j] < '0' || text[j] > '9')
-            return false;
-    errno = 0;
-    long long parsed = strtoll(text.c_str(), nullptr, 10);
-    if (errno == ERANGE || parsed < INT32_MIN || parsed > INT32_MAX)
-        return false;
-    *value = static_cast<LONG>(parsed);
-    return true;
+    static const char* const starts[] = {"; **** Filename was ", "; * * *  Created with ", ";argv[0] = "};
+    if (number >= 1 && number <= 3)
+        return line.compare(0, strlen(starts[number - 1]), starts[number - 1]) == 0;
+    return number == 4 && line == "; " + std::string(51, '=');
 }
 
 static void problem(CONFIGREADING* reading, LONG line, const std::string& key, const std::string& value,
-                    const char* why)
+                    const std::string& why)
 {
     if (reading->problems.size() < MAXPROBLEMS)
         reading->problems.push_back(CONFIGPROBLEM{line, key, value, why});
     ++reading->problemcount;
 }
 
-static void settext(kiv_struct* record, const KEYLINE& line, const std::string& value)
+// What a setting holds when its value could not be taken: that of a new configuration.
+static std::string fallback(const KEYLINE& line)
 {
-    char* field = reinterpret_cast<char*>(record) + line.textoffset;
-    memset(field, 0, line.textsize);
-    if (value.size() < line.textsize && value.find('\0') == std::string::npos)
-        memcpy(field, value.data(), value.size());
+    if (line.kind == KEY_FLAG)
+        return "taken as NO";
+    if (line.kind == KEY_NUMBER)
+        return line.valueslot >= 0 ? "left without a value" : "taken as 0";
+    return "left empty";
 }
 
-// Takes one KEY = VALUE line; false when the line is not of that form.
-static bool takeline(CONFIGREADING* reading, LONG number, const std::string& text, std::set<const KEYLINE*>* seen,
-                     bool* known)
-{
-    size_t equals = text.find('=');
-    if (equals == std::string::npos)
-        return false;
-    std::string key = trim(text.data(), text.data() + equals);
-    std::string value = trim(text.data() + equals + 1, text.data() + text.size());
-    if (key.empty())
-        return false;
-    for (char c : key)
-        if (!iskeychar(c))
-            return false;
+// The reading of one file, line by line.
+struct LINEREADER {
+    CONFIGREADING* reading;
+    std::vector<std::string> pending;  // the lines since the last key line
+    std::set<const KEYLINE*> seen;
+    ULONG known = 0, strays = 0;
 
-    const std::map<std::string, const KEYLINE*>& byname = keysbyname();
-    std::map<std::string, const KEYLINE*>::const_iterator found = byname.find(upper(key));
-    if (found == byname.end()) {
-        problem(reading, number, key, value, "not a key of this configuration: not kept");
-        return true;
+    void stray(LONG number, const std::string& raw, const std::string& why)
+    {
+        problem(reading, number, std::string(), trim(raw), why);
+        pending.push_back(raw);
     }
-    *known = true;
-    const KEYLINE& line = *found->second;
-    if (!seen->insert(&line).second) {
-        problem(reading, number, key, value, "a second line for this key: the first one is taken");
-        return true;
+
+    void take(LONG number, const std::string& raw)
+    {
+        std::string text = trim(raw);
+        if (text.empty() || text[0] == ';') {
+            pending.push_back(raw);
+            return;
+        }
+        size_t equals = raw.find('=');
+        std::string key = equals == std::string::npos ? std::string() : trim(raw.substr(0, equals));
+        bool word = !key.empty();
+        for (char c : key)
+            word = word && iskeychar(c);
+        if (!word) {
+            ++strays;
+            stray(number, raw, "not a KEY = VALUE line: kept as it stands");
+            return;
+        }
+        size_t start = equals + 1;
+        while (start < raw.size() && blank(raw[start]))
+            ++start;
+        std::string value = raw.substr(start);
+
+        // A key that the program does not know, and a second line for a key, are kept after the
+        // program's lines: there they can never be read before the line that is taken.
+        const KEYLINE* line = findkey(key);
+        if (line)
+            ++known;
+        if (!line || !seen.insert(line).second) {
+            problem(reading, number, key, trim(value),
+                    line ? "a second line for this key: the first one is taken, this one kept, but not used"
+                         : "not a key of this configuration: kept, but not used");
+            reading->kept.unknown.insert(reading->kept.unknown.end(), pending.begin(), pending.end());
+            reading->kept.unknown.push_back(raw);
+            pending.clear();
+            return;
+        }
+        reading->kept.before[line->key].swap(pending);
+        pending.clear();
+        reading->kept.values[line->key] = value;
+        std::string why;
+        VALUEFIT fit = putvalue(&reading->record, *line, value, &why);
+        if (fit == FIT_NONE)
+            why += ": " + fallback(*line);
+        if (fit != FIT_EXACT)
+            problem(reading, number, key, trim(value), why);
     }
-    switch (line.kind) {
-    case KEY_FLAG: {
-        std::string yesno = upper(value);
-        if (yesno == "YES" || yesno == "NO")
-            reading->record.*line.flag = yesno == "YES" ? 1 : 0;
-        else
-            problem(reading, number, key, value, "not YES or NO");
-        break;
-    }
-    case KEY_NUMBER:
-        if (!parsenumber(value, &(reading->record.*line.number)))
-            problem(reading, number, key, value, "not a whole number from -2147483648 to 2147483647");
-        break;
-    case KEY_EMPTY:
-        if (!value.empty())
-            reading->kept[line.key] = value;
-        if (line.textsize)
-            settext(&reading->record, line, value);
-        break;
-    }
-    return true;
+};
+
+// The end of the line that begins at p: its first CR or LF, or end.
+static const char* lineend(const char* p, const char* end)
+{
+    while (p < end && *p != '\r' && *p != '\n')
+        ++p;
+    return p;
 }
 
-BOOL ConfigIn(const char* text, size_t size, const kiv_struct* base, CONFIGREADING* reading)
+BOOL ConfigIn(const char* text, size_t size, CONFIGREADING* reading)
 {
-    memcpy(&reading->record, base, sizeof reading->record);
-    reading->kept.clear();
+    memset(&reading->record, 0, sizeof reading->record);
+    reading->kept = KEPTLINES();
     reading->problems.clear();
     reading->problemcount = 0;
     reading->isconfig = FALSE;
 
-    // A text setting that the file does not name is empty, as the writer would write it.
-    for (const KEYLINE& line : configkeys())
-        if (line.textsize)
-            settext(&reading->record, line, std::string());
-
     const char* end = static_cast<const char*>(memchr(text, 0x1A, size));
     if (!end)
         end = text + size;
+    reading->kept.trailer.assign(end, text + size);
     const char* p = text;
-    if (end - p >= 3 && memcmp(p, "\xEF\xBB\xBF", 3) == 0)
-        p += 3;  // a byte-order mark from an editor
-
-    std::set<const KEYLINE*> seen;
-    bool known = false;
-    for (LONG number = 1; p < end; ++number) {
-        const char* eol = static_cast<const char*>(memchr(p, '\n', static_cast<size_t>(end - p)));
-        const char* next = eol ? eol + 1 : end;
-        if (!eol)
-            eol = end;
-        if (eol > p && eol[-1] == '\r')
-            --eol;
-        std::string line = trim(p, eol);
-        p = next;
-        if (line.empty() || line[0] == ';')
-            continue;
-        if (!takeline(reading, number, line, &seen, &known))
-            return FALSE;
+    if (end - p >= 3 && memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
+        reading->kept.byteordermark = true;  // an editor's; it is written back
+        p += 3;
     }
-    reading->isconfig = known ? TRUE : FALSE;
+
+    LINEREADER reader;
+    reader.reading = reading;
+    bool header = true;
+    for (LONG number = 1; p < end; ++number) {
+        const char* eol = lineend(p, end);
+        std::string raw(p, eol);
+        p = eol;
+        if (p < end && *p == '\r')
+            ++p;  // CR LF, or a CR alone
+        if (p < end && *p == '\n')
+            ++p;
+        header = header && isheaderline(number, raw);
+        if (!header)
+            reader.take(number, raw);
+    }
+    reading->kept.end.swap(reader.pending);
+    reading->isconfig = reader.strays < reader.known ? TRUE : FALSE;
     return reading->isconfig;
 }
 
@@ -186,15 +176,26 @@ static std::string shown(const std::string& text, size_t most)
     return result;
 }
 
+std::string describeproblem(const CONFIGPROBLEM& p)
+{
+    std::string text = "Line " + std::to_string(p.line) + ": ";
+    text += p.key.empty() ? shown(p.value, 60) : shown(p.key, 40) + " = " + shown(p.value, 40);
+    return text + " (" + p.why + ")";
+}
+
+std::string problemsheading(const char* filename)
+{
+    return "The settings of " + shown(filename, 200) + " were read; these lines were not taken as they stand:";
+}
+
 std::string describeproblems(const CONFIGREADING* reading, const char* filename, size_t maxlines)
 {
-    std::string text = "The settings of " + shown(filename, 200) + " were read, but these lines were not taken:";
+    std::string text = problemsheading(filename);
     size_t listed = 0;
     for (const CONFIGPROBLEM& p : reading->problems) {
         if (listed == maxlines)
             break;
-        text += "\nLine " + std::to_string(p.line) + ": " + shown(p.key, 40) + " = " + shown(p.value, 40) + " (" +
-                p.why + ")";
+        text += "\n" + describeproblem(p);
         ++listed;
     }
     if (reading->problemcount > listed)

@@ -1,6 +1,6 @@
 // Reads a configuration file back: the settings of the file that the writer writes (or one edited
-// by hand in the same form) into a record, the values of its lines without a value of the
-// writer's own kept as they stand, and every line that could not be taken, with the reason.
+// by hand in the same form) into a new record, everything else of the file kept to be written
+// back, and every line that could not be taken as it stands, with the reason.
 #ifndef KIV_READER_H
 #define KIV_READER_H
 
@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "kept.h"
 #include "keys.h"
 #include "kiv_struct.h"
 
-// A line whose value was not taken into the record, or whose key the configuration does not have.
+// A line whose value was not taken as it stands, whose key the configuration does not have, or
+// that is no KEY = VALUE line at all (key empty, value the line).
 struct CONFIGPROBLEM {
     LONG line;          // from 1
     std::string key;
@@ -20,25 +22,34 @@ struct CONFIGPROBLEM {
 };
 
 struct CONFIGREADING {
-    BOOL isconfig;       // every line that is not a comment or blank is KEY = VALUE, and at least
-                         // one key is the configuration's
-    kiv_struct record;   // the base record with every value of the file that could be taken
-    KEPTVALUES kept;     // the values of the file's KEY_EMPTY lines, by key
+    BOOL isconfig;       // more lines are keys of the configuration than are strays (neither
+                         // comments, blank nor KEY = VALUE)
+    kiv_struct record;   // a new configuration with every value of the file that could be taken
+    KEPTLINES kept;      // everything else of the file, to be written back
     std::vector<CONFIGPROBLEM> problems;  // the first MAXPROBLEMS, in the order of the file
     ULONG problemcount;                   // all of them
 };
 
 #define MAXPROBLEMS 200
 
-// Reads size bytes of text (LF or CR LF line ends, nothing after a Ctrl-Z). Only when the text is
-// a configuration file (TRUE) do record, kept and problems say anything: a value that cannot be
-// taken (a yes/no line that is not "YES" or "NO" in any case, a number that is not a 32-bit signed
-// decimal, a second line for a key) leaves the field as the base had it. The record's text fields
-// are what the file holds for them, where it fits, and empty otherwise.
-BOOL ConfigIn(const char* text, size_t size, const kiv_struct* base, CONFIGREADING* reading);
+// Reads size bytes of text (LF, CR LF or CR line ends; a Ctrl-Z ends the text, and it and what
+// follows are kept). Only when the text is a configuration file (TRUE) do record, kept and
+// problems say anything. The record starts as a new configuration (all zero), so a key that the
+// file leaves out has the value of a new one. A value that cannot be taken (a yes/no line that is
+// not "YES" or "NO" in any case, a number that is not a 32-bit signed decimal) leaves that value;
+// a number outside the range of its control is taken at the nearer end, a text too long for its
+// field as far as it fits; a second line for a key is kept as a line that was not taken.
+BOOL ConfigIn(const char* text, size_t size, CONFIGREADING* reading);
 
-// The problems for the operator: a first line naming the file, then one line for each problem, at
-// most maxlines of them, then "and N more." when there are more.
+// The problems for the operator, one line each: "Line 12: MaxBrthTries = 999 (more than 255:
+// taken as 255)".
+std::string describeproblem(const CONFIGPROBLEM& problem);
+
+// A first line naming the file, for a list of the problems.
+std::string problemsheading(const char* filename);
+
+// The heading and then one line for each problem, at most maxlines of them, then "and N more."
+// when there are more.
 std::string describeproblems(const CONFIGREADING* reading, const char* filename, size_t maxlines);
 
 #endif

@@ -1,11 +1,14 @@
 #include "writer.h"
+#include "kept.h"
 #include "keys.h"
 #include "replacefile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -43,47 +46,49 @@ static void keyline(std::string* out, const std::string& key, const std::string&
     out->append("\r\n");
 }
 
-static void flagline(std::string* out, const std::string& key, ULONG flag)
+// The value that the file read held for the line, as it stood, while it still reads as the
+// setting's value; otherwise the value as the writer writes it.
+static std::string valueof(const kiv_struct* c, const KEYLINE& line)
 {
-    cvtbool(flag, stats);
-    keyline(out, key, stats);
+    std::map<std::string, std::string>::const_iterator kept = keptlines.values.find(line.key);
+    if (kept != keptlines.values.end() && valuereadsas(c, line, kept->second))
+        return kept->second;
+    if (line.kind == KEY_FLAG) {
+        cvtbool(c->*line.flag, stats);
+        return stats;
+    }
+    return valuetext(c, line);
 }
 
-static void numberline(std::string* out, const std::string& key, LONG number)
+static void appendlines(std::string* out, const std::vector<std::string>& lines)
 {
-    keyline(out, key, std::to_string(number));
-}
-
-// A line without a value of the writer's own carries what the file that was read held there.
-static void emptyline(std::string* out, const std::string& key)
-{
-    KEPTVALUES::const_iterator kept = keptvalues.find(key);
-    keyline(out, key, kept == keptvalues.end() ? std::string() : kept->second);
+    for (const std::string& line : lines)
+        out->append(line + "\r\n");
 }
 
 static void writeheader(std::string* out, const char* path, const char* program)
 {
+    if (keptlines.byteordermark)
+        out->append("\xEF\xBB\xBF");
     out->append("; **** Filename was " + printable(path) + " \r\n");
     out->append("; * * *  Created with DE Vavezezirivu!  " REVISION_NUMBER " * * *\r\n");
     out->append(";argv[0] = " + printable(program) + "\r\n");
     out->append("; " + std::string(51, '=') + "\r\n");
 }
 
+// Each key line after the lines that stood before it in the file read; then the lines of keys
+// that the program does not know, the lines that stood after the last key, and a Ctrl-Z end.
 static void writekeys(std::string* out, const kiv_struct* c)
 {
     for (const KEYLINE& line : configkeys()) {
-        switch (line.kind) {
-        case KEY_FLAG:
-            flagline(out, line.key, c->*line.flag);
-            break;
-        case KEY_NUMBER:
-            numberline(out, line.key, c->*line.number);
-            break;
-        case KEY_EMPTY:
-            emptyline(out, line.key);
-            break;
-        }
+        std::map<std::string, std::vector<std::string>>::const_iterator before = keptlines.before.find(line.key);
+        if (before != keptlines.before.end())
+            appendlines(out, before->second);
+        keyline(out, line.key, valueof(c, line));
     }
+    appendlines(out, keptlines.unknown);
+    appendlines(out, keptlines.end);
+    out->append(keptlines.trailer);
 }
 
 // The system's reason, said plainly where its own words would puzzle the operator.

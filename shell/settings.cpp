@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "dialogs/dialogs.h"
+#include "model/kept.h"
 #include "model/keys.h"
 #include "model/kiv_struct.h"
 #include "model/path.h"
@@ -98,13 +99,13 @@ static ULONG ask(HWND hwnd, const std::string& question, ULONG buttons) {
 void ReadSettings(HWND hwnd, PCSZ pszFile) {
     std::string text;
     CONFIGREADING reading;
-    if (!readsmallfile(pszFile, &text) || !ConfigIn(text.data(), text.size(), &test, &reading)) return;
+    if (!readsmallfile(pszFile, &text) || !ConfigIn(text.data(), text.size(), &reading)) return;
     if (SettingsChanged() &&
         ask(hwnd, std::string("Replace your unsaved changes with the settings of ") + pszFile + "?",
             MB_YESNO | MB_DEFBUTTON2) != MBID_YES)
         return;
     memcpy(&test, &reading.record, sizeof test);
-    keptvalues = reading.kept;
+    keptlines = reading.kept;
     notekept(pszFile);
     if (reading.problemcount)
         WinMessageBox(HWND_DESKTOP, hwnd, describeproblems(&reading, pszFile, MAXPROBLEMLINES).c_str(), szTitle, 0,
@@ -118,7 +119,7 @@ static BOOL MayReplace(HWND hwnd, PCSZ path) {
     if (!stampof(path, &stamp) || isknown(stamp)) return TRUE;
     std::string text;
     CONFIGREADING reading;
-    bool other = readsmallfile(path, &text) && !ConfigIn(text.data(), text.size(), &test, &reading);
+    bool other = readsmallfile(path, &text) && !ConfigIn(text.data(), text.size(), &reading);
     std::string question = other ? std::string(path) + " is not a configuration file. Replace it with the configuration?"
                                  : std::string(path) + " holds settings that this program has not read. Replace them?";
     return ask(hwnd, question, MB_YESNO | MB_DEFBUTTON2) == MBID_YES;

@@ -1,5 +1,7 @@
 // Reading a configuration back: the program's own files give back the record that wrote them,
-// files edited by hand are taken as far as they can be, and other text files are left alone.
+// files edited by hand are taken as far as they can be and written back losing nothing, and other
+// text files are left alone.
+#include "kept.h"
 #include "keys.h"
 #include "reader.h"
 #include "scratch.h"
@@ -7,22 +9,23 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 namespace {
 
-kiv_struct zero()
-{
-    kiv_struct record;
-    memset(&record, 0, sizeof record);
-    return record;
-}
+const std::string FIXTURES = KIV_FIXTURES;
 
-CONFIGREADING read(const std::string& text, const kiv_struct& base = zero())
+CONFIGREADING read(const std::string& text)
 {
     CONFIGREADING reading;
-    ConfigIn(text.data(), text.size(), &base, &reading);
+    ConfigIn(text.data(), text.size(), &reading);
     return reading;
+}
+
+std::string why(const CONFIGREADING& reading)
+{
+    return reading.problemcount ? describeproblem(reading.problems[0]) : std::string("no problem");
 }
 
 class ReaderTest : public testing::Test {
@@ -30,39 +33,45 @@ protected:
     void SetUp() override
     {
         dir = makescratch();
-        keptvalues.clear();
+        keptlines = KEPTLINES();
     }
     void TearDown() override
     {
-        keptvalues.clear();
+        keptlines = KEPTLINES();
         removetree(dir);
     }
+
+    // The file that Save writes after reading text, as the program does.
+    std::string roundtrip(const std::string& text)
+    {
+        CONFIGREADING reading = read(text);
+        EXPECT_TRUE(reading.isconfig);
+        keptlines = reading.kept;
+        char reason[CCHMAXREASON];
+        EXPECT_TRUE(saveinto(dir, &reading.record, "rez-configuration", reason)) << reason;
+        return readfile(dir + "/rez-configuration");
+    }
+
     std::string dir;
 };
 
 TEST_F(ReaderTest, TheProgramsOwnFileGivesBackTheRecordThatWroteIt)
 {
-    // Every field that the file carries set to a value of its own; the text settings through the
-    // kept values, as a file read earlier would have left them.
-    kiv_struct record = zero();
+    // Every setting of the file set to a value of its own, through the values' own checks.
+    kiv_struct record;
+    memset(&record, 0, sizeof record);
     LONG n = -3;
-    ULONG bit = 0;
     for (const KEYLINE& line : configkeys()) {
-        if (line.kind == KEY_FLAG)
-            record.*line.flag = (bit++ % 3) ? 1 : 0;
-        if (line.kind == KEY_NUMBER)
-            record.*line.number = n * 1000003;  // negative, zero and large ones
-        if (line.kind == KEY_EMPTY)
-            keptvalues[line.key] = "v" + std::to_string(n);
+        std::string value = line.kind == KEY_FLAG ? (n % 3 ? "YES" : "NO")
+                            : line.kind == KEY_NUMBER ? std::to_string(line.upper == 255 ? n & 0xFF : n * 1000003)
+                                                      : "v" + std::to_string(n) + " =";
+        if (line.key == "CreateErrorDialogs")
+            value = "7";
+        if (line.key == "TheCountryYouRin")
+            value = "Deutschland \x81";  // code page 437, as it is
+        ASSERT_EQ(FIT_EXACT, putvalue(&record, line, value, nullptr)) << line.key;
         ++n;
     }
-    keptvalues["DateFormat"] = "YY-MM-DD";
-    keptvalues["TheCountryYouRin"] = "Deutschland \xC3\xBC";  // bytes as they are
-    keptvalues["LoGroup"] = "12";
-    for (const KEYLINE& line : configkeys())
-        if (line.textsize)
-            strncpy(reinterpret_cast<char*>(&record) + line.textoffset, keptvalues[line.key].c_str(),
-                    line.textsize - 1);
 
     char reason[CCHMAXREASON];
     ASSERT_TRUE(saveinto(dir, &record, "rez-configuration", reason)) << reason;
@@ -70,68 +79,140 @@ TEST_F(ReaderTest, TheProgramsOwnFileGivesBackTheRecordThatWroteIt)
 
     CONFIGREADING reading = read(file);
     ASSERT_TRUE(reading.isconfig);
-    EXPECT_EQ(0u, reading.problemcount) << describeproblems(&reading, "f", 5);
+    EXPECT_EQ(0u, reading.problemcount) << why(reading);
     EXPECT_EQ(0, memcmp(&record, &reading.record, sizeof record)) << "an equal record";
-    EXPECT_EQ(keptvalues, reading.kept);
+    EXPECT_EQ("v1 =", valuetext(&reading.record, *findkey("ModuleToDebotchPhonesWith")));
+    EXPECT_EQ("7", valuetext(&reading.record, *findkey("CreateErrorDialogs")));
+    EXPECT_TRUE(reading.kept.unknown.empty() && reading.kept.end.empty()) << "the header is not kept as comments";
 
     // And written again from what was read, the file is the same to the byte.
-    keptvalues = reading.kept;
-    ASSERT_TRUE(saveinto(dir, &reading.record, "rez-configuration", reason)) << reason;
-    EXPECT_EQ(file, readfile(dir + "/rez-configuration"));
+    EXPECT_EQ(file, roundtrip(file));
 }
 
-TEST_F(ReaderTest, AFileEditedByHandIsTakenAsFarAsItCanBe)
+TEST_F(ReaderTest, AFileWithEverySettingSetCommentsAndStraysComesBackByteForByte)
 {
-    const std::string file =
-        "; my board\n"
-        "\n"
-        "EnableBrthCheck=yes\n"                         // 3: lower case, no blanks
-        "   MaxBrthTries   =   9   \n"                 // 4: blanks around both
-        "\tDateFormat = DD.MM.YYYY\r\n"                 // 5: a text value, CR LF
-        "MenuToCallWhenQuit = GOODBYE menu\n"           // 6: blanks inside stay
-        "FavouriteColour = blue\n"                      // 7: not a key of ours
-        "MaxNameTries = 12x\n"                          // 8: not a number
-        "EnableNameCheck = maybe\n"                     // 9
-        "MaxBrthTries = 3\n"                            // 10: the second line for a key
-        "enablepasscheck = No\n"                        // 11: a key in another case
-        "LoGroup = 4\n"                                 // 12: a group table value
-        "; the end\n";
-    kiv_struct base = zero();
-    base.MaxNameTries = 5;
-    base.EnableNameCheck = 1;
-    base.EnablePassCheck = 1;
-    strcpy(base.LocalString, "ATDT");  // a text setting the file does not name
-
-    CONFIGREADING reading = read(file, base);
+    const std::string file = readfile(FIXTURES + "/every-setting.cfg");
+    CONFIGREADING reading = read(file);
     ASSERT_TRUE(reading.isconfig);
-    EXPECT_EQ(1u, reading.record.EnableBrthCheck);
-    EXPECT_EQ(9, reading.record.MaxBrthTries);
-    EXPECT_EQ(0u, reading.record.EnablePassCheck);
-    EXPECT_EQ(5, reading.record.MaxNameTries) << "a bad value leaves the field as it was";
-    EXPECT_EQ(1u, reading.record.EnableNameCheck);
-    EXPECT_STREQ("DD.MM.YYYY", reading.record.DateFormat);
-    EXPECT_STREQ("", reading.record.LocalString) << "the text settings are the file's";
-    EXPECT_EQ((KEPTVALUES{{"DateFormat", "DD.MM.YYYY"}, {"MenuToCallWhenQuit", "GOODBYE menu"}, {"LoGroup", "4"}}),
-              reading.kept);
+    EXPECT_EQ(255, reading.record.MaxBrthTries);
+    EXPECT_EQ(INT32_MIN, reading.record.LogType);
+    EXPECT_EQ(INT32_MAX, reading.record.CountryPhoneCode);
+    EXPECT_STREQ("ATDT1    ", reading.record.Long1String) << "trailing blanks are part of a text";
+    EXPECT_STREQ("0800-1700 = LD OK  ", reading.record.Monday1);
+    EXPECT_EQ(127u, strlen(reading.record.Sunday2));
+    ASSERT_EQ(2u, reading.problemcount);
+    EXPECT_EQ("Line 61: # a note someone left (not a KEY = VALUE line: kept as it stands)",
+              describeproblem(reading.problems[0]));
+    EXPECT_EQ("Line 156: FavouriteColour = blue (not a key of this configuration: kept, but not used)",
+              describeproblem(reading.problems[1]));
 
-    struct Expected {
-        LONG line;
-        const char* key;
-        const char* value;
-        const char* why;
-    } expected[] = {
-        {7, "FavouriteColour", "blue", "not a key of this configuration: not kept"},
-        {8, "MaxNameTries", "12x", "not a whole number from -2147483648 to 2147483647"},
-        {9, "EnableNameCheck", "maybe", "not YES or NO"},
-        {10, "MaxBrthTries", "3", "a second line for this key: the first one is taken"},
+    EXPECT_EQ(file, roundtrip(file));
+}
+
+// A hand-edited file, what is read from it and what Save then writes: the key lines in the
+// writer's order, each after the lines that stood before it, the rest after the program's lines.
+TEST_F(ReaderTest, FilesEditedByHandAreTakenAndWrittenBackLosingNothing)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string problem;  // the first, "" for none
+        std::function<void(const kiv_struct&)> check;
+        std::vector<std::string> written;  // lines that Save writes, in this order, among others
+    } cases[] = {
+        {"a number beyond its control's range is taken at its end",
+         "MaxBrthTries = 999\nMaxNameTries=-4\nLogType = 999\n",
+         "Line 1: MaxBrthTries = 999 (more than 255: taken as 255)",
+         [](const kiv_struct& r) {
+             EXPECT_EQ(255, r.MaxBrthTries);
+             EXPECT_EQ(0, r.MaxNameTries);
+             EXPECT_EQ(999, r.LogType) << "the log type takes any number";
+         },
+         {"MaxBrthTries                       =255", "LogType                            =999",
+          "MaxNameTries                       =0"}},
+        {"a value that cannot be taken leaves that of a new configuration",
+         "EnableNameCheck = maybe\nLoGroup = 12x\nCreateErrorDialogs = 3\n",
+         "Line 1: EnableNameCheck = maybe (not YES or NO: taken as NO)",
+         [](const kiv_struct& r) {
+             EXPECT_EQ(0u, r.EnableNameCheck);
+             EXPECT_FALSE(hasvalue(&r, *findkey("LoGroup")));
+             EXPECT_EQ(3, r.CreateErrorDialogs);
+         },
+         {"CreateErrorDialogs                 =3", "EnableNameCheck                    =NO",
+          "LoGroup                            ="}},
+        {"comments stay before the key that followed them, and at the end",
+         "; my board\n\nEnableBrthCheck=yes\n   ; about names\nMaxNameTries = 4\n; the end\n", "",
+         [](const kiv_struct& r) {
+             EXPECT_EQ(1u, r.EnableBrthCheck);
+             EXPECT_EQ(4, r.MaxNameTries);
+         },
+         {"; my board", "", "EnableBrthCheck                    =yes", "   ; about names",
+          "MaxNameTries                       =4", "ForceMessageToSysop                =NO", "; the end"}},
+        {"unknown keys and second lines follow the program's lines, in the order read",
+         "Colour = blue\nMaxNameTries = 4\n; size\nsize=3\nMaxNameTries = 6\n",
+         "Line 1: Colour = blue (not a key of this configuration: kept, but not used)",
+         [](const kiv_struct& r) { EXPECT_EQ(4, r.MaxNameTries) << "the first line is taken"; },
+         {"MaxNameTries                       =4", "ForceMessageToSysop                =NO", "Colour = blue",
+          "; size", "size=3", "MaxNameTries = 6"}},
+        {"a stray line is listed and kept where it stood",
+         "EnableBrthCheck = YES\n[main]\nMaxNameTries = 4\n",
+         "Line 2: [main] (not a KEY = VALUE line: kept as it stands)", [](const kiv_struct&) {},
+         {"EnableBrthCheck                    =YES", "[main]", "MaxNameTries                       =4"}},
+        {"CR alone ends lines too", "EnableBrthCheck = YES\rMaxNameTries = 4\r", "",
+         [](const kiv_struct& r) {
+             EXPECT_EQ(1u, r.EnableBrthCheck);
+             EXPECT_EQ(4, r.MaxNameTries);
+         },
+         {"EnableBrthCheck                    =YES", "MaxNameTries                       =4"}},
+        {"a text keeps its blanks but those after the =, and is cut where it is too long",
+         "LocalString = ATDT  \nDateFormat = " + std::string(25, 'x') + "\n",
+         "Line 2: DateFormat = " + std::string(25, 'x') + " (more than 19 characters: the first 19 taken)",
+         [](const kiv_struct& r) {
+             EXPECT_STREQ("ATDT  ", r.LocalString);
+             EXPECT_EQ(std::string(19, 'x'), r.DateFormat);
+         },
+         {"DateFormat                         =" + std::string(19, 'x'), "LocalString                        =ATDT  "}},
+        {"values as they stood, where they read as the setting",
+         "MaxBrthTries = +007\nEnableBrthCheck = Yes   \nLoGroup = -0\n", "",
+         [](const kiv_struct& r) { EXPECT_EQ(7, r.MaxBrthTries); },
+         {"EnableBrthCheck                    =Yes   ", "MaxBrthTries                       =+007",
+          "LoGroup                            =-0"}},
+        {"a Ctrl-Z end and a byte-order mark stay", "\xEF\xBB\xBF" "EnableBrthCheck = YES\r\n\x1A" "after it\n", "",
+         [](const kiv_struct& r) { EXPECT_EQ(1u, r.EnableBrthCheck); },
+         {"\xEF\xBB\xBF; **** Filename was rez-configuration ", "ForceMessageToSysop                =NO",
+          "\x1A" "after it\n"}},
     };
-    ASSERT_EQ(4u, reading.problemcount);
-    for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(expected[i].line, reading.problems[i].line);
-        EXPECT_EQ(expected[i].key, reading.problems[i].key);
-        EXPECT_EQ(expected[i].value, reading.problems[i].value);
-        EXPECT_EQ(expected[i].why, reading.problems[i].why);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CONFIGREADING reading = read(c.text);
+        ASSERT_TRUE(reading.isconfig);
+        EXPECT_EQ(c.problem.empty() ? "no problem" : c.problem, why(reading));
+        c.check(reading.record);
+        std::vector<std::string> lines = crlflines(roundtrip(c.text));
+        size_t at = 0;
+        for (const std::string& line : c.written) {
+            while (at < lines.size() && lines[at] != line)
+                ++at;
+            EXPECT_LT(at, lines.size()) << "not written, or not in this order: \"" << line << "\"";
+        }
+        size_t kept = reading.kept.unknown.size() + reading.kept.end.size();
+        for (const auto& before : reading.kept.before)
+            kept += before.second.size();
+        EXPECT_EQ(4 + 147 + kept + 1, lines.size()) << "every line once, then what follows the last line end";
+        EXPECT_EQ(reading.kept.trailer, lines.back());
     }
+}
+
+TEST_F(ReaderTest, AKeyThatTheFileLeavesOutHasTheValueOfANewConfiguration)
+{
+    CONFIGREADING first = read("EnableNameCheck = YES\nLoGroup = 5\nDateFormat = YY\n");
+    ASSERT_EQ(1u, first.record.EnableNameCheck);
+    CONFIGREADING second = read("MaxNameTries = 4\n");
+    kiv_struct expected;
+    memset(&expected, 0, sizeof expected);
+    expected.MaxNameTries = 4;
+    EXPECT_EQ(0, memcmp(&expected, &second.record, sizeof expected));
+    EXPECT_TRUE(second.kept.values.count("DateFormat") == 0);
 }
 
 TEST_F(ReaderTest, ValuesOfYesNoAndNumberLines)
@@ -139,37 +220,37 @@ TEST_F(ReaderTest, ValuesOfYesNoAndNumberLines)
     struct Case {
         const char* line;
         bool taken;
-        LONG value;  // the field afterwards; the base holds 77 in both
+        LONG value;  // the setting afterwards
     } cases[] = {
         {"EnableBrthCheck = YES", true, 1},
         {"EnableBrthCheck = Yes", true, 1},
         {"EnableBrthCheck = no", true, 0},
-        {"EnableBrthCheck = ERR", false, 77},
-        {"EnableBrthCheck = 1", false, 77},
-        {"EnableBrthCheck =", false, 77},
-        {"EnableBrthCheck = YES NO", false, 77},
-        {"MaxBrthTries = -2147483648", true, INT32_MIN},
-        {"MaxBrthTries = 2147483647", true, INT32_MAX},
-        {"MaxBrthTries = +5", true, 5},
-        {"MaxBrthTries = 007", true, 7},
-        {"MaxBrthTries = 2147483648", false, 77},
-        {"MaxBrthTries = -2147483649", false, 77},
-        {"MaxBrthTries = 99999999999999999999", false, 77},
-        {"MaxBrthTries = 0x10", false, 77},
-        {"MaxBrthTries = 1 2", false, 77},
-        {"MaxBrthTries = -", false, 77},
-        {"MaxBrthTries =", false, 77},
+        {"EnableBrthCheck = ERR", false, 0},
+        {"EnableBrthCheck = 1", false, 0},
+        {"EnableBrthCheck =", false, 0},
+        {"EnableBrthCheck = YES NO", false, 0},
+        {"LogType = -2147483648", true, INT32_MIN},
+        {"LogType = 2147483647", true, INT32_MAX},
+        {"LogType = +5", true, 5},
+        {"LogType = 007", true, 7},
+        {"LogType = 2147483648", false, 0},
+        {"LogType = -2147483649", false, 0},
+        {"LogType = 99999999999999999999", false, 0},
+        {"LogType = 0x10", false, 0},
+        {"LogType = 1 2", false, 0},
+        {"LogType = -", false, 0},
+        {"LogType =", false, 0},
+        {"MaxBrthTries = 256", false, 255},
+        {"CreateErrorDialogs = 11", false, 10},
+        {"CreateErrorDialogs = -1", false, 0},
     };
-    kiv_struct base = zero();
-    base.EnableBrthCheck = 77;
-    base.MaxBrthTries = 77;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        CONFIGREADING reading = read(std::string(c.line) + "\r\n", base);
+        CONFIGREADING reading = read(std::string(c.line) + "\r\n");
         ASSERT_TRUE(reading.isconfig);
         EXPECT_EQ(c.taken ? 0u : 1u, reading.problemcount);
-        LONG value = strncmp(c.line, "Enable", 6) == 0 ? static_cast<LONG>(reading.record.EnableBrthCheck)
-                                                       : reading.record.MaxBrthTries;
+        const KEYLINE& line = *findkey(std::string(c.line, strcspn(c.line, " ")));
+        LONG value = line.kind == KEY_FLAG ? static_cast<LONG>(reading.record.*line.flag) : reading.record.*line.number;
         EXPECT_EQ(c.value, value);
     }
 }
@@ -179,10 +260,9 @@ TEST_F(ReaderTest, TextThatIsNotAConfiguration)
     const char* cases[] = {
         "",
         "; only a comment\n\n",
-        "Dear sysop,\nEnableBrthCheck = YES\n",          // a line that is not KEY = VALUE
-        "EnableBrthCheck = YES\nthe end\n",
-        "Colour = blue\nSize = 3\n",                     // no key of ours
-        "Enable Brth Check = YES\n",                     // a key is one word
+        "Dear sysop,\nEnableBrthCheck = YES\n",          // as many strays as keys
+        "Colour = blue\nSize = 3\n",                       // no key of ours
+        "Enable Brth Check = YES\n",                       // a key is one word
         "= YES\n",
         "\x89PNG\r\n\x1A\n",
     };
@@ -190,26 +270,10 @@ TEST_F(ReaderTest, TextThatIsNotAConfiguration)
         SCOPED_TRACE(text);
         EXPECT_FALSE(read(text).isconfig);
     }
+    EXPECT_TRUE(read("# note\nEnableBrthCheck = YES\nLoGroup = 1\n").isconfig) << "more keys than strays";
 }
 
-TEST_F(ReaderTest, EndsAtCtrlZAndSkipsAByteOrderMark)
-{
-    CONFIGREADING reading = read("\xEF\xBB\xBF" "EnableBrthCheck = YES\r\n\x1A" "garbage without equals\n");
-    EXPECT_TRUE(reading.isconfig);
-    EXPECT_EQ(1u, reading.record.EnableBrthCheck);
-    EXPECT_EQ(0u, reading.problemcount);
-}
-
-TEST_F(ReaderTest, ATextTooLongForItsFieldIsKeptWholeButNotShown)
-{
-    std::string longer(25, 'x');  // DateFormat holds 19
-    CONFIGREADING reading = read("DateFormat = " + longer + "\nLocalString = ATDT9,\n");
-    EXPECT_STREQ("", reading.record.DateFormat);
-    EXPECT_STREQ("ATDT9,", reading.record.LocalString);
-    EXPECT_EQ(longer, reading.kept["DateFormat"]);
-}
-
-TEST_F(ReaderTest, TheProblemsAreDescribedAScreenfulAtMost)
+TEST_F(ReaderTest, TheProblemsAreDescribedOneLineEach)
 {
     std::string file = "EnableBrthCheck = YES\n";
     for (int i = 0; i < 30; ++i)
@@ -217,8 +281,8 @@ TEST_F(ReaderTest, TheProblemsAreDescribedAScreenfulAtMost)
     CONFIGREADING reading = read(file);
     ASSERT_EQ(30u, reading.problemcount);
     std::string text = describeproblems(&reading, "/tmp/my.cfg", 20);
-    EXPECT_EQ(0u, text.find("The settings of /tmp/my.cfg were read, but these lines were not taken:\nLine 2: "
-                            "Unknown0 = ?value (not a key of this configuration: not kept)\n"));
+    EXPECT_EQ(0u, text.find("The settings of /tmp/my.cfg were read; these lines were not taken as they stand:\n"
+                            "Line 2: Unknown0 = ?value (not a key of this configuration: kept, but not used)\n"));
     EXPECT_NE(std::string::npos, text.find("\nLine 21: Unknown19 = ?value"));
     EXPECT_EQ(std::string::npos, text.find("Unknown20"));
     EXPECT_EQ(text.size() - strlen("\nand 10 more."), text.rfind("\nand 10 more."));

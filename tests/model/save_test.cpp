@@ -1,6 +1,7 @@
 // Saving must never cost the operator the file that was there before: every failure is reported,
 // leaves the directory as it was and keeps the program running.
 #include "scratch.h"
+#include "kept.h"
 #include "keys.h"
 #include "writer.h"
 
@@ -351,9 +352,9 @@ TEST_F(SaveTest, FifosThatNobodyReadsAreReportedWithoutWaitingOrDying)
     }
     char byte;
     ASSERT_EQ(1, read(ready[0], &byte, 1));
-    keptvalues["DateFormat"] = std::string(1 << 20, 'x');
+    keptlines.end.assign(1, std::string(1 << 20, 'x'));
     EXPECT_FALSE(ConfigOut(&record, fifo.c_str(), ARGV, reason));
-    keptvalues.clear();
+    keptlines = KEPTLINES();
     EXPECT_EQ(failure(fifo, EPIPE), reason);
     int status = 0;
     waitpid(reader, &status, 0);

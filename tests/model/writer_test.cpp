@@ -1,5 +1,6 @@
 // The configuration file's bytes are what the verifier reads: these tests hold the writer to them.
 #include "scratch.h"
+#include "keys.h"
 #include "writer.h"
 
 #include <gtest/gtest.h>
@@ -84,12 +85,15 @@ TEST_F(WriterTest, ValuesReachTheirLinesAsTheVerifierReadsThem)
         {"LogType", [](kiv_struct* r) { r->LogType = INT32_MIN; }, "-2147483648"},
         {"VerifySecLvlsOf", [](kiv_struct* r) { r->VerifySecLvlsOf = INT32_MAX; }, "2147483647"},
         {"MaxPassTries", [](kiv_struct* r) { r->MaxPassTries = 7; }, "7"},
-        {"DateFormat", [](kiv_struct* r) { strcpy(r->DateFormat, "MM/DD/YY"); }, ""},
-        {"TheCountryYouRin", [](kiv_struct* r) { strcpy(r->TheCountryYouRIn, "Canada"); }, ""},
+        {"DateFormat", [](kiv_struct* r) { strcpy(r->DateFormat, "MM/DD/YY"); }, "MM/DD/YY"},
+        {"TheCountryYouRin", [](kiv_struct* r) { strcpy(r->TheCountryYouRIn, "Canada \x81"); }, "Canada \x81"},
+        {"Sunday2", [](kiv_struct* r) { strcpy(r->Sunday2, "0800-1700 = no LD "); }, "0800-1700 = no LD "},
+        // A number that may stand without a value is written only when it has one.
         {"CreateErrorDialogs", [](kiv_struct* r) { r->CreateErrorDialogs = 5; }, ""},
-        {"CountryPhoneCode", [](kiv_struct* r) { r->CountryPhoneCode = 49; }, ""},
-        {"ExFlags1", [](kiv_struct* r) { r->ExFlagexit = 3; }, ""},
-        {"UnMaxUpK", [](kiv_struct* r) { r->UnMaxUpk = 4; }, ""},
+        {"CreateErrorDialogs", [](kiv_struct* r) { putvalue(r, *findkey("CreateErrorDialogs"), "5", nullptr); }, "5"},
+        {"CountryPhoneCode", [](kiv_struct* r) { putvalue(r, *findkey("CountryPhoneCode"), "49", nullptr); }, "49"},
+        {"ExFlags1", [](kiv_struct* r) { putvalue(r, *findkey("ExFlags1"), "-3", nullptr); }, "-3"},
+        {"UnMaxUpK", [](kiv_struct* r) { putvalue(r, *findkey("UnMaxUpK"), "0", nullptr); }, "0"},
         // No line of their own: setting them must change nothing at all.
         {nullptr, [](kiv_struct* r) { r->AddVerifiedCommentToUserBase = 1; }, nullptr},
         {nullptr, [](kiv_struct* r) { r->AllowMeToCallVerifiedNumbers = 1; }, nullptr},

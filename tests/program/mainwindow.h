@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/kept.h"
 #include "model/keys.h"
 #include "model/kiv_struct.h"
 #include "model/path.h"
@@ -43,7 +44,7 @@ protected:
         std::memset(&test, 0, sizeof test);
         std::memset(&savedtest, 0, sizeof savedtest);
         std::memset(filename, 0, sizeof filename);
-        keptvalues.clear();
+        keptlines = KEPTLINES();
         argtest = programArgs;
         openMainWindow();
         shownBoxes().clear();
@@ -51,7 +52,7 @@ protected:
     }
     void TearDown() override {
         pm::messageBoxShown = nullptr;
-        keptvalues.clear();
+        keptlines = KEPTLINES();
         std::system(("rm -rf '" + dir + "'").c_str());
         Session::TearDown();
     }

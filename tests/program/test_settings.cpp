@@ -123,24 +123,24 @@ TEST_F(Settings, OpenTakesTheSettingsOfAConfigurationAndKeepsItsOtherValues) {
 
     EXPECT_EQ(std::string(filename), path);
     EXPECT_EQ(test.EnableBrthCheck, 1u);
-    EXPECT_EQ(test.MaxBrthTries, 3) << "the value that could not be taken left the field";
+    EXPECT_EQ(test.MaxBrthTries, 0) << "the value that could not be taken is that of a new configuration";
     EXPECT_STREQ(test.DateFormat, "DD.MM.YY");
     EXPECT_FALSE(SettingsChanged()) << "the record is the file's now";
     std::vector<ShownBox> shown = boxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "The settings of " + path +
-                                 " were read, but these lines were not taken:\n"
-                                 "Line 3: MaxBrthTries = 300000000000 (not a whole number from -2147483648 to "
-                                 "2147483647)\n"
-                                 "Line 6: Colour = blue (not a key of this configuration: not kept)");
+                                 " were read; these lines were not taken as they stand:\n"
+                                 "Line 3: MaxBrthTries = 300000000000 (not a whole number from 0 to 255: taken as 0)\n"
+                                 "Line 6: Colour = blue (not a key of this configuration: kept, but not used)");
 
     command(IDM_SAVE);
     EXPECT_TRUE(boxes().empty()) << "its settings were read";
     std::string written = contents(path);
+    EXPECT_NE(written.find("\r\n; by hand\r\nEnableBrthCheck                    =yes\r\n"), std::string::npos);
     EXPECT_NE(written.find("\r\nDateFormat                         =DD.MM.YY\r\n"), std::string::npos);
     EXPECT_NE(written.find("\r\nLoGroup                            =7\r\n"), std::string::npos);
-    EXPECT_NE(written.find("\r\nMaxBrthTries                       =3\r\n"), std::string::npos);
-    EXPECT_EQ(written.find("Colour"), std::string::npos);
+    EXPECT_NE(written.find("\r\nMaxBrthTries                       =0\r\n"), std::string::npos);
+    EXPECT_NE(written.find("=NO\r\nColour = blue\r\n"), std::string::npos);
 }
 
 TEST_F(Settings, OpenAsksBeforeReplacingUnsavedChanges) {
