@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "dialogs/fields.h"
 #include "model/path.h"
 #include "resources/resources.h"
 
@@ -146,13 +147,6 @@ void initdialog2(HWND hWnd, kiv_struct* kivdata) {
     WinSetDlgItemText(hWnd, IDC_DATEFORMAT, kivdata->DateFormat);
     WinSendDlgItemMsg(hWnd, IDC_LOCALSTRING, EM_SETTEXTLIMIT, MPFROMSHORT(10), 0);
     WinSetDlgItemText(hWnd, IDC_LOCALSTRING, kivdata->LocalString);
-}
-
-// A message box over a dialog, titled as the dialog is; the dialog stays open meanwhile.
-static void TellOverDialog(HWND hWnd, PCSZ pszText) {
-    CHAR szCaption[64];
-    WinQueryWindowText(hWnd, sizeof szCaption, szCaption);
-    WinMessageBox(HWND_DESKTOP, hWnd, pszText, szCaption, 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }
 
 static const char szNewFileHelp[] =

@@ -14,6 +14,9 @@ void DisplayConfig(HWND hWnd, PSZ pszAppName);
 void DisplayConfig2(HWND hWnd, PSZ pszAppName);
 void DisplayNew(HWND hWnd, PSZ pszAppName);
 void DisplayAbout(HWND hWnd, PSZ pszAppName);
+void DisplayCallClasses(HWND hWnd, PSZ pszAppName);
+void DisplayTimeTables(HWND hWnd, PSZ pszAppName);
+void DisplayAllSettings(HWND hWnd, PSZ pszAppName);
 
 MRESULT EXPENTRY ConfigDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT EXPENTRY Config2DlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2);

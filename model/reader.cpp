@@ -24,14 +24,15 @@ static std::string trim(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-// The four comment lines that the writer puts at the top of every file it writes. It writes them
-// afresh, so they are not kept as comments.
-static bool isheaderline(LONG number, const std::string& line)
+// The four comment lines that the writer puts at the top of every file it writes: which of them
+// line is (0 to 3), or -1. The writer writes them afresh, so they are not kept as comments.
+static int headerline(const std::string& line)
 {
     static const char* const starts[] = {"; **** Filename was ", "; * * *  Created with ", ";argv[0] = "};
-    if (number >= 1 && number <= 3)
-        return line.compare(0, strlen(starts[number - 1]), starts[number - 1]) == 0;
-    return number == 4 && line == "; " + std::string(51, '=');
+    for (int i = 0; i < 3; ++i)
+        if (line.compare(0, strlen(starts[i]), starts[i]) == 0)
+            return i;
+    return line == "; " + std::string(51, '=') ? 3 : -1;
 }
 
 static void problem(CONFIGREADING* reading, LONG line, const std::string& key, const std::string& value,
@@ -141,7 +142,8 @@ BOOL ConfigIn(const char* text, size_t size, CONFIGREADING* reading)
 
     LINEREADER reader;
     reader.reading = reading;
-    bool header = true;
+    bool header = true;     // in the comments at the top of the file
+    bool dropped[4] = {};  // which of the writer's header lines were found there
     for (LONG number = 1; p < end; ++number) {
         const char* eol = lineend(p, end);
         std::string raw(p, eol);
@@ -150,8 +152,11 @@ BOOL ConfigIn(const char* text, size_t size, CONFIGREADING* reading)
             ++p;  // CR LF, or a CR alone
         if (p < end && *p == '\n')
             ++p;
-        header = header && isheaderline(number, raw);
-        if (!header)
+        header = header && !raw.empty() && raw[0] == ';';
+        int which = header ? headerline(raw) : -1;
+        if (which >= 0 && !dropped[which])
+            dropped[which] = true;
+        else
             reader.take(number, raw);
     }
     reading->kept.end.swap(reader.pending);

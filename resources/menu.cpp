@@ -10,6 +10,9 @@ static const MENUTEMPLATEITEM fileItems[] = {
 static const MENUTEMPLATEITEM configurationItems[] = {
     {MIS_TEXT, 0, IDM_CONFIG1, "~1 Configuration ", nullptr},
     {MIS_TEXT, 0, IDM_CONFIG2, "~2 Configuration ", nullptr},
+    {MIS_TEXT, 0, IDM_CONFIG3, "~3 Call Classes", nullptr},
+    {MIS_TEXT, 0, IDM_CONFIG4, "~4 Time Tables", nullptr},
+    {MIS_TEXT, 0, IDM_CONFIG5, "~5 All Settings", nullptr},
 };
 static const MENUTEMPLATEITEM groupItems[] = {
     {MIS_TEXT, 0, IDM_GROUPSUPGRADE, "~1. Groups to Upgrade", nullptr},

@@ -23,6 +23,9 @@
 #define IDM_CONFIGURATION 200
 #define IDM_CONFIG1 201
 #define IDM_CONFIG2 202
+#define IDM_CONFIG3 203  // the call classes
+#define IDM_CONFIG4 204  // the time tables
+#define IDM_CONFIG5 205  // all settings
 
 // Controls that no procedure addresses.
 #define IDC_LABEL 1         // labels, titles and the icon, which share the id 1
@@ -121,6 +124,52 @@
 #define IDC_ABOUT_OK 1
 #define IDC_ABOUT_MAIL 101
 
+// Dialog 1200, the call classes: the six group tables as a grid of number fields, a column a
+// class (Lo, LD, L2, In, Ex, Un) and a row for each of the thirteen numbers.
+#define IDD_CALLCLASSES 1200
+#define IDC_CALLCLASS_FIRST 1201  // the field of class c and number f: IDC_CALLCLASS_FIRST + 13 * c + f
+#define IDC_CALLCLASSES_TITLE 1280
+#define IDC_CALLCLASSES_SAVE 1281
+#define IDC_CALLCLASSES_CANCEL 1282
+#define IDC_CALLCLASSES_HELP 1283
+
+// Dialog 1300, the time tables: two text fields a day, Monday to Sunday.
+#define IDD_TIMETABLES 1300
+#define IDC_DAYTABLE_FIRST 1301  // the field of day table t (Monday1 = 0 ... Sunday2 = 13)
+#define IDC_TIMETABLES_TITLE 1320
+#define IDC_TIMETABLES_SAVE 1321
+#define IDC_TIMETABLES_CANCEL 1322
+#define IDC_TIMETABLES_HELP 1323
+
+// Dialog 1400, all settings: a list of every line of the file, what the selected one means, and
+// its editing.
+#define IDD_ALLSETTINGS 1400
+#define IDC_ALLSETTINGS_FIND 1401
+#define IDC_ALLSETTINGS_LIST 1402
+#define IDC_ALLSETTINGS_MEANING 1403
+#define IDC_ALLSETTINGS_KIND 1404
+#define IDC_ALLSETTINGS_EDITEDBY 1405
+#define IDC_ALLSETTINGS_EDIT 1406
+#define IDC_ALLSETTINGS_SAVE 1407
+#define IDC_ALLSETTINGS_CANCEL 1408
+#define IDC_ALLSETTINGS_HELP 1409
+#define IDC_ALLSETTINGS_TITLE 1410
+
+// Dialog 1500, one setting of the list edited.
+#define IDD_EDITSETTING 1500
+#define IDC_EDITSETTING_KEY 1501
+#define IDC_EDITSETTING_MEANING 1502
+#define IDC_EDITSETTING_VALUE 1503
+#define IDC_EDITSETTING_OK 1504
+#define IDC_EDITSETTING_CANCEL 1505
+#define IDC_EDITSETTING_TAKES 1506
+
+// Dialog 1600, the lines of a configuration file that were not taken as they stand.
+#define IDD_LOADREPORT 1600
+#define IDC_LOADREPORT_HEADING 1601
+#define IDC_LOADREPORT_LIST 1602
+#define IDC_LOADREPORT_OK 1603
+
 extern const MENUTEMPLATE kivMenu;
 extern const STRINGTEMPLATE kivTitle;
 extern const ICONTEMPLATE kivIcon;
@@ -128,5 +177,10 @@ extern const DLGTEMPLATE kivConfigDialog;   // IDD_CONFIG
 extern const DLGTEMPLATE kivConfig2Dialog;  // IDD_CONFIG2
 extern const DLGTEMPLATE kivNewFileDialog;  // IDD_NEWFILE
 extern const DLGTEMPLATE kivAboutDialog;    // IDD_ABOUT
+extern const DLGTEMPLATE kivCallClassesDialog;  // IDD_CALLCLASSES
+extern const DLGTEMPLATE kivTimeTablesDialog;   // IDD_TIMETABLES
+extern const DLGTEMPLATE kivAllSettingsDialog;  // IDD_ALLSETTINGS
+extern const DLGTEMPLATE kivEditSettingDialog;  // IDD_EDITSETTING
+extern const DLGTEMPLATE kivLoadReportDialog;   // IDD_LOADREPORT
 
 #endif

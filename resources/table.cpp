@@ -9,5 +9,10 @@ extern "C" const RESOURCE pmResourceTable[] = {
     {RT_DIALOG, IDD_CONFIG2, &kivConfig2Dialog},
     {RT_DIALOG, IDD_NEWFILE, &kivNewFileDialog},
     {RT_DIALOG, IDD_ABOUT, &kivAboutDialog},
+    {RT_DIALOG, IDD_CALLCLASSES, &kivCallClassesDialog},
+    {RT_DIALOG, IDD_TIMETABLES, &kivTimeTablesDialog},
+    {RT_DIALOG, IDD_ALLSETTINGS, &kivAllSettingsDialog},
+    {RT_DIALOG, IDD_EDITSETTING, &kivEditSettingDialog},
+    {RT_DIALOG, IDD_LOADREPORT, &kivLoadReportDialog},
     {0, 0, nullptr},
 };

@@ -97,6 +97,15 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case IDM_CONFIG2:
             DisplayConfig2(hwnd, szTitle);
             break;
+        case IDM_CONFIG3:
+            DisplayCallClasses(hwnd, szTitle);
+            break;
+        case IDM_CONFIG4:
+            DisplayTimeTables(hwnd, szTitle);
+            break;
+        case IDM_CONFIG5:
+            DisplayAllSettings(hwnd, szTitle);
+            break;
         case IDM_VIEWLOG:
             ViewKivLog(hwnd);
             break;

@@ -39,7 +39,7 @@ refused "a path too long to save to" "kivconfig: the path of '/$(printf 'p%.0s' 
 # the file that File > Save writes, by its full path. The file is a configuration file as the
 # program writes it, so that nothing about its settings is asked.
 mkdir -p sub
-expected_file "" "$KIV" | sed '1s/.*/; an earlier configuration\r/' > sub/kiv.cfg
+expected_file /elsewhere/kiv.cfg "$KIV" > sub/kiv.cfg  # an earlier configuration
 cp sub/kiv.cfg before.cfg
 printf 'key Return\nshot %s\nkey alt+F4\n' "$DIR/started.png" > script.txt
 (cd sub && PM_DISPLAY=headless PM_SCRIPT=../script.txt timeout 30 "$KIV" kiv.cfg 2> ../stderr.txt)

@@ -65,9 +65,10 @@ check "the hand-edited values survive byte for byte" \
     grep -q $'^DateFormat                         =DD.MM.YYYY\r$' hand.cfg
 check "blanks inside a value too" grep -q $'^MenuToCallWhenQuit                 =Goodbye  menu\r$' hand.cfg
 check "a group table value too" grep -q $'^LoGroup                            =12\r$' hand.cfg
-check "the settings read are written back" grep -q $'^EnableBrthCheck                    =YES\r$' hand.cfg
+check "the settings read are written back as they stood" grep -q $'^EnableBrthCheck                    =yes\r$' hand.cfg
 check "the value that could not be taken is the record's" grep -q $'^MaxBrthTries                       =0\r$' hand.cfg
-check "a whole configuration file" test "$(wc -l < hand.cfg)" -eq 151
+check "a whole configuration file, and the comment and blank line before their key" \
+    test "$(wc -l < hand.cfg)" -eq 153 -a "$(sed -n 6,8p hand.cfg | tr -d '\r')" = "$(printf '; edited by hand\n\nEnableBrthCheck                    =yes')"
 
 # --- the questions -------------------------------------------------------------------------------
 # Open of a text file, then Save: asked, and No (the default) leaves the file byte for byte.

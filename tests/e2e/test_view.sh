@@ -30,7 +30,7 @@ check "line 3 names the program by its full path" grep -q $'^;argv\\[0\\] = '"$K
 for i in $(seq 1 50); do printf 'call-back %d verified\r\n' "$i"; done > kiv.log
 cp kiv.log kiv.log.before
 # The file named at start is a configuration file, so that nothing about its settings is asked.
-expected_file "" "$KIV" | sed '1s/.*/; an earlier configuration\r/' > target.cfg
+expected_file /elsewhere/kiv.cfg "$KIV" > target.cfg  # an earlier configuration
 printf 'key Return\nkey alt+k v\ntype kiv.log\nkey Return\nshot log.png\nkey alt+f s\nkey alt+F4\n' > script.txt
 PM_DISPLAY=headless PM_SCRIPT=script.txt timeout 30 "$KIV" target.cfg 2> stderr.txt
 rc=$?

@@ -1,0 +1,4 @@
+// allsettings.cpp - PLACEHOLDER: being written.
+#include "dialogs/dialogs.h"
+
+void DisplayAllSettings(HWND, PSZ) {}
