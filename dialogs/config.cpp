@@ -7,6 +7,7 @@
 
 #include "dialogs/dialogs.h"
 #include "dialogs/fields.h"
+#include "model/keys.h"
 #include "model/path.h"
 #include "resources/resources.h"
 
@@ -97,9 +98,32 @@ void updatekiv(HWND hWnd, kiv_struct* kivdata) {
         ULONG checked = SHORT1FROMMR(WinSendDlgItemMsg(hWnd, b.id, BM_QUERYCHECK, 0, 0)) ? 1 : 0;
         kivdata->*b.field = b.inverse ? !checked : checked;
     }
+    const KEYLINE& errorDialogs = *findkey("CreateErrorDialogs");
+    const BOOL bErrorDialogsSet = hasvalue(kivdata, errorDialogs);
     for (const SpinBinding& b : spinBindings)
         WinSendDlgItemMsg(hWnd, b.id, SPBM_QUERYVALUE, MPFROMP(&(kivdata->*b.field)), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
+    // Its line may stand without a value, which the spin button shows as 0: it gets one only when
+    // the operator sets another.
+    if (bErrorDialogsSet || kivdata->CreateErrorDialogs != 0)
+        putvalue(kivdata, errorDialogs, std::to_string(kivdata->CreateErrorDialogs), nullptr);
 }
+
+// Boxes that the verifier never sees: two settings that have no line in the configuration file,
+// and one that belongs to no setting at all. They are shown greyed, and the help says why.
+static const USHORT idsWithoutEffect[] = {IDC_ADDVERIFIEDCOMMENTTOUSERBASE, IDC_ALLOWMETOCALLVERIFIEDNUMBERS,
+                                          IDC_LOCALTESTING};
+
+static const char szConfigHelp[] =
+    "The verifier's switches and counts. A ticked box turns its check or permission on; the counts "
+    "are attempts, a group number and a security level, from 0 to 255, and Create Error Dialogs from "
+    "0 to 10 (also in Configuration > 2).\n"
+    "\"Allow Escape\" and \"Ask if International\" are written the other way round: a ticked box "
+    "writes DoNotAllowEscape = NO and DoNotAskIfUserInternational = NO.\n"
+    "\"Add Comment Userbase\" and \"Call Duplicate Phone#\" are greyed because the configuration file "
+    "has no line for them, so the verifier would never see them; \"Enable Local Testing\" belongs to "
+    "no setting at all.\n"
+    "SAVE keeps your changes (File > Save writes them to the file); Cancel or Esc drops them. "
+    "Configuration > 5 lists every setting of the file.";
 
 MRESULT EXPENTRY ConfigDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     BOOL bHandled = TRUE;
@@ -117,9 +141,13 @@ MRESULT EXPENTRY ConfigDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinSendDlgItemMsg(hWnd, IDC_CONFIG_SPARESPIN, SPBM_SETCURRENTVALUE, MPFROMLONG(5), 0);
         WinSendDlgItemMsg(hWnd, IDC_LOGTYPE, SPBM_SETCURRENTVALUE, MPFROMLONG(0), 0);
         initdialog(hWnd, dialogtest);
+        for (USHORT id : idsWithoutEffect) WinEnableWindow(WinWindowFromID(hWnd, id), FALSE);
         break;
     case WM_PAINT:
         PaintDialog(hWnd, IDC_CONFIG_TITLE, IDC_CONFIG_FRAMED);
+        break;
+    case WM_HELP:
+        TellOverDialog(hWnd, szConfigHelp);
         break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == IDC_CONFIG_SAVE) updatekiv(hWnd, dialogtest);
@@ -142,47 +170,72 @@ void DisplayConfig2(HWND hWnd, PSZ pszAppName) {
     WinDlgBox(HWND_DESKTOP, hWnd, Config2DlgProc, NULLHANDLE, IDD_CONFIG2, pszAppName);
 }
 
+// The twelve fields, top to bottom, the settings they edit and the names that messages give them.
+struct TextBinding {
+    USHORT id;
+    const char* key;
+    const char* name;
+};
+
+static const TextBinding textBindings[] = {
+    {IDC_DATEFORMAT, "DateFormat", "Date Format"},
+    {IDC_LOCALSTRING, "LocalString", "Local String"},
+    {IDC_LONG1STRING, "Long1String", "Long 1 String"},
+    {IDC_LONG2STRING, "Long2String", "Long 2 String"},
+    {IDC_INTLSTRING, "InterString", "International String"},  // the first control with its id
+    {IDC_UNKNOWNSTRING, "UnKnoString", "Unknown String"},
+    {IDC_MAILAREA, "AreaToDumpMailIn", "Area To Dump Mail"},
+    {IDC_SYSOPNODES, "CheckForSysopOnNodes", "Check for Sysop on Nodes"},
+    {IDC_ERRORDIALOGSTEXT, "CreateErrorDialogs", "Create Error Dialogs"},
+    {IDC_COUNTRYCODE, "CountryPhoneCode", "Country Phone Code"},
+    {IDC_AREACODE, "DefaultAreaCode", "Default Area Code"},
+    {IDC_COUNTRY, "TheCountryYouRin", "The Country Your In"},
+};
+
+// What each field showed when the dialog opened: SAVE takes only the fields typed into, so that a
+// value that the file wrote in its own way ("+007") stays as it was.
+static std::string config2Shown[sizeof textBindings / sizeof textBindings[0]];
+
+// Each field shows its setting; one without a value shows the template's text as a grey hint.
 void initdialog2(HWND hWnd, kiv_struct* kivdata) {
-    WinSendDlgItemMsg(hWnd, IDC_DATEFORMAT, EM_SETTEXTLIMIT, MPFROMSHORT(20), 0);
-    WinSetDlgItemText(hWnd, IDC_DATEFORMAT, kivdata->DateFormat);
-    WinSendDlgItemMsg(hWnd, IDC_LOCALSTRING, EM_SETTEXTLIMIT, MPFROMSHORT(10), 0);
-    WinSetDlgItemText(hWnd, IDC_LOCALSTRING, kivdata->LocalString);
+    for (size_t i = 0; i < sizeof textBindings / sizeof textBindings[0]; ++i) {
+        const TextBinding& b = textBindings[i];
+        const std::string templateText = FieldText(hWnd, b.id);
+        WinSendDlgItemMsg(hWnd, b.id, EM_SETHINT, MPFROMP(templateText.c_str()), 0);
+        ShowSetting(hWnd, b.id, kivdata, *findkey(b.key));
+        config2Shown[i] = FieldText(hWnd, b.id);
+    }
+}
+
+// SAVE: every field typed into is checked first; one that its setting cannot take is named, and
+// nothing is stored. FALSE then, and the dialog stays open.
+static BOOL updatekiv2(HWND hWnd, kiv_struct* kivdata) {
+    kiv_struct taken;
+    memcpy(&taken, kivdata, sizeof taken);
+    for (size_t i = 0; i < sizeof textBindings / sizeof textBindings[0]; ++i) {
+        const TextBinding& b = textBindings[i];
+        if (FieldText(hWnd, b.id) != config2Shown[i] && !TakeSetting(hWnd, b.id, &taken, *findkey(b.key), b.name))
+            return FALSE;
+    }
+    memcpy(kivdata, &taken, sizeof taken);
+    return TRUE;
 }
 
 static const char szNewFileHelp[] =
     "The box holds the path of the configuration file that File > Save writes. It proposes "
-    "rez-configuration beside the program; type another complete path and file name to write "
-    "elsewhere.\n"
+    "rez-configuration beside the program (in the current folder when the program is installed); "
+    "type another complete path and file name to write elsewhere.\n"
     "OK or Enter makes it the file to save to; Cancel or Esc keeps the one there was. Nothing is "
     "written until File > Save.";
 
 static const char szConfig2Help[] =
     "The verifier's text settings: the date format, the dial strings for local, long-distance, "
     "international and unknown calls, the message area that mail goes to, the nodes on which to look "
-    "for the sysop, the country and the area code.\n"
-    "This version shows them but does not change them: a configuration file keeps the text values "
-    "it was read with. SAVE, CANCEL and AUTOMAGIC close this dialog.";
-
-static const char szConfig2NotSaved[] =
-    "This version does not change the text settings: what you typed here is not kept.\n"
-    "A configuration file keeps the text values it was read with, and File > Save writes them back "
-    "as they were.";
-
-// The texts of the twelve fields as the dialog showed them when it opened, to tell on SAVE
-// whether the operator typed anything.
-static std::string config2Shown[IDC_COUNTRY - IDC_DATEFORMAT + 1];
-
-static std::string DlgItemText(HWND hWnd, USHORT id) {
-    CHAR szText[64];
-    WinQueryDlgItemText(hWnd, id, sizeof szText, szText);
-    return szText;
-}
-
-static BOOL Config2Changed(HWND hWnd) {
-    for (USHORT id = IDC_DATEFORMAT; id <= IDC_COUNTRY; ++id)
-        if (DlgItemText(hWnd, id) != config2Shown[id - IDC_DATEFORMAT]) return TRUE;
-    return FALSE;
-}
+    "for the sysop, the number of error dialogs (0 to 10, also in Configuration > 1), the country's "
+    "telephone code (a whole number), the default area code and the country.\n"
+    "An empty field leaves its setting without a value; the grey text in it is the usual value, "
+    "shown as a hint only. Texts are written in code page 437, the code page of the board's files.\n"
+    "SAVE keeps what you typed (File > Save writes it to the file); CANCEL, AUTOMAGIC or Esc drops it.";
 
 MRESULT EXPENTRY Config2DlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     BOOL bHandled = TRUE;
@@ -193,19 +246,19 @@ MRESULT EXPENTRY Config2DlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         querykivstructure(&dialogtest);
         CenterDialog(hWnd);
         initdialog2(hWnd, dialogtest);
-        for (USHORT id = IDC_DATEFORMAT; id <= IDC_COUNTRY; ++id)
-            config2Shown[id - IDC_DATEFORMAT] = DlgItemText(hWnd, id);
         break;
     case WM_PAINT:
         PaintDialog(hWnd, IDD_CONFIG2, IDD_CONFIG2);
+        break;
+    case WM_HELP:
+        TellOverDialog(hWnd, szConfig2Help);
         break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == IDC_CONFIG2_HELP) {
             TellOverDialog(hWnd, szConfig2Help);
             break;  // stays open
         }
-        if (SHORT1FROMMP(mp1) == IDC_CONFIG2_SAVE && Config2Changed(hWnd))
-            TellOverDialog(hWnd, szConfig2NotSaved);
+        if (SHORT1FROMMP(mp1) == IDC_CONFIG2_SAVE && !updatekiv2(hWnd, dialogtest)) break;  // stays open
         WinDismissDlg(hWnd, 1);
         bHandled = FALSE;
         break;
@@ -254,7 +307,7 @@ MRESULT EXPENTRY NewFileDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG: {
         PSZ pszProposal = NULL;
-        queryarguments(&pszProposal);
+        queryproposalfolder(&pszProposal);
         if (pszProposal) strcat(pszProposal, szDefaultFile);
         CenterDialog(hWnd);
         WinSendDlgItemMsg(hWnd, IDC_NEWFILE_PATH, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH), 0);

@@ -1,7 +1,12 @@
 #include "path.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 char filename[CCHMAXPATH];
 char** argtest;
@@ -38,4 +43,31 @@ BOOL updatepath(char** pathname)
         return FALSE;
     strcpy(filename, *pathname);
     return TRUE;
+}
+
+// An installation: the data folder that the install rules put beside the program's folder, or a
+// folder of the system's programs.
+static bool installedin(const char* folder)
+{
+    static const char* const systemfolders[] = {"/usr/", "/bin/", "/sbin/"};
+    for (const char* system : systemfolders)
+        if (strncmp(folder, system, strlen(system)) == 0)
+            return true;
+    struct stat info;
+    std::string data = std::string(folder) + KIV_DATA_FROM_BINDIR "/kiv-help.doc";
+    return stat(data.c_str(), &info) == 0 || access(folder[0] ? folder : ".", W_OK) != 0;
+}
+
+void queryproposalfolder(char** pathname)
+{
+    queryarguments(pathname);
+    if (!*pathname || !installedin(*pathname))
+        return;
+    char here[PATH_MAX];
+    std::string folder = getcwd(here, sizeof here) ? std::string(here) + (here[1] ? "/" : "") : std::string();
+    char* proposal = static_cast<char*>(malloc(folder.size() + CCHDEFAULTNAME + 1));
+    if (proposal)
+        memcpy(proposal, folder.c_str(), folder.size() + 1);
+    free(*pathname);
+    *pathname = proposal;
 }

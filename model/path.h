@@ -24,6 +24,13 @@ BOOL pathfits(const char* path);
 // lands in the current directory). *pathname is NULL when no memory can be had.
 void queryarguments(char** pathname);   // caller frees with free()
 
+// *pathname becomes a new string holding the folder, "/" included, in which the new-file dialog
+// proposes "rez-configuration", with room to append it: the program's own (as queryarguments
+// gives it) where it was built; the current folder when the program is installed (the data folder
+// of an installation lies beside its folder, or that is a system folder or one the user may not
+// write), so that no configuration lands among the system's programs. NULL without memory.
+void queryproposalfolder(char** pathname);  // caller frees with free()
+
 // Copies *pathname into filename as entered: no trimming, no conversion.
 BOOL updatepath(char** pathname);        // FALSE (nothing stored) when longer than 259 characters
 

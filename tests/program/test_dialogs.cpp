@@ -6,13 +6,19 @@
 #include "pm/support.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "dialogs/dialogs.h"
+#include "model/keys.h"
 #include "model/kiv_struct.h"
 #include "model/path.h"
 
@@ -159,7 +165,7 @@ protected:
 
     HWND frame = 0, owner = 0;
     char** savedArgs = nullptr;
-    char program[64] = "/opt/kiv/bin/kivconfig";
+    char program[PATH_MAX] = "/opt/kiv/bin/kivconfig";
     char* programArgs[2] = {program, nullptr};
 };
 
@@ -431,13 +437,20 @@ void fillUnboundFields(kiv_struct* k) {
     k->UnMaxBank = 99;
 }
 
+// Sets a count as the reader does: CreateErrorDialogs, whose line may stand without a value, then
+// has one.
+void setCount(kiv_struct* k, const SpinButton& s, LONG value) {
+    k->*s.field = value;
+    if (s.id == 351) k->valueset[findkey("CreateErrorDialogs")->valueslot] = 1;
+}
+
 // A record with every flag set and a count in every spin button's field.
 kiv_struct everyFlagSet() {
     kiv_struct k;
     std::memset(&k, 0, sizeof k);
     for (const CheckBox& b : kCheckBoxes) k.*b.field = 1;
     LONG v = 200;
-    for (const SpinButton& s : kSpinButtons) k.*s.field = s.upper == 10 ? 3 : v++;
+    for (const SpinButton& s : kSpinButtons) setCount(&k, s, s.upper == 10 ? 3 : v++);
     fillUnboundFields(&k);
     return k;
 }
@@ -488,7 +501,7 @@ TEST_F(BasicDialog, SaveStoresEveryBoundControlAndNothingElse) {
         kiv_struct expected = c.before;
         for (const CheckBox& b : kCheckBoxes) expected.*b.field = c.flagsAfter;
         LONG v = 1;
-        for (const SpinButton& s : kSpinButtons) expected.*s.field = s.upper == 10 ? 9 : 240 + v++;
+        for (const SpinButton& s : kSpinButtons) setCount(&expected, s, s.upper == 10 ? 9 : 240 + v++);
         spy.opened = [&](HWND dlg) {
             for (const CheckBox& b : kCheckBoxes) setCheck(dlg, b.id, !checked(dlg, b.id));
             setCheck(dlg, kLocalTesting, true);
@@ -515,8 +528,8 @@ TEST_F(BasicDialog, SaveWithoutChangesStoresWhatWasShown) {
         clamped.*b.field = 1;
     }
     for (const SpinButton& s : kSpinButtons) {
-        outside.*s.field = s.upper + 45;
-        clamped.*s.field = s.upper;
+        setCount(&outside, s, s.upper + 45);
+        setCount(&clamped, s, s.upper);
     }
     outside.MaxNameTries = -5;
     clamped.MaxNameTries = 0;
@@ -567,6 +580,7 @@ TEST_F(BasicDialog, CancelEscapeAndEveryOtherEndStoreNothing) {
 
 // Tab reaches every control that holds a setting, in the template's order: the arrow keys spin a
 // spin button instead of moving on, so a control without a tab stop could not be reached at all.
+// The three boxes that the verifier never sees are greyed, and Tab passes them by.
 TEST_F(BasicDialog, TabReachesEveryControlThatHoldsASettingInTheTemplatesOrder) {
     std::vector<USHORT> order;
     spy.opened = [&](HWND dlg) {
@@ -580,9 +594,9 @@ TEST_F(BasicDialog, TabReachesEveryControlThatHoldsASettingInTheTemplatesOrder) 
     };
     show(DisplayConfig);
     std::vector<USHORT> expected;
-    for (const CheckBox& b : kCheckBoxes) expected.push_back(b.id);
-    expected.insert(expected.begin() + 9, kLocalTesting);
-    expected.insert(expected.begin() + 21, {400, 500});  // Cancel and SAVE stand after 424
+    for (const CheckBox& b : kCheckBoxes)
+        if (b.id != 424 && b.id != 425) expected.push_back(b.id);
+    expected.insert(expected.begin() + 19, {400, 500});  // Cancel and SAVE stand after 423 and 424
     for (const SpinButton& s : kSpinButtons) expected.push_back(s.id);
     EXPECT_EQ(order, expected);
 }
@@ -592,6 +606,8 @@ TEST_F(BasicDialog, EnableLocalTestingOpensUncheckedAndStoresNothing) {
     const kiv_struct before = test;
     spy.opened = [](HWND dlg) {
         EXPECT_FALSE(checked(dlg, kLocalTesting));
+        for (USHORT id : {kLocalTesting, (USHORT)424, (USHORT)425})
+            EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(dlg, id))) << "greyed: " << id;
         setCheck(dlg, kLocalTesting, true);
         press(dlg, 500);
     };
@@ -614,7 +630,7 @@ TEST_F(BasicDialog, EnableLocalTestingOpensUncheckedAndStoresNothing) {
 TEST_F(BasicDialog, AllowEscapeUncheckedByKeyboardSetsDoNotAllowEscape) {
     std::string tabs8, tabs14;
     for (int i = 0; i < 8; ++i) tabs8 += " Tab";
-    for (int i = 0; i < 14; ++i) tabs14 += " Tab";
+    for (int i = 0; i < 12; ++i) tabs14 += " Tab";  // past the greyed 330 and 424
     spy.atCommand = [](HWND dlg, USHORT) { EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dlg, 500)); };
     show(DisplayConfig, "key" + tabs8 + " space\nkey" + tabs14 + " space");
     ASSERT_EQ(spy.seen.size(), 1u);
@@ -688,122 +704,137 @@ TEST_F(BasicDialog, SpinLimitsHoldForTypedAndSpunValues) {
 
 // =============================================================================================
 // The extended configuration dialog
-//
-// Built under the sanitizers (the "sanitize" preset), every test that opens this dialog (here, and
-// its rows in the face and command tests) stops at its title text: the window system reads that
-// control's presentation parameters through a misaligned PARAM pointer (pm/src/window.cpp,
-// readPresParams), since the font name before the two colours is not a multiple of four bytes
-// long. A fault of the window system; these tests are left to show it.
 // =============================================================================================
 class ExtendedDialog : public Dialogs {};
 
-struct TemplateText {
+// The twelve fields from top to bottom: the setting each edits and a value that it takes.
+struct TextField {
     USHORT id;
-    const char* text;
+    const char* key;
+    const char* typed;   // UTF-8, as typed
+    const char* stored;  // code page 437, as the record and the file hold it
 };
-const TemplateText kTemplateTexts[] = {
-    {1157, "ATDT"}, {1158, "ATDT"}, {1159, "ATDT"}, {1160, ""},  {1161, "EMAIL"},
-    {1162, "ALL"},  {1163, ""},     {1164, "1-"},   {1165, "603"}, {1166, "USA"},
+const TextField kTextFields[] = {
+    {1155, "DateFormat", "DD.MM.YYYY", "DD.MM.YYYY"},
+    {1156, "LocalString", "ATDT9,", "ATDT9,"},
+    {1157, "Long1String", "ATDT1", "ATDT1"},
+    {1158, "Long2String", "ATDT0", "ATDT0"},
+    {1159, "InterString", "ATDT00", "ATDT00"},
+    {1160, "UnKnoString", "ATDT", "ATDT"},
+    {1161, "AreaToDumpMailIn", "Sysop Mail", "Sysop Mail"},
+    {1162, "CheckForSysopOnNodes", "1-4", "1-4"},
+    {1163, "CreateErrorDialogs", "10", "10"},
+    {1164, "CountryPhoneCode", "49", "49"},
+    {1165, "DefaultAreaCode", "089", "089"},
+    {1166, "TheCountryYouRin", "München Bayern", "M\x81nchen Bayern"},
 };
 
-void expectTemplateTexts(HWND dlg) {
-    for (const TemplateText& t : kTemplateTexts) EXPECT_EQ(itemText(dlg, t.id), t.text) << "field " << t.id;
-}
-
-TEST_F(ExtendedDialog, ShowsDateFormatAndLocalStringOfTheRecordAndTheTemplateTextsElsewhere) {
+TEST_F(ExtendedDialog, ShowsEveryTextSettingAndNothingForOneWithoutAValue) {
     struct Case {
         const char* what;
-        const char* dateFormat;
-        const char* localString;
-    } cases[] = {
-        {"the start-up record: empty, not the template's", "", ""},
-        {"texts in the record", "YYYY-MM-DD", "ATX1DT"},
-        {"texts as long as the record holds", "1234567890123456789", "123456789"},
-    };
+        bool set;
+    } cases[] = {{"the start-up record: empty fields, the template's texts only as hints", false},
+                 {"every setting with a value", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::strcpy(test.DateFormat, c.dateFormat);
-        std::strcpy(test.LocalString, c.localString);
+        std::memset(&test, 0, sizeof test);
+        if (c.set)
+            for (const TextField& f : kTextFields) ASSERT_EQ(putvalue(&test, *findkey(f.key), f.stored, nullptr), FIT_EXACT);
         spy.opened = [&](HWND dlg) {
-            EXPECT_EQ(itemText(dlg, 1155), c.dateFormat);
-            EXPECT_EQ(itemText(dlg, 1156), c.localString);
-            expectTemplateTexts(dlg);
+            for (const TextField& f : kTextFields)
+                EXPECT_EQ(itemText(dlg, f.id), c.set ? f.typed : "") << "field " << f.id;
             press(dlg, 1170);
         };
         show(DisplayConfig2);
     }
 }
 
-// Date Format takes 20 characters, Local String 10; what is typed anywhere, SAVE included, changes
-// nothing in the record, and the next opening shows the record's texts again.
-TEST_F(ExtendedDialog, FieldsTakeTwentyAndTenCharactersAndNothingIsStored) {
-    fillUnboundFields(&test);
-    test.DateFormat[0] = 0;
-    const kiv_struct before = test;
-    std::string typedDate, typedLocal;
-    spy.opened = [this](HWND dlg) {
-        // The first tab stop is Date Format; each Tab selects the next field's text.
-        std::string input = "type ABCDEFGHIJKLMNOPQRSTUVWXYZ\nkey Tab\ntype abcdefghijklmnop\n";
-        for (int i = 0; i < 10; ++i) input += "key Tab\ntype typed" + std::to_string(i) + "\n";
-        script(input + clickOn(dlg, 1126) + "\nkey Return");  // the message that it is not kept
-    };
-    spy.atCommand = [&](HWND dlg, USHORT) {
-        typedDate = itemText(dlg, 1155);
-        typedLocal = itemText(dlg, 1156);
-        EXPECT_EQ(itemText(dlg, 1166), "typed9");
-    };
+// By the keyboard alone: each field in turn with Tab, its value typed over the selected text,
+// Enter on SAVE; each setting then holds what was typed, in code page 437, and nothing else
+// changed. Date Format takes 19 characters, the most that its setting holds.
+TEST_F(ExtendedDialog, SaveStoresWhatWasTypedEachWithinItsSetting) {
+    test.LogType = 7;
+    std::strcpy(test.MenuToCallWhenQuit, "QUITMENU");
+    putvalue(&test, *findkey("LoGroup"), "12", nullptr);
+    std::string input = "type ABCDEFGHIJKLMNOPQRSTUVWXYZ\n";
+    for (size_t i = 1; i < std::size(kTextFields); ++i) input += std::string("key Tab\ntype ") + kTextFields[i].typed + "\n";
+    kiv_struct expected = test;
+    for (const TextField& f : kTextFields) putvalue(&expected, *findkey(f.key), f.stored, nullptr);
+    putvalue(&expected, *findkey("DateFormat"), "ABCDEFGHIJKLMNOPQRS", nullptr);
+    spy.opened = [&](HWND dlg) { script(input + clickOn(dlg, 1126)); };
     show(DisplayConfig2);
     ASSERT_EQ(spy.seen.size(), 1u);
-    EXPECT_EQ(spy.seen[0].id, 1126) << "SAVE ended it";
-    EXPECT_TRUE(spy.boxWasUp) << "saying that the texts are not kept";
-    EXPECT_EQ(typedDate, "ABCDEFGHIJKLMNOPQRST");
-    EXPECT_EQ(typedLocal, "abcdefghij");
-    EXPECT_TRUE(sameRecord(test, before));
-
-    spy.atCommand = nullptr;
-    spy.opened = [](HWND dlg) {
-        EXPECT_EQ(itemText(dlg, 1155), "");
-        EXPECT_EQ(itemText(dlg, 1156), "ATDT") << "the record's, which is the template's too";
-        expectTemplateTexts(dlg);
-        press(dlg, 1170);
-    };
-    show(DisplayConfig2);
+    EXPECT_FALSE(spy.boxWasUp);
+    EXPECT_STREQ(test.DateFormat, "ABCDEFGHIJKLMNOPQRS");
+    EXPECT_STREQ(test.TheCountryYouRIn, "M\x81nchen Bayern") << "in code page 437";
+    EXPECT_EQ(test.CreateErrorDialogs, 10);
+    EXPECT_TRUE(sameRecord(test, expected));
 }
 
-// HELP tells what the dialog holds and leaves it open; SAVE tells that typed texts are not kept,
-// but only when a field differs from what the dialog showed; every other button closes quietly.
-TEST_F(ExtendedDialog, HelpStaysOpenAndSaveTellsWhenTypedTextIsNotKept) {
+// A value that its setting cannot take is refused with a message that names the field; the dialog
+// stays open with nothing stored, and the field can be mended.
+TEST_F(ExtendedDialog, SaveRefusesAValueItsSettingCannotTakeAndStaysOpen) {
+    struct Case {
+        USHORT id;
+        const char* typed;
+        const char* told;
+    } cases[] = {
+        {1164, "1-", "Country Phone Code takes a whole number from -2147483648 to 2147483647, or nothing"},
+        {1164, "4x9", "Country Phone Code takes a whole number"},
+        {1163, "11", "Create Error Dialogs takes a whole number from 0 to 10, or nothing"},
+        {1166, "€uro", "The Country Your In cannot hold \"€\": the configuration file is written in code page 437"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::memset(&test, 0, sizeof test);
+        const kiv_struct before = test;
+        spy.opened = [&](HWND dlg) {
+            script(clickOn(dlg, 1161) + "\ntype Mail\n" + clickOn(dlg, c.id) + "\ntype " + c.typed + "\n" +
+                   clickOn(dlg, 1126) + "\nkey Return\n" + clickOn(dlg, 1170));
+        };
+        show(DisplayConfig2);
+        ASSERT_EQ(spy.seen.size(), 2u);
+        EXPECT_TRUE(spy.seen[0].openAfter) << "SAVE left it open";
+        EXPECT_EQ(spy.seen[1].id, 1170);
+        EXPECT_NE(spy.boxText.find(c.told), std::string::npos) << spy.boxText;
+        EXPECT_TRUE(sameRecord(test, before)) << "not even the field that fitted";
+    }
+}
+
+// Only what was typed into is taken: SAVE on an untouched dialog, or after typing a text back as it
+// was, changes nothing; CANCEL, AUTOMAGIC and Esc drop what was typed; HELP stays open.
+TEST_F(ExtendedDialog, OnlyWhatWasTypedIsTakenAndOnlySaveTakesIt) {
     struct Case {
         const char* what;
         std::function<std::string(HWND)> input;  // given the dialog
-        USHORT lastCommand;
-        const char* told;  // nullptr: no message box
+        USHORT lastCommand;                      // 0: Esc
+        const char* told;                        // nullptr: no message box
     } cases[] = {
         {"HELP, then CANCEL", [](HWND dlg) { return clickOn(dlg, 1168) + "\nkey Return\n" + clickOn(dlg, 1170); },
-         1170, "does not change them"},
+         1170, "An empty field leaves its setting without a value"},
+        {"F1, then Esc", [](HWND) { return std::string("key F1\nkey Return\nkey Escape"); }, DID_CANCEL,
+         "code page 437"},
         {"SAVE with nothing typed", [](HWND dlg) { return clickOn(dlg, 1126); }, 1126, nullptr},
-        {"SAVE after typing in an unbound field",
-         [](HWND dlg) { return clickOn(dlg, 1166) + "\nkey End\ntype A\n" + clickOn(dlg, 1126) + "\nkey Return"; },
-         1126, "does not change the text settings"},
         {"SAVE after typing a text back as it was",
-         [](HWND dlg) { return clickOn(dlg, 1165) + "\nkey End BackSpace\ntype 3\n" + clickOn(dlg, 1126); }, 1126,
+         [](HWND dlg) { return clickOn(dlg, 1164) + "\nkey End BackSpace\ntype 7\n" + clickOn(dlg, 1126); }, 1126,
          nullptr},
-        {"CANCEL after typing", [](HWND dlg) { return "type X\n" + clickOn(dlg, 1170); }, 1170, nullptr},
+        {"CANCEL after typing", [](HWND) { return std::string("type X\nkey Tab\ntype 5\nkey Escape"); }, DID_CANCEL,
+         nullptr},
         {"AUTOMAGIC after typing", [](HWND dlg) { return "type X\n" + clickOn(dlg, 1169); }, 1169, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        std::memset(&test, 0, sizeof test);
+        putvalue(&test, *findkey("CountryPhoneCode"), "+007", nullptr);
+        strcpy(test.DefaultAreaCode, "603");
         const kiv_struct before = test;
         spy.opened = [&](HWND dlg) { script(c.input(dlg)); };
         show(DisplayConfig2);
         ASSERT_FALSE(spy.seen.empty());
         EXPECT_EQ(spy.seen.back().id, c.lastCommand);
-        EXPECT_FALSE(spy.seen.back().openAfter) << "the last button closed it";
-        for (size_t i = 0; i + 1 < spy.seen.size(); ++i) EXPECT_TRUE(spy.seen[i].openAfter) << "HELP left it open";
+        EXPECT_FALSE(spy.seen.back().openAfter) << "the last command closed it";
         EXPECT_EQ(spy.boxWasUp, c.told != nullptr);
-        if (c.told) {
-            EXPECT_NE(spy.boxText.find(c.told), std::string::npos) << spy.boxText;
-        }
+        if (c.told) EXPECT_NE(spy.boxText.find(c.told), std::string::npos) << spy.boxText;
         EXPECT_TRUE(sameRecord(test, before));
     }
 }
@@ -811,28 +842,50 @@ TEST_F(ExtendedDialog, HelpStaysOpenAndSaveTellsWhenTypedTextIsNotKept) {
 // =============================================================================================
 // The new configuration file dialog
 // =============================================================================================
+// The program runs from a folder of its own, as from the build tree.
 class NewFileDialog : public Dialogs {
 protected:
     void SetUp() override {
         Dialogs::SetUp();
         std::strcpy(filename, kEarlier);
+        char tmpl[] = "/tmp/kivconfig-newfile-XXXXXX";
+        folder = mkdtemp(tmpl);
+        std::snprintf(program, sizeof program, "%s/kivconfig", folder.c_str());
+        proposal = folder + "/rez-configuration";
+        kProposal = proposal.c_str();
+    }
+    void TearDown() override {
+        std::system(("rm -rf '" + folder + "'").c_str());
+        Dialogs::TearDown();
     }
     static constexpr const char* kEarlier = "/elsewhere/earlier.cfg";
-    static constexpr const char* kProposal = "/opt/kiv/bin/rez-configuration";
+    std::string folder, proposal;
+    const char* kProposal = nullptr;
 };
 
-TEST_F(NewFileDialog, ProposesRezConfigurationInTheProgramsDirectory) {
+// Beside the program where it was built; in the current folder once it is installed, so that no
+// configuration is proposed among the system's programs.
+TEST_F(NewFileDialog, ProposesRezConfigurationBesideTheProgramUnlessItIsInstalled) {
+    char here[PATH_MAX];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    const std::string current = std::string(here) + "/rez-configuration";
+    ASSERT_EQ(std::system(("mkdir -p '" + folder + "/my kiv' '" + folder + "/prefix/bin' '" + folder +
+                           "/prefix/share/kivconfig' && touch '" + folder + "/prefix/share/kivconfig/kiv-help.doc'")
+                              .c_str()),
+              0);
     struct Case {
-        const char* program;
-        const char* proposal;
+        std::string program;
+        std::string proposal;
     } cases[] = {
-        {"/opt/kiv/bin/kivconfig", "/opt/kiv/bin/rez-configuration"},
-        {"/kivconfig", "/rez-configuration"},
-        {"/home/sysop/my kiv/kivconfig.exe", "/home/sysop/my kiv/rez-configuration"},
+        {folder + "/kivconfig", folder + "/rez-configuration"},
+        {folder + "/my kiv/kivconfig.exe", folder + "/my kiv/rez-configuration"},
+        {folder + "/prefix/bin/kivconfig", current},  // installed: its data folder beside it
+        {"/usr/bin/kivconfig", current},
+        {folder + "/gone/kivconfig", current},  // a folder that cannot be written
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        std::strcpy(program, c.program);
+        std::snprintf(program, sizeof program, "%s", c.program.c_str());
         std::string shown;
         spy.opened = [&](HWND dlg) { shown = itemText(dlg, 1013); };
         show(DisplayNew, "key Escape");
