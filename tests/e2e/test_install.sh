@@ -72,6 +72,20 @@ check "the installed program shows the installed instructions without a message 
 (cd run-here && PM_DISPLAY=headless PM_SCRIPT=../script.txt timeout 30 "$KIV" 2> ../stderr.txt)
 check "the same screen as a copy in the current directory gives" cmp -s run-installed/shown.png run-here/shown.png
 
+# File > New, Enter, File > Save: installed, the new file lands in the current folder; run from a
+# folder of its own, as from the build tree, beside the program.
+printf '%s\n' 'key Return' 'key alt+f n' 'key Return' 'key alt+f s' 'key alt+F4' > new.txt
+mkdir run-new built
+(cd run-new && PM_DISPLAY=headless PM_SCRIPT=../new.txt timeout 30 "$PREFIX/bin/kivconfig" 2> ../stderr.txt)
+rc=$?
+check "installed, New and Save end normally (got $rc: $(cat stderr.txt))" test "$rc" -eq 0 -a ! -s stderr.txt
+check "installed, New proposes the current folder" test -f run-new/rez-configuration
+check "and nothing lands beside the installed program" test ! -e "$PREFIX/bin/rez-configuration"
+cp "$KIV" built/kivconfig
+(cd run-new && rm -f rez-configuration && PM_DISPLAY=headless PM_SCRIPT=../new.txt timeout 30 ../built/kivconfig)
+check "from a folder of its own, New proposes the folder beside the program" \
+    test -f built/rez-configuration -a ! -e run-new/rez-configuration
+
 # The Debian package: built by cpack, holding the installation under /usr; its contents run.
 cpack -G DEB -B "$WORK/deb" --config "$BUILD/CPackConfig.cmake" > cpack.log 2>&1
 check "cpack -G DEB ends with status 0 ($(tail -n 3 cpack.log))" test $? -eq 0
