@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,6 +28,9 @@ CHAR szTitle[64];
 FILE* output;
 CHAR help_file[260];
 
+// The file that the view shows, by the name it was shown by; empty while it shows none.
+static std::string viewedFile;
+
 // Shows a file in the view. A file that cannot be read leaves the view, the save path and the
 // record as they were, and the operator is told why; a file too large to show whole is shown as
 // far as it goes, and the operator is told that too. TRUE when the file is shown.
@@ -34,10 +38,31 @@ BOOL ShowFile(HWND hwnd, PCSZ pszFile) {
     CHAR szReason[CCHMAXREASON];
     LONG lines = 0;
     BOOL shown = load_file(pszFile, &lines, szReason);
-    if (shown) TotalLines = lines;
+    if (shown) {
+        TotalLines = lines;
+        viewedFile = pszFile;
+    }
     if (szReason[0])
         WinMessageBox(HWND_DESKTOP, hwnd, szReason, szTitle, 0, (shown ? MB_INFORMATION : MB_ERROR) | MB_OK | MB_MOVEABLE);
     return shown;
+}
+
+void ShowFileToBe(PCSZ pszFile) {
+    TotalLines = 0;
+    viewedFile = pszFile;
+}
+
+void ShowSavedFile(HWND hwnd, PCSZ pszSaved) {
+    if (viewedFile.empty()) return;
+    struct stat viewed, saved;
+    bool same = viewedFile == pszSaved || (stat(viewedFile.c_str(), &viewed) == 0 && stat(pszSaved, &saved) == 0 &&
+                                           viewed.st_dev == saved.st_dev && viewed.st_ino == saved.st_ino);
+    if (!same) return;
+    // The scroll position stays, as far as the new text reaches. A copy, as ShowFile sets the name.
+    const std::string shown = viewedFile;
+    ShowFile(hwnd, shown.c_str());
+    ViewSetScrollRanges();
+    WinInvalidateRect(hwnd, NULL, TRUE);
 }
 
 // The file chosen with File > Open is shown and becomes the file that File > Save writes.
@@ -86,7 +111,7 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             DisplayAbout(hwnd, szTitle);
             break;
         case IDM_SAVE:
-            SaveSettings(hwnd);
+            if (SaveSettings(hwnd)) ShowSavedFile(hwnd, filename);
             break;
         case IDM_NEW:
             DisplayNew(hwnd, szTitle);

@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -23,8 +24,8 @@ static const char szUsage[] =
     "PM_SCREEN=WIDTHxHEIGHT (1024x768 unless set), driven by the input script PM_SCRIPT=FILE.\n"
     "The manual page kivconfig(1) tells more.\n";
 
-BOOL AbsolutePath(PCSZ pszDirectory, PCSZ pszPath, char* pszOut, size_t cb) {
-    std::string joined = pszPath[0] == '/' ? std::string(pszPath) : std::string(pszDirectory) + "/" + pszPath;
+// The path with "." and ".." and doubled "/" taken out as text, as the shell's cd does.
+static std::string TextualPath(const std::string& joined) {
     std::vector<std::string> parts;
     size_t i = 0;
     while (i < joined.size()) {
@@ -40,7 +41,28 @@ BOOL AbsolutePath(PCSZ pszDirectory, PCSZ pszPath, char* pszOut, size_t cb) {
     }
     std::string result;
     for (const std::string& part : parts) result += "/" + part;
-    if (result.empty()) result = "/";
+    return result.empty() ? "/" : result;
+}
+
+BOOL AbsolutePath(PCSZ pszDirectory, PCSZ pszPath, char* pszOut, size_t cb) {
+    std::string joined = pszPath[0] == '/' ? std::string(pszPath) : std::string(pszDirectory) + "/" + pszPath;
+    // The folder as the system finds it: "lnk/.." is the folder above the one lnk leads to. The
+    // last name stays as given, so that a link there is the name that Save writes through.
+    size_t slash = joined.rfind('/');
+    std::string folder = joined.substr(0, slash + 1);
+    std::string last = joined.substr(slash + 1);
+    if (last == "." || last == "..") {
+        folder = joined;
+        last.clear();
+    }
+    std::string result;
+    char szReal[PATH_MAX];
+    if (realpath(folder.c_str(), szReal)) {
+        result = szReal;
+        if (!last.empty()) result += (result == "/" ? "" : "/") + last;
+    } else {
+        result = TextualPath(joined);  // no such folder: the open says so
+    }
     if (result.size() + 1 > cb) return FALSE;
     memcpy(pszOut, result.c_str(), result.size() + 1);
     return TRUE;

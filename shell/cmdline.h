@@ -15,8 +15,10 @@
 // path of FILE (NULL without one), valid for the whole run.
 int ParseCommandLine(int argc, char* argv[], PCSZ* ppszStartFile);
 
-// pszPath made absolute against pszDirectory, with "." and ".." and doubled "/" taken out as the
-// shell's cd does. FALSE when the result does not fit into cb bytes.
+// pszPath made absolute against pszDirectory as the system resolves it: its folder with symbolic
+// links and ".." followed, as realpath() gives it, and then its last name as written. When that
+// folder does not exist, "." and ".." and doubled "/" are taken out as text, as the shell's cd
+// does. FALSE when the result does not fit into cb bytes.
 BOOL AbsolutePath(PCSZ pszDirectory, PCSZ pszPath, char* pszOut, size_t cb);
 
 #endif

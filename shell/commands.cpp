@@ -1,6 +1,7 @@
 // commands.cpp - menu commands of the main window beyond opening, saving and the dialogs.
 #include "shell/commands.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -102,7 +103,26 @@ void TellNotCarriedOut(HWND hwnd, USHORT idCommand) {
             WinMessageBox(HWND_DESKTOP, hwnd, n.text, szTitle, 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }
 
+// A name that no file has yet, in a folder that there is: the file that Save will create. A
+// dangling link is not one: it is reported as a file that cannot be opened.
+static BOOL IsFileToBe(PCSZ pszFile) {
+    struct stat st;
+    if (!pathfits(pszFile) || lstat(pszFile, &st) == 0 || errno != ENOENT) return FALSE;
+    const char* slash = strrchr(pszFile, '/');
+    const std::string folder = slash ? std::string(pszFile, (size_t)(slash - pszFile) + 1) : std::string(".");
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 void OpenFileAtStart(HWND hwnd, PCSZ pszFile) {
-    OpenChosenFile(hwnd, pszFile);
+    if (!IsFileToBe(pszFile)) {
+        OpenChosenFile(hwnd, pszFile);
+        ShowNewContent(hwnd);
+        return;
+    }
+    // As an editor starts a new file: an empty configuration, said once, that Save writes there.
+    strcpy(filename, pszFile);
+    ShowFileToBe(pszFile);
     ShowNewContent(hwnd);
+    const std::string text = std::string(pszFile) + " does not exist yet: File > Save will create it with your settings.";
+    WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), szTitle, 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }

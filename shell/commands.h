@@ -17,7 +17,9 @@ void ViewKivLog(HWND hwnd);
 // The commands that this version does not carry out yet: what the operator can do instead.
 void TellNotCarriedOut(HWND hwnd, USHORT idCommand);
 
-// The file named on the command line, opened as File > Open opens the file chosen.
+// The file named on the command line, opened as File > Open opens the file chosen; a name that
+// no file has yet, in a folder that exists, is the file that Save creates, and the operator is
+// told so.
 void OpenFileAtStart(HWND hwnd, PCSZ pszFile);
 
 #endif

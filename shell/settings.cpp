@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "dialogs/dialogs.h"
+#include "dialogs/loadreport.h"
 #include "model/kept.h"
 #include "model/keys.h"
 #include "model/kiv_struct.h"
@@ -21,9 +22,6 @@
 
 // A configuration file is a few kilobytes; anything larger is some other file.
 static const size_t CBMAXCONFIG = 1024 * 1024;
-
-// The problems listed in one message: about a screenful.
-static const size_t MAXPROBLEMLINES = 20;
 
 // Every copy of a record is made whole with memcpy, from the all-zero record of the start, so
 // even the padding between fields compares equal.
@@ -107,21 +105,20 @@ void ReadSettings(HWND hwnd, PCSZ pszFile) {
     memcpy(&test, &reading.record, sizeof test);
     keptlines = reading.kept;
     notekept(pszFile);
-    if (reading.problemcount)
-        WinMessageBox(HWND_DESKTOP, hwnd, describeproblems(&reading, pszFile, MAXPROBLEMLINES).c_str(), szTitle, 0,
-                      MB_OK | MB_WARNING | MB_MOVEABLE);
+    if (reading.problemcount) DisplayLoadReport(hwnd, &reading, pszFile);
 }
 
 // TRUE when Save may write the file at path: it is new, a FIFO or device that takes what is
 // written, a file whose settings are the ones this run read or wrote, or the operator says so.
+// A file too large to be a configuration, or one that cannot be read, is none: a log, say.
 static BOOL MayReplace(HWND hwnd, PCSZ path) {
     FILESTAMP stamp;
     if (!stampof(path, &stamp) || isknown(stamp)) return TRUE;
     std::string text;
     CONFIGREADING reading;
-    bool other = readsmallfile(path, &text) && !ConfigIn(text.data(), text.size(), &reading);
-    std::string question = other ? std::string(path) + " is not a configuration file. Replace it with the configuration?"
-                                 : std::string(path) + " holds settings that this program has not read. Replace them?";
+    bool config = readsmallfile(path, &text) && ConfigIn(text.data(), text.size(), &reading);
+    std::string question = config ? std::string(path) + " holds settings that this program has not read. Replace them?"
+                                  : std::string(path) + " is not a configuration file. Replace it with the configuration?";
     return ask(hwnd, question, MB_YESNO | MB_DEFBUTTON2) == MBID_YES;
 }
 

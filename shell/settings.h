@@ -7,7 +7,7 @@
 
 // After File > Open has shown pszFile: when it is a configuration file, its settings become the
 // record's (asking first when the record holds changes not yet saved), and the lines that could
-// not be taken are listed in one message.
+// not be taken are listed in one dialog.
 void ReadSettings(HWND hwnd, PCSZ pszFile);
 
 // File > Save: writes the record to filename, asking first when that would replace a file whose

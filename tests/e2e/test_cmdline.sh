@@ -50,22 +50,46 @@ check "File > Open of the same file ends normally (got $rc: $err)" test "$rc" -e
 check "FILE shows as File > Open shows it" cmp -s started.png opened.png
 check "showing it writes nothing" cmp -s sub/kiv.cfg before.cfg
 
-for name in kiv.cfg ./kiv.cfg ../sub/./kiv.cfg "$DIR/sub/kiv.cfg"; do
-    cp before.cfg sub/kiv.cfg
+# The path as the system resolves it: "lnk/.." is the folder above the one that lnk leads to, as
+# cat lnk/../kiv.cfg finds it; a link as the last name is the name that Save writes through.
+mkdir -p other/inner
+ln -s "$DIR/other/inner" sub/lnk
+ln -s kiv.cfg sub/alias.cfg
+while read -r name target written; do
+    cp before.cfg "$written"
     printf 'key Return\nkey alt+f s\nkey alt+F4\n' > script.txt
     (cd sub && PM_DISPLAY=headless PM_SCRIPT=../script.txt timeout 30 "$KIV" "$name" 2> ../stderr.txt)
     rc=$?
     check "kivconfig $name, then Save, ends normally (got $rc: $(cat stderr.txt))" test "$rc" -eq 0 -a ! -s stderr.txt
-    expected_file "$DIR/sub/kiv.cfg" "$KIV" > expected.cfg
-    check "kivconfig $name: Save wrote FILE, named by its full path" same_file expected.cfg sub/kiv.cfg
-done
+    expected_file "$DIR/$target" "$KIV" > expected.cfg
+    check "kivconfig $name: Save wrote $written, named $target" same_file expected.cfg "$written"
+done <<EOF
+kiv.cfg sub/kiv.cfg sub/kiv.cfg
+./kiv.cfg sub/kiv.cfg sub/kiv.cfg
+../sub/./kiv.cfg sub/kiv.cfg sub/kiv.cfg
+$DIR/sub/kiv.cfg sub/kiv.cfg sub/kiv.cfg
+lnk/../kiv.cfg other/kiv.cfg other/kiv.cfg
+alias.cfg sub/alias.cfg sub/kiv.cfg
+EOF
+check "the link as the last name is still a link" test -L sub/alias.cfg
 
-# A FILE that cannot be read is reported (the message box that Enter answers); the program goes
-# on, and the file is neither created nor made the save target.
-printf 'key Return\nkey Return\nkey alt+f s\nkey Return\nkey alt+F4\n' > script.txt
-PM_DISPLAY=headless PM_SCRIPT=script.txt timeout 30 "$KIV" missing.cfg 2> stderr.txt
+# A FILE that does not exist yet, in a folder that exists: a new configuration, said once after
+# the About box (a message that Enter answers), and Save creates FILE.
+printf 'key Return\nshot said.png\nkey Return\nshot answered.png\nkey alt+f s\nkey alt+F4\n' > script.txt
+PM_DISPLAY=headless PM_SCRIPT=script.txt timeout 30 "$KIV" new.cfg 2> stderr.txt
 rc=$?
-check "a missing FILE: the program goes on (got $rc: $(cat stderr.txt))" test "$rc" -eq 0 -a ! -s stderr.txt
-check "a missing FILE is not created, nor made the save target" test ! -e missing.cfg
+check "a new FILE, Save: the program ends normally (got $rc: $(cat stderr.txt))" test "$rc" -eq 0 -a ! -s stderr.txt
+check "a new FILE: a message comes, and Enter answers it" bash -c 'test -s said.png && ! cmp -s said.png answered.png'
+expected_file "$DIR/new.cfg" "$KIV" > expected.cfg
+check "a new FILE: Save created it, 151 lines" test -f new.cfg -a "$(wc -l < new.cfg 2>/dev/null)" = 151
+check "a new FILE: a configuration of the settings at start" same_file expected.cfg new.cfg
+
+# A FILE in a folder that does not exist is reported (the message box that Enter answers); the
+# program goes on, and neither the file nor its folder is created, nor made the save target.
+printf 'key Return\nkey Return\nkey alt+f s\nkey Return\nkey alt+F4\n' > script.txt
+PM_DISPLAY=headless PM_SCRIPT=script.txt timeout 30 "$KIV" nowhere/missing.cfg 2> stderr.txt
+rc=$?
+check "a FILE in a missing folder: the program goes on (got $rc: $(cat stderr.txt))" test "$rc" -eq 0 -a ! -s stderr.txt
+check "a FILE in a missing folder is not created, nor made the save target" test ! -e nowhere
 
 finish

@@ -11,7 +11,7 @@ CFG="$DIR/rez-configuration"
 tabs() { printf ' Tab%.0s' $(seq "$1"); }
 
 # --- the round trip ---------------------------------------------------------------------------------
-# Configuration > 1 opens on "Enable Birth Check"; SAVE is the 23rd tab stop.
+# Configuration > 1 opens on "Enable Birth Check"; SAVE is the 21st tab stop (greyed boxes take none).
 KIV=$PROGRAM run_headless "$(cat <<EOF
 key Return
 key alt+f n
@@ -19,7 +19,7 @@ key Return
 key alt+c 1
 key space
 key Tab space
-key$(tabs 21) Return
+key$(tabs 19) Return
 key alt+f s
 key alt+F4
 EOF
@@ -35,7 +35,7 @@ type $CFG
 key Return
 key alt+c 1
 key Tab Tab space
-key$(tabs 20) Return
+key$(tabs 18) Return
 key alt+f s
 key alt+F4
 EOF
@@ -49,6 +49,7 @@ check "it differs from the first file in one line only ($changed lines)" test "$
 # --- a file edited by hand -------------------------------------------------------------------------
 printf '%s\n' '; edited by hand' '' 'EnableBrthCheck = yes' 'DateFormat = DD.MM.YYYY' \
     'MenuToCallWhenQuit = Goodbye  menu' 'LoGroup=12' 'MaxBrthTries = lots' > hand.cfg
+cp hand.cfg hand.before
 run_headless "$(cat <<EOF
 key Return
 key alt+f o
@@ -56,11 +57,13 @@ type $DIR/hand.cfg
 key Return
 shot not-taken.png
 key Return
+shot taken.png
 key alt+f s
 key alt+F4
 EOF
 )"
-check "Open, the message of the line not taken, Save, quit (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
+check "Open, the report of the line not taken, Save, quit (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
+check "the report comes, and Enter closes it" bash -c 'test -s not-taken.png && ! cmp -s not-taken.png taken.png'
 check "the hand-edited values survive byte for byte" \
     grep -q $'^DateFormat                         =DD.MM.YYYY\r$' hand.cfg
 check "blanks inside a value too" grep -q $'^MenuToCallWhenQuit                 =Goodbye  menu\r$' hand.cfg
@@ -69,6 +72,26 @@ check "the settings read are written back as they stood" grep -q $'^EnableBrthCh
 check "the value that could not be taken is the record's" grep -q $'^MaxBrthTries                       =0\r$' hand.cfg
 check "a whole configuration file, and the comment and blank line before their key" \
     test "$(wc -l < hand.cfg)" -eq 153 -a "$(sed -n 6,8p hand.cfg | tr -d '\r')" = "$(printf '; edited by hand\n\nEnableBrthCheck                    =yes')"
+
+# The report of the line not taken fits the smallest screen: at 640 x 480 it comes, Esc closes it,
+# and Save writes what it writes at any size.
+cp hand.before small.cfg
+PM_SCREEN=640x480 run_headless "$(cat <<EOF
+key Return
+key alt+f o
+type $DIR/small.cfg
+key Return
+shot small-report.png
+key Escape
+shot small-closed.png
+key alt+f s
+key alt+F4
+EOF
+)"
+check "at 640 x 480: Open, the report, Esc, Save, quit (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
+check "at 640 x 480 the report comes, and Esc closes it" \
+    bash -c 'test -s small-report.png && ! cmp -s small-report.png small-closed.png'
+check "at 640 x 480 Save writes the same file" cmp -s <(tail -n +2 hand.cfg) <(tail -n +2 small.cfg)
 
 # --- the questions -------------------------------------------------------------------------------
 # Open of a text file, then Save: asked, and No (the default) leaves the file byte for byte.
@@ -93,7 +116,7 @@ key alt+f n
 key Return
 key alt+c 1
 key space
-key$(tabs 22) Return
+key$(tabs 20) Return
 key alt+F4
 key Tab Tab Return
 key alt+f s
@@ -104,10 +127,10 @@ check "Cancel, then Save, then quit (got $rc: $err)" test "$rc" -eq 0 -a -z "$er
 check "the program went on after Cancel and saved" grep -q $'^EnableBrthCheck                    =YES\r$' "$CFG"
 
 # No quits without writing; Yes writes, here after the new-file dialog, as no path was chosen.
-run_headless "$(printf 'key Return\nkey alt+c 1\nkey space\nkey%s Return\nkey alt+F4\nkey Tab Return' "$(tabs 22)")"
+run_headless "$(printf 'key Return\nkey alt+c 1\nkey space\nkey%s Return\nkey alt+F4\nkey Tab Return' "$(tabs 20)")"
 check "a change, Alt+F4, No: quits (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
 run_headless "$(printf 'key Return\nkey alt+c 1\nkey space\nkey%s Return\nkey alt+F4\nkey Return\ntype %s\nkey Return' \
-    "$(tabs 22)" "$DIR/asked.cfg")"
+    "$(tabs 20)" "$DIR/asked.cfg")"
 check "a change, Alt+F4, Yes, a path: quits (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
 check "Yes wrote the change" grep -q $'^EnableBrthCheck                    =YES\r$' asked.cfg
 

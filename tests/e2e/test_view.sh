@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The text view end to end on the headless screen: Help > Instructions with and without
 # kiv-help.doc, File > Open through the file dialog by keyboard, then File > Save, which asks
-# before it writes the configuration over the text file that was opened, and Yes writes it, and
-# Kiv-Control's and Group Control's items.
+# before it writes the configuration over the text file that was opened, and Yes writes it; the
+# view of a file that Save wrote showing what is in it now; and Kiv-Control's and Group Control's
+# items.
 . "$(dirname "$0")/common.sh"
 
 # Without kiv-help.doc: a message box (Enter dismisses it), and the program goes on.
@@ -24,6 +25,19 @@ first=$(head -n 1 notes.txt)
 check "Save wrote over the opened file ($first)" test "$first" = $'; **** Filename was '"$WORK"$'/notes.txt \r'
 check "it has the 151 lines of a configuration file" test "$(wc -l < notes.txt)" -eq 151
 check "line 3 names the program by its full path" grep -q $'^;argv\\[0\\] = '"$KIV"$'\r$' notes.txt
+
+# After Save, a view of the file saved shows what is in it now: a configuration opened, a box of the
+# basic dialog ticked (SAVE is its 21st tab stop), then File > Save shows the screen that opening the
+# saved file in a new run shows.
+tabs() { printf ' Tab%.0s' $(seq "$1"); }
+expected_file "$WORK/board.cfg" "$KIV" > board.cfg
+run_headless "$(printf 'key Return\nkey alt+f o\ntype board.cfg\nkey Return\nshot unsaved.png\nkey alt+c 1\nkey space\nkey%s Return\nkey alt+f s\nshot saved.png\nkey alt+F4' "$(tabs 20)")"
+check "Open, a change, Save, quit (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
+check "Save wrote the change" grep -q $'^EnableBrthCheck                    =YES\r$' board.cfg
+run_headless $'key Return\nkey alt+f o\ntype board.cfg\nkey Return\nshot reopened.png\nkey alt+F4'
+check "the saved file opened anew ends normally (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
+check "after Save the view shows the file as saved" cmp -s saved.png reopened.png
+check "and no longer as it was" bash -c 'test -s unsaved.png && ! cmp -s unsaved.png saved.png'
 
 # Kiv-Control > View KIV Log by keyboard: the log shows (the same screen as File > Open of it gives)
 # and File > Save still writes the file named at start; the log is never written.

@@ -3,6 +3,9 @@
 // named on the command line.
 #include "program/main_window.h"
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -204,41 +207,80 @@ TEST_F(Commands, ItemsNotCarriedOutSaySoAndWhatServesInstead) {
     }
 }
 
-// The file named on the command line: shown and made the save target as File > Open does; one
-// that cannot be read is reported, and the view and the save target stay.
-TEST_F(Commands, FileAtStartIsShownAndBecomesTheSaveTarget) {
+// The file named on the command line: shown and made the save target as File > Open does. A name
+// that no file has yet, in a folder that exists, starts a new configuration that Save writes
+// there, said once, with the view empty until Save has made the file. A missing folder, or a name
+// that cannot be read as a file, is reported, and the view and the save target stay.
+TEST_F(Commands, FileAtStartIsShownOrIsTheNewFileThatSaveCreates) {
+    writeLines("notes.txt", 7, "notes ");
     writeLines("kiv.cfg", 9, "cfg ");
-    const std::string path = dir + "/work/kiv.cfg";
-    OpenFileAtStart(hWndClient, path.c_str());
-    EXPECT_EQ(TotalLines, 9);
-    EXPECT_EQ(firstLine(), "cfg 0");
-    EXPECT_EQ(std::string(filename), path);
+    const std::string work = dir + "/work";
+    const std::string fresh = work + "/new.cfg", nowhere = work + "/nowhere/new.cfg";
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string message;  // "" for none
+        bool target;          // it becomes the save target
+        LONG lines;           // the view's
+    } cases[] = {
+        {"a file", work + "/kiv.cfg", "", true, 9},
+        {"a name no file has yet", fresh,
+         fresh + " does not exist yet: File > Save will create it with your settings.", true, 0},
+        {"a missing folder", nowhere, "Cannot open \"" + nowhere + "\": " + std::strerror(ENOENT), false, 7},
+        {"a folder", work, "Cannot open \"" + work + "\": " + std::strerror(EISDIR), false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenFileAtStart(hWndClient, (work + "/notes.txt").c_str());
+        ASSERT_EQ(TotalLines, 7);
+        std::strcpy(filename, kSaveTarget);
+        watch(c.message.empty() ? "" : "key Return", [&c] { OpenFileAtStart(hWndClient, c.path.c_str()); });
+        EXPECT_EQ(observed.clientText, c.message);
+        EXPECT_EQ(std::string(filename), c.target ? c.path : std::string(kSaveTarget));
+        EXPECT_EQ(TotalLines, c.lines);
+    }
 
-    watch("key Return", [this] { OpenFileAtStart(hWndClient, (dir + "/work/missing.cfg").c_str()); });
-    EXPECT_EQ(observed.title, szTitle);
-    EXPECT_NE(observed.clientText.find("missing.cfg"), std::string::npos) << observed.clientText;
-    EXPECT_EQ(TotalLines, 9);
-    EXPECT_EQ(std::string(filename), path);
+    // Save creates the new file, and the view shows it.
+    ASSERT_NE(access(fresh.c_str(), F_OK), 0);
+    watch("key Return", [&fresh] { OpenFileAtStart(hWndClient, fresh.c_str()); });
+    choose(IDM_SAVE, "");
+    EXPECT_EQ(std::string(filename), fresh);
+    EXPECT_EQ(TotalLines, 151);
+    EXPECT_EQ(firstLine(), "; **** Filename was " + fresh + " ");
 }
 
-// A path made absolute as the shell's cd would make it.
-TEST(AbsolutePath, ResolvesAgainstTheDirectory) {
+// A path made absolute as the system resolves it: its folder with links and ".." followed, its
+// last name as written; as text where the folder does not exist.
+TEST(AbsolutePath, ResolvesTheFolderAsTheSystemDoes) {
+    TempDir scratch;
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(scratch.path().c_str(), real), nullptr);
+    const std::string base = real;
+    ASSERT_EQ(mkdir((base + "/real").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((base + "/real/sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink((base + "/real/sub").c_str(), (base + "/lnk").c_str()), 0);
+    scratch.file("real/x.cfg", "");
+    ASSERT_EQ(symlink("../x.cfg", (base + "/real/sub/alias.cfg").c_str()), 0);
     struct Case {
-        const char* directory;
-        const char* path;
-        const char* result;
+        const char* directory;  // "" for the scratch folder
+        std::string path;
+        std::string result;
     } cases[] = {
-        {"/home/sysop", "kiv.cfg", "/home/sysop/kiv.cfg"},
-        {"/home/sysop", "./cfg//kiv.cfg", "/home/sysop/cfg/kiv.cfg"},
-        {"/home/sysop", "../bbs/./kiv.cfg", "/home/bbs/kiv.cfg"},
-        {"/home/sysop", "/srv/../etc/kiv.cfg", "/etc/kiv.cfg"},
+        {"", "kiv.cfg", base + "/kiv.cfg"},
+        {"", "lnk/../x.cfg", base + "/real/x.cfg"},
+        {"", "./lnk//x.cfg", base + "/real/sub/x.cfg"},
+        {"", "lnk/alias.cfg", base + "/real/sub/alias.cfg"},
+        {"", "lnk/..", base + "/real"},
+        {"", "missing/../cfg/./kiv.cfg", base + "/cfg/kiv.cfg"},
+        {"", base + "/lnk/../x.cfg", base + "/real/x.cfg"},
         {"/", "../../kiv.cfg", "/kiv.cfg"},
         {"/", ".", "/"},
     };
     for (const Case& c : cases) {
-        char out[64];
-        ASSERT_TRUE(AbsolutePath(c.directory, c.path, out, sizeof out)) << c.path;
-        EXPECT_STREQ(out, c.result) << c.directory << " + " << c.path;
+        char out[PATH_MAX];
+        const std::string directory = c.directory[0] ? c.directory : base;
+        ASSERT_TRUE(AbsolutePath(directory.c_str(), c.path.c_str(), out, sizeof out)) << c.path;
+        EXPECT_EQ(std::string(out), c.result) << directory << " + " << c.path;
     }
     char small[14];
     EXPECT_TRUE(AbsolutePath("/", "abc/defg.cfg", small, sizeof small)) << "13 characters and the end";

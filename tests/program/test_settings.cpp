@@ -3,9 +3,15 @@
 // never read, not a file that changed since, not changes that were not saved.
 #include "mainwindow.h"
 
+#include <stdexcept>
 #include <unistd.h>
 
+#include "dialogs/loadreport.h"
+#include "model/reader.h"
 #include "model/writer.h"
+#include "shell/Zarvopm.h"
+#include "shell/textload.h"
+#include "shell/viewer.h"
 
 using namespace kivtest;
 
@@ -18,11 +24,67 @@ const char* const kNotRead = " holds settings that this program has not read. Re
 const char* const kNo = "key Return";
 const char* const kYes = "key Left Return";
 
+// What a probe saw of the load report while it was up. A message posted before the report opens
+// is dispatched by its loop before any input.
+struct Report {
+    bool seen = false;
+    std::string title, heading;
+    std::vector<std::string> items;
+    RECTL frame{}, ok{};  // on the screen
+    bool okHasFocus = false;
+};
+Report report;
+
+RECTL onScreen(HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    POINTL corners[2] = {{0, 0}, {swp.cx, swp.cy}};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, corners, 2);
+    return RECTL{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+MRESULT EXPENTRY ReportProbeProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    const HWND dlg = WinQueryActiveWindow(HWND_DESKTOP);
+    if (!WinWindowFromID(dlg, IDC_LOADREPORT_LIST)) return 0;
+    report.seen = true;
+    char text[512] = "";
+    WinQueryWindowText(dlg, sizeof text, text);
+    report.title = text;
+    WinQueryDlgItemText(dlg, IDC_LOADREPORT_HEADING, sizeof text, text);
+    report.heading = text;
+    const LONG count = LONGFROMMR(WinSendDlgItemMsg(dlg, IDC_LOADREPORT_LIST, LM_QUERYITEMCOUNT, 0, 0));
+    for (LONG i = 0; i < count; ++i) {
+        text[0] = 0;
+        WinSendDlgItemMsg(dlg, IDC_LOADREPORT_LIST, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof text), MPFROMP(text));
+        report.items.push_back(text);
+    }
+    report.frame = onScreen(dlg);
+    report.ok = onScreen(WinWindowFromID(dlg, IDC_LOADREPORT_OK));
+    report.okHasFocus = WinQueryFocus(HWND_DESKTOP) == WinWindowFromID(dlg, IDC_LOADREPORT_OK);
+    return 0;
+}
+
+// A probe for the next load report: it looks when the next modal loop runs.
+void watchReport() {
+    report = Report{};
+    WinRegisterClass(0, "REPORTPROBE", ReportProbeProc, 0, 0);
+    HWND probe = WinCreateWindow(HWND_DESKTOP, "REPORTPROBE", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 9, 0, 0);
+    WinPostMsg(probe, WM_USER, 0, 0);
+}
+
 class Settings : public MainWindow {
 protected:
     void SetUp() override {
         MainWindow::SetUp();
         path = dir + "/board.cfg";
+    }
+    // The record and the save path as at start-up again, for whatever runs the program next.
+    void TearDown() override {
+        std::memset(&test, 0, sizeof test);
+        std::memset(&savedtest, 0, sizeof savedtest);
+        std::memset(filename, 0, sizeof filename);
+        MainWindow::TearDown();
     }
     // A file that this program wrote, with the settings given, written by another run.
     std::string configuration(ULONG brth, LONG tries) {
@@ -49,6 +111,8 @@ protected:
 };
 
 TEST_F(Settings, SaveAsksBeforeReplacingAFileWhoseSettingsWereNotRead) {
+    std::string bigLog;
+    while (bigLog.size() <= 1024 * 1024) bigLog += "call-back " + std::to_string(bigLog.size()) + " verified\n";
     struct Case {
         const char* what;
         std::string earlier;  // "" for no file
@@ -58,6 +122,7 @@ TEST_F(Settings, SaveAsksBeforeReplacingAFileWhoseSettingsWereNotRead) {
         {"a text file", "my notes\r\n", kNotConfig},
         {"an empty file", "", kNotConfig},
         {"a configuration that was not read", "EnableBrthCheck = YES\n", kNotRead},
+        {"a log too large to be a configuration", bigLog, kNotConfig},
     };
     for (const Case& c : cases) {
         for (bool yes : {false, true}) {
@@ -119,19 +184,22 @@ TEST_F(Settings, OpenTakesTheSettingsOfAConfigurationAndKeepsItsOtherValues) {
           "Colour = blue\n");
     test.MaxBrthTries = 3;
     std::memcpy(&savedtest, &test, sizeof test);  // as if read or saved: nothing unsaved
-    open(path, "key Return");  // the message about the lines not taken
+    watchReport();
+    open(path, "key Return");  // the report of the lines not taken
 
     EXPECT_EQ(std::string(filename), path);
     EXPECT_EQ(test.EnableBrthCheck, 1u);
     EXPECT_EQ(test.MaxBrthTries, 0) << "the value that could not be taken is that of a new configuration";
     EXPECT_STREQ(test.DateFormat, "DD.MM.YY");
     EXPECT_FALSE(SettingsChanged()) << "the record is the file's now";
-    std::vector<ShownBox> shown = boxes();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].text, "The settings of " + path +
-                                 " were read; these lines were not taken as they stand:\n"
-                                 "Line 3: MaxBrthTries = 300000000000 (not a whole number from 0 to 255: taken as 0)\n"
-                                 "Line 6: Colour = blue (not a key of this configuration: kept, but not used)");
+    EXPECT_TRUE(boxes().empty()) << "no message box: the report is a dialog";
+    ASSERT_TRUE(report.seen);
+    EXPECT_EQ(report.title, "Lines Not Taken");
+    EXPECT_EQ(report.heading, "The settings of " + path + " were read; these lines were not taken as they stand:");
+    EXPECT_EQ(report.items, (std::vector<std::string>{
+                                "Line 3: MaxBrthTries = 300000000000 (not a whole number from 0 to 255: taken as 0)",
+                                "Line 6: Colour = blue (not a key of this configuration: kept, but not used)"}));
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), hWndFrame) << "Enter closed it";
 
     command(IDM_SAVE);
     EXPECT_TRUE(boxes().empty()) << "its settings were read";
@@ -165,6 +233,73 @@ TEST_F(Settings, OpenAsksBeforeReplacingUnsavedChanges) {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].text, path + kNotRead);
         }
+    }
+}
+
+TEST_F(Settings, OpenAfterAnotherConfigurationTakesOnlyTheSecondFilesSettings) {
+    const std::string a = dir + "/a.cfg", b = dir + "/b.cfg";
+    write(a, "EnableNameCheck = YES\n");
+    write(b, "MaxNameTries = 4\n");
+    open(a);
+    ASSERT_EQ(test.EnableNameCheck, 1u);
+    test.EnablePassCheck = 1;  // a change not saved
+    open(b, kYes);
+    ASSERT_EQ(boxes().size(), 1u) << "the question about the unsaved change";
+
+    kiv_struct expected;
+    std::memset(&expected, 0, sizeof expected);
+    ASSERT_EQ(putvalue(&expected, *findkey("MaxNameTries"), "4", nullptr), FIT_EXACT);
+    EXPECT_EQ(std::memcmp(&test, &expected, sizeof test), 0) << "a new configuration with b.cfg's one setting";
+    command(IDM_SAVE);
+    EXPECT_TRUE(boxes().empty());
+    const std::string written = contents(b);
+    EXPECT_NE(written.find("\r\nEnableNameCheck                    =NO\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\nEnablePassCheck                    =NO\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\nMaxNameTries                       =4\r\n"), std::string::npos);
+}
+
+// A view that shows the file that Save wrote, by its name or another, shows what is in it now, where
+// it was scrolled to; a view of another file stays.
+TEST_F(Settings, SaveShowsTheSavedFileInAViewOfIt) {
+    const std::string link = dir + "/link.cfg", notes = dir + "/notes.txt";
+    ASSERT_EQ(symlink(path.c_str(), link.c_str()), 0);
+    write(notes, "Dear sysop,\n");
+    const std::string changed = "MaxNameTries                       =7";
+    auto viewHas = [](const std::string& text) {
+        for (LONG i = 0; i < TotalLines; ++i) {
+            const LINE line = infobuffer.line(i);
+            if (std::string(line.text, line.length) == text) return true;
+        }
+        return false;
+    };
+    struct Case {
+        const char* what;
+        std::string shown;  // the file that the view shows when Save writes path
+        bool reloaded;
+    } cases[] = {
+        {"the file saved", path, true},
+        {"a link to it", link, true},
+        {"another file", notes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        configuration(0, 5);
+        open(path);
+        ASSERT_EQ(TotalLines, 151);
+        if (c.shown != path) ASSERT_TRUE(ShowFile(hWndClient, c.shown.c_str()));
+        ViewSetScrollRanges();  // as the commands do once a file shows
+        WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_PAGEDOWN));
+        const LONG scrolled = iVscrollPos;
+        if (c.reloaded) ASSERT_GT(scrolled, 0);
+        const LONG linesBefore = TotalLines;
+        ASSERT_FALSE(viewHas(changed));
+        test.MaxNameTries = 7;
+        command(IDM_SAVE);
+        ASSERT_TRUE(boxes().empty());
+        ASSERT_NE(contents(path).find(changed + "\r\n"), std::string::npos);
+        EXPECT_EQ(viewHas(changed), c.reloaded);
+        EXPECT_EQ(TotalLines, linesBefore);
+        EXPECT_EQ(iVscrollPos, scrolled) << "the scroll position stays";
     }
 }
 
@@ -219,6 +354,82 @@ TEST_F(Settings, ClosingWithUnsavedChangesAsks) {
         }
         EXPECT_EQ(quitSeen, c.quits);
         EXPECT_EQ(access(path.c_str(), F_OK) == 0, c.saved);
+    }
+}
+
+// The report of the lines not taken, on screens down to the smallest: the whole dialog and its OK
+// button on the screen, a line for each problem kept and one for the rest, a path too long for a
+// line shortened at its front, and Enter (on OK or in the list) and Esc close it.
+class LoadReport : public pmtest::Session {
+protected:
+    void restartOn(int width, int height) {
+        void (*handler)() = savedHandler;
+        WinTerminate(hab);
+        start(width, height);
+        savedHandler = handler;
+    }
+};
+
+TEST_F(LoadReport, FitsTheScreenListsEveryProblemAndCloses) {
+    std::string text = "Colour = caf\x82\n";  // code page 437, as the file's texts are
+    for (int i = 1; i <= 250; ++i) text += "Unknown" + std::to_string(i) + " = value\n";
+    text += "EnableBrthCheck = YES\n";
+    CONFIGREADING reading;
+    ASSERT_TRUE(ConfigIn(text.data(), text.size(), &reading));
+    ASSERT_EQ(reading.problemcount, 251u);
+
+    std::string longPath = "/srv";
+    for (int i = 0; i < 12; ++i) longPath += "/board-folder-" + std::to_string(i);
+    longPath += "/board.cfg";
+    const std::string tail = " were read; these lines were not taken as they stand:";
+    struct Case {
+        int width, height;
+        std::string path;
+        const char* keys;
+    } cases[] = {
+        {640, 480, "/home/sysop/board.cfg", "key Return"},
+        {800, 600, longPath, "key Escape"},
+        {1024, 768, "/home/sysop/board.cfg", "key Tab Return"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + ", " + c.keys);
+        restartOn(c.width, c.height);
+        watchReport();
+        script(c.keys);
+        bool closed = true;
+        try {
+            DisplayLoadReport(HWND_DESKTOP, &reading, c.path.c_str());
+        } catch (const std::runtime_error&) {
+            closed = false;  // it waited for more input
+        }
+        EXPECT_TRUE(closed);
+        ASSERT_TRUE(report.seen);
+
+        EXPECT_GE(report.frame.xLeft, 0);
+        EXPECT_GE(report.frame.yBottom, 0);
+        EXPECT_LE(report.frame.xRight, c.width);
+        EXPECT_LE(report.frame.yTop, c.height);
+        EXPECT_TRUE(report.ok.xLeft >= report.frame.xLeft && report.ok.xRight <= report.frame.xRight &&
+                    report.ok.yBottom >= report.frame.yBottom && report.ok.yTop <= report.frame.yTop);
+        EXPECT_TRUE(report.okHasFocus);
+
+        ASSERT_EQ(report.items.size(), (size_t)MAXPROBLEMS + 1);
+        EXPECT_EQ(report.items[0], "Line 1: Colour = caf\xC3\xA9 (not a key of this configuration: kept, but not used)");
+        for (size_t i = 1; i < MAXPROBLEMS; ++i) ASSERT_EQ(report.items[i], describeproblem(reading.problems[i]));
+        EXPECT_EQ(report.items.back(), "and 51 more.");
+
+        if (c.path == longPath) {
+            const std::string lead = "The settings of ...";
+            ASSERT_EQ(report.heading.rfind(lead, 0), 0u) << report.heading;
+            ASSERT_GT(report.heading.size(), lead.size() + tail.size());
+            const std::string shown = report.heading.substr(lead.size(), report.heading.size() - lead.size() - tail.size());
+            EXPECT_EQ(report.heading.substr(lead.size() + shown.size()), tail);
+            EXPECT_EQ(shown[0], '/') << shown;
+            EXPECT_LE(shown.size(), 72u) << shown;
+            EXPECT_EQ(longPath.substr(longPath.size() - shown.size()), shown) << "the end of the path";
+        } else {
+            EXPECT_EQ(report.heading, "The settings of " + c.path + tail);
+        }
     }
 }
 
