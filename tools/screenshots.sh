@@ -19,14 +19,14 @@ cd "$work"
 cat > script.txt <<STEPS
 key Return
 # Configuration > 1: Max Birth Tries 3 (Shift+Tab goes back to it over the seven spin buttons from
-# the first box), then tick Enable Birth Check, Check Name and Call Long Distance; SAVE with the
-# mouse
+# the first box), then tick Enable Birth Check, Check Name and Call Long Distance (Tab passes the
+# greyed Enable Local Testing); SAVE with the mouse
 key alt+c 1
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
 type 3
 key Tab Tab Tab Tab Tab Tab Tab space
 key Tab Tab Tab Tab space
-key Tab Tab Tab Tab Tab Tab Tab Tab space
+key Tab Tab Tab Tab Tab Tab Tab space
 shot $folder/basic-dialog.png
 click 719 576
 # File > New at a path of our own, File > Save, then File > Open of the file written

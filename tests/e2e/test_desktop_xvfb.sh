@@ -118,7 +118,7 @@ if [ -n "$main" ]; then
         keys $(tabs 7) space     # "Enable Birth Check"
         keys $(tabs 2) space     # "Fix Invalid Phone#"
         keys $(tabs 6) space     # "Allow Escape", unchecked
-        keys $(tabs 14) Return   # SAVE
+        keys $(tabs 12) Return   # SAVE
         check "SAVE closes the dialog" gone "$dialog"
     fi
     focus "$main"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The operator's typical road on the headless screen, by the keyboard alone: File > New accepts
 # the proposal beside the program, Configuration > 1 changes a few settings, SAVE, File > Save,
-# Alt+F4. The file holds exactly those changes. A second road types its own path, passes through
-# the extended dialog and leaves the basic one with Esc: the file holds the start-up values.
+# Alt+F4. The file holds exactly those changes. A second road types its own path, sets the date
+# format in the extended dialog and leaves the basic one with Esc: the file holds the start-up
+# values and that date format.
 . "$(dirname "$0")/common.sh"
 DIR=$(realpath "$WORK")
 
@@ -24,8 +25,8 @@ type 7
 key$(tabs 7) space
 key$(tabs 2) space
 key$(tabs 6) space
-# on to SAVE
-key$(tabs 14) Return
+# on to SAVE, past the two greyed boxes
+key$(tabs 12) Return
 key alt+f s
 key alt+F4
 EOF
@@ -37,10 +38,7 @@ expected_file "$DIR/rez-configuration" "$DIR/kivconfig" \
     EnableBrthCheck=YES MaxBrthTries=7 DeBotchPhoneNum=YES DoNotAllowEscape=YES > expected.cfg
 check "the file beside the program holds exactly the changes" same_file expected.cfg rez-configuration
 
-# --- a typed path, and two dialogs left without storing --------------------------------------------
-# Built under the sanitizers this road stops in Configuration > 2: the window system reads the
-# extended dialog's presentation parameters through a misaligned pointer (pm/src/window.cpp,
-# readPresParams), a fault of the window system that this road is left to show.
+# --- a typed path, the date format set, and the basic dialog left without storing ------------------
 mkdir -p "$DIR/out dir"
 target="$DIR/out dir/kiv.cfg"
 road=$(cat <<EOF
@@ -49,7 +47,7 @@ key Return
 key alt+f n
 type $target
 key Return
-# Configuration > 2: Date Format typed over, Tab on to SAVE, which closes it
+# Configuration > 2: Date Format typed, Tab on to SAVE, which stores it and closes the dialog
 key alt+c 2
 type YY-MM-DD
 key$(tabs 12) Return
@@ -64,7 +62,7 @@ EOF
 run_headless "$road"
 check "the second road ends with status 0 (got $rc)" test "$rc" -eq 0
 check "nothing on stderr ($err)" test -z "$err"
-expected_file "$target" "$(realpath "$KIV")" > expected2.cfg
-check "the typed path holds the start-up values" same_file expected2.cfg "$target"
+expected_file "$target" "$(realpath "$KIV")" DateFormat=YY-MM-DD > expected2.cfg
+check "the typed path holds the start-up values and the date format" same_file expected2.cfg "$target"
 
 finish

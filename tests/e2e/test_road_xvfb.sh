@@ -40,7 +40,7 @@ if [ -n "$win" ]; then
     keys $(tabs 7) space     # "Enable Birth Check"
     keys $(tabs 2) space     # "Fix Invalid Phone#"
     keys $(tabs 6) space     # "Allow Escape", unchecked
-    keys $(tabs 14) Return   # SAVE
+    keys $(tabs 12) Return   # SAVE
     keys alt+f s             # File > Save
     keys alt+F4
 fi

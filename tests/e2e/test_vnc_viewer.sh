@@ -88,7 +88,7 @@ viewer right.pw again.log
 win=$(connected_window)
 check "a viewer connects again after the first has gone" test -n "$win"
 if [ -n "$win" ]; then
-    keys $(tabs 14) Return       # SAVE, in the dialog as the first viewer left it
+    keys $(tabs 12) Return       # SAVE, in the dialog as the first viewer left it
     keys alt+f s                 # File > Save
     keys alt+F4
 fi
