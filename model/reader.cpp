@@ -192,18 +192,3 @@ std::string problemsheading(const char* filename)
 {
     return "The settings of " + shown(filename, 200) + " were read; these lines were not taken as they stand:";
 }
-
-std::string describeproblems(const CONFIGREADING* reading, const char* filename, size_t maxlines)
-{
-    std::string text = problemsheading(filename);
-    size_t listed = 0;
-    for (const CONFIGPROBLEM& p : reading->problems) {
-        if (listed == maxlines)
-            break;
-        text += "\n" + describeproblem(p);
-        ++listed;
-    }
-    if (reading->problemcount > listed)
-        text += "\nand " + std::to_string(reading->problemcount - listed) + " more.";
-    return text;
-}

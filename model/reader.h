@@ -48,8 +48,4 @@ std::string describeproblem(const CONFIGPROBLEM& problem);
 // A first line naming the file, for a list of the problems.
 std::string problemsheading(const char* filename);
 
-// The heading and then one line for each problem, at most maxlines of them, then "and N more."
-// when there are more.
-std::string describeproblems(const CONFIGREADING* reading, const char* filename, size_t maxlines);
-
 #endif

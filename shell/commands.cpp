@@ -86,12 +86,12 @@ struct NotCarriedOut {
 static const NotCarriedOut notCarriedOut[] = {
     {IDM_GROUPSUPGRADE,
      "Groups to Upgrade: this version does not edit the groups that verified callers are moved to yet.\n"
-     "The group tables of a configuration file opened with File > Open are kept as they were read, "
-     "and File > Save writes them back unchanged."},
+     "The group that a verified caller gets in each class of call, with its flags, levels and limits, "
+     "is set in Configuration > 3 Call Classes."},
     {IDM_GROUPSNOTUPGRADE,
      "Groups Not To Upgrade: this version does not edit the groups that are left as they are yet.\n"
-     "What a configuration file opened with File > Open holds of groups is kept as it was read, and "
-     "File > Save writes it back unchanged."},
+     "The group that a verified caller gets in each class of call, with its flags, levels and limits, "
+     "is set in Configuration > 3 Call Classes."},
     {IDM_STATISTICS,
      "Statistics: this version does not show the verifier's statistics yet.\n"
      "Kiv-Control > View KIV Log shows the verifier's log file instead."},

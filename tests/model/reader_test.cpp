@@ -273,19 +273,20 @@ TEST_F(ReaderTest, TextThatIsNotAConfiguration)
     EXPECT_TRUE(read("# note\nEnableBrthCheck = YES\nLoGroup = 1\n").isconfig) << "more keys than strays";
 }
 
-TEST_F(ReaderTest, TheProblemsAreDescribedOneLineEach)
+TEST_F(ReaderTest, TheProblemsAreDescribedOneLineEachAndTheFirstTwoHundredKept)
 {
     std::string file = "EnableBrthCheck = YES\n";
-    for (int i = 0; i < 30; ++i)
+    for (int i = 0; i < 230; ++i)
         file += "Unknown" + std::to_string(i) + " = \x01value\n";
     CONFIGREADING reading = read(file);
-    ASSERT_EQ(30u, reading.problemcount);
-    std::string text = describeproblems(&reading, "/tmp/my.cfg", 20);
-    EXPECT_EQ(0u, text.find("The settings of /tmp/my.cfg were read; these lines were not taken as they stand:\n"
-                            "Line 2: Unknown0 = ?value (not a key of this configuration: kept, but not used)\n"));
-    EXPECT_NE(std::string::npos, text.find("\nLine 21: Unknown19 = ?value"));
-    EXPECT_EQ(std::string::npos, text.find("Unknown20"));
-    EXPECT_EQ(text.size() - strlen("\nand 10 more."), text.rfind("\nand 10 more."));
+    ASSERT_EQ(230u, reading.problemcount);
+    ASSERT_EQ(static_cast<size_t>(MAXPROBLEMS), reading.problems.size());
+    EXPECT_EQ("The settings of /tmp/my.cfg were read; these lines were not taken as they stand:",
+              problemsheading("/tmp/my.cfg"));
+    EXPECT_EQ("Line 2: Unknown0 = ?value (not a key of this configuration: kept, but not used)",
+              describeproblem(reading.problems[0]));
+    EXPECT_EQ(201, reading.problems.back().line);
+    EXPECT_EQ(230u, reading.kept.unknown.size()) << "every line kept, listed or not";
 }
 
 }  // namespace

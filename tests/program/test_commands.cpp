@@ -189,8 +189,8 @@ TEST_F(Commands, ItemsNotCarriedOutSaySoAndWhatServesInstead) {
         const char* names;
         const char* instead;
     } cases[] = {
-        {IDM_GROUPSUPGRADE, "Groups to Upgrade", "kept as they were read"},
-        {IDM_GROUPSNOTUPGRADE, "Groups Not To Upgrade", "kept as it was read"},
+        {IDM_GROUPSUPGRADE, "Groups to Upgrade", "Configuration > 3 Call Classes"},
+        {IDM_GROUPSNOTUPGRADE, "Groups Not To Upgrade", "Configuration > 3 Call Classes"},
         {IDM_STATISTICS, "Statistics", "View KIV Log"},
     };
     for (const Case& c : cases) {

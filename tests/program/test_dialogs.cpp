@@ -738,8 +738,9 @@ TEST_F(ExtendedDialog, ShowsEveryTextSettingAndNothingForOneWithoutAValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::memset(&test, 0, sizeof test);
-        if (c.set)
+        if (c.set) {
             for (const TextField& f : kTextFields) ASSERT_EQ(putvalue(&test, *findkey(f.key), f.stored, nullptr), FIT_EXACT);
+        }
         spy.opened = [&](HWND dlg) {
             for (const TextField& f : kTextFields)
                 EXPECT_EQ(itemText(dlg, f.id), c.set ? f.typed : "") << "field " << f.id;
@@ -834,7 +835,9 @@ TEST_F(ExtendedDialog, OnlyWhatWasTypedIsTakenAndOnlySaveTakesIt) {
         EXPECT_EQ(spy.seen.back().id, c.lastCommand);
         EXPECT_FALSE(spy.seen.back().openAfter) << "the last command closed it";
         EXPECT_EQ(spy.boxWasUp, c.told != nullptr);
-        if (c.told) EXPECT_NE(spy.boxText.find(c.told), std::string::npos) << spy.boxText;
+        if (c.told) {
+            EXPECT_NE(spy.boxText.find(c.told), std::string::npos) << spy.boxText;
+        }
         EXPECT_TRUE(sameRecord(test, before));
     }
 }

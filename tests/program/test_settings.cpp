@@ -286,11 +286,15 @@ TEST_F(Settings, SaveShowsTheSavedFileInAViewOfIt) {
         configuration(0, 5);
         open(path);
         ASSERT_EQ(TotalLines, 151);
-        if (c.shown != path) ASSERT_TRUE(ShowFile(hWndClient, c.shown.c_str()));
+        if (c.shown != path) {
+            ASSERT_TRUE(ShowFile(hWndClient, c.shown.c_str()));
+        }
         ViewSetScrollRanges();  // as the commands do once a file shows
         WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_PAGEDOWN));
         const LONG scrolled = iVscrollPos;
-        if (c.reloaded) ASSERT_GT(scrolled, 0);
+        if (c.reloaded) {
+            ASSERT_GT(scrolled, 0);
+        }
         const LONG linesBefore = TotalLines;
         ASSERT_FALSE(viewHas(changed));
         test.MaxNameTries = 7;
