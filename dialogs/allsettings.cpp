@@ -160,19 +160,6 @@ static void FindTyped(HWND hWnd) {
 static SETTINGEDIT* editing;   // what the open edit dialog changes
 static std::string editShown;  // the value as its field first showed it
 
-static std::string TakesText(const KEYLINE& line) {
-    switch (line.kind) {
-    case KEY_FLAG:
-        return "YES or NO";
-    case KEY_NUMBER:
-        return "a whole number from " + std::to_string(line.lower) + " to " + std::to_string(line.upper) +
-               (line.valueslot >= 0 ? ", or nothing for no value" : "");
-    case KEY_TEXT:
-        return "at most " + std::to_string(line.textsize - 1) + " characters, in code page 437";
-    }
-    return std::string();
-}
-
 static MRESULT EXPENTRY EditSettingDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     BOOL bHandled = TRUE;
     MRESULT mReturn = 0;
@@ -184,7 +171,7 @@ static MRESULT EXPENTRY EditSettingDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
         CenterDialog(hWnd);
         WinSetDlgItemText(hWnd, IDC_EDITSETTING_KEY, line.key.c_str());
         WinSetDlgItemText(hWnd, IDC_EDITSETTING_MEANING, line.meaning.c_str());
-        WinSetDlgItemText(hWnd, IDC_EDITSETTING_TAKES, TakesText(line).c_str());
+        WinSetDlgItemText(hWnd, IDC_EDITSETTING_TAKES, (WhatSettingTakes(line) + (line.kind == KEY_TEXT ? ", in code page 437" : "")).c_str());
         ShowSetting(hWnd, IDC_EDITSETTING_VALUE, editing->record, line);
         editShown = FieldText(hWnd, IDC_EDITSETTING_VALUE);
         // Typing replaces the value at once.

@@ -22,16 +22,15 @@ std::string FieldText(HWND hDlg, USHORT id) {
     return text.data();
 }
 
-// What the setting takes, as the end of a sentence that begins with its name.
-static std::string WhatItTakes(const KEYLINE& line) {
+std::string WhatSettingTakes(const KEYLINE& line) {
     switch (line.kind) {
     case KEY_FLAG:
-        return "takes YES or NO.";
+        return "YES or NO";
     case KEY_NUMBER:
-        return "takes a whole number from " + std::to_string(line.lower) + " to " + std::to_string(line.upper) +
-               (line.valueslot >= 0 ? ", or nothing for no value." : ".");
+        return "a whole number from " + std::to_string(line.lower) + " to " + std::to_string(line.upper) +
+               (line.valueslot >= 0 ? ", or nothing for no value" : "");
     case KEY_TEXT:
-        return "takes at most " + std::to_string(line.textsize - 1) + " characters.";
+        return "at most " + std::to_string(line.textsize - 1) + " characters";
     }
     return std::string();
 }
@@ -47,7 +46,7 @@ BOOL TakeSettingText(const std::string& text, kiv_struct* kivdata, const KEYLINE
     kiv_struct scratch;
     memcpy(&scratch, kivdata, sizeof scratch);
     if (putvalue(&scratch, line, bytes, nullptr) != FIT_EXACT) {
-        *why = std::string(pszName) + " " + WhatItTakes(line);
+        *why = std::string(pszName) + " takes " + WhatSettingTakes(line) + ".";
         return FALSE;
     }
     copyvalue(kivdata, &scratch, line);

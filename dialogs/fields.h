@@ -16,6 +16,9 @@ void ShowSetting(HWND hDlg, USHORT id, const kiv_struct* kivdata, const KEYLINE&
 // The text of entry field id, as typed.
 std::string FieldText(HWND hDlg, USHORT id);
 
+// What a setting takes: "YES or NO", "a whole number from 0 to 255", "at most 19 characters".
+std::string WhatSettingTakes(const KEYLINE& line);
+
 // Checks text typed for a setting and puts it into *kivdata: TRUE when it is a value of the
 // setting as it stands. Otherwise *kivdata is unchanged and *why is a sentence for the operator
 // that names the field by pszName: "Country Phone Code takes a whole number from ...".

@@ -300,7 +300,7 @@ static bool blank(char c)
     return c == ' ' || c == '\t';
 }
 
-static std::string trimmed(const std::string& text)
+std::string trimmed(const std::string& text)
 {
     size_t begin = 0, end = text.size();
     while (begin < end && blank(text[begin]))

@@ -37,6 +37,9 @@ const std::vector<KEYLINE>& configkeys(void);
 // The key line of a key, in any case; NULL when the configuration has no such key.
 const KEYLINE* findkey(const std::string& key);
 
+// The text without the blanks and tabs around it, as values and keys are read.
+std::string trimmed(const std::string& text);
+
 // "yes/no", "number" or "text".
 const char* kindname(KEYKIND kind);
 

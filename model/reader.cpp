@@ -14,16 +14,6 @@ static bool blank(char c)
     return c == ' ' || c == '\t';
 }
 
-static std::string trim(const std::string& text)
-{
-    size_t begin = 0, end = text.size();
-    while (begin < end && blank(text[begin]))
-        ++begin;
-    while (end > begin && blank(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // The four comment lines that the writer puts at the top of every file it writes: which of them
 // line is (0 to 3), or -1. The writer writes them afresh, so they are not kept as comments.
 static int headerline(const std::string& line)
@@ -62,19 +52,19 @@ struct LINEREADER {
 
     void stray(LONG number, const std::string& raw, const std::string& why)
     {
-        problem(reading, number, std::string(), trim(raw), why);
+        problem(reading, number, std::string(), trimmed(raw), why);
         pending.push_back(raw);
     }
 
     void take(LONG number, const std::string& raw)
     {
-        std::string text = trim(raw);
+        std::string text = trimmed(raw);
         if (text.empty() || text[0] == ';') {
             pending.push_back(raw);
             return;
         }
         size_t equals = raw.find('=');
-        std::string key = equals == std::string::npos ? std::string() : trim(raw.substr(0, equals));
+        std::string key = equals == std::string::npos ? std::string() : trimmed(raw.substr(0, equals));
         bool word = !key.empty();
         for (char c : key)
             word = word && iskeychar(c);
@@ -94,7 +84,7 @@ struct LINEREADER {
         if (line)
             ++known;
         if (!line || !seen.insert(line).second) {
-            problem(reading, number, key, trim(value),
+            problem(reading, number, key, trimmed(value),
                     line ? "a second line for this key: the first one is taken, this one kept, but not used"
                          : "not a key of this configuration: kept, but not used");
             reading->kept.unknown.insert(reading->kept.unknown.end(), pending.begin(), pending.end());
@@ -110,7 +100,7 @@ struct LINEREADER {
         if (fit == FIT_NONE)
             why += ": " + fallback(*line);
         if (fit != FIT_EXACT)
-            problem(reading, number, key, trim(value), why);
+            problem(reading, number, key, trimmed(value), why);
     }
 };
 
