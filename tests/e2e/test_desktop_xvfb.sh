@@ -152,7 +152,7 @@ if [ -n "$main" ]; then
     keys alt+c 1
     dialog=$(window 'Basic Configuration')
     if [ -n "$dialog" ]; then
-        keys space $(tabs 22) Return  # "Enable Birth Check" back off, SAVE
+        keys space $(tabs 20) Return  # "Enable Birth Check" back off, SAVE
         gone "$dialog"
     fi
     focus "$main"
@@ -353,7 +353,7 @@ if [ -n "$main" ]; then
         focus "$dialog"
         xdotool type 5
         sleep 0.3
-        keys $(tabs 29) Return   # SAVE
+        keys $(tabs 27) Return   # SAVE
         gone "$dialog"
     fi
     focus "$main"
