@@ -24,9 +24,11 @@ std::string folder, path;
     std::abort();
 }
 
+// Lines end at LF, CR LF or a CR alone.
 LONG lineCount(const std::string& text) {
     LONG n = 1;
-    for (char c : text) n += c == '\n';
+    for (size_t i = 0; i < text.size(); ++i)
+        n += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
     return n;
 }
 
