@@ -66,4 +66,26 @@ check "a garbled glyph cache: the same first screen" cmp -s cold.png garbled-gly
 start after-garbled-glyphs
 [ -n "$lazy" ] && check "a replaced glyph cache serves again" test "$rasterised" = no
 
+# One changed byte deep in the glyph cache: its checksum no longer holds, so the glyphs are drawn
+# afresh, never read as another picture.
+size=$(stat -c %s "$XDG_CACHE_HOME/pm-glyphs")
+at=$((size - 40))
+byte=$(od -An -tu1 -j "$at" -N1 "$XDG_CACHE_HOME/pm-glyphs" | tr -d ' ')
+printf "$(printf '\\%03o' $(((byte + 1) % 256)))" | dd of="$XDG_CACHE_HOME/pm-glyphs" bs=1 seek="$at" conv=notrunc 2>/dev/null
+start changed-byte
+check "a changed byte in the glyph cache: the same first screen" cmp -s cold.png changed-byte.png
+[ -n "$lazy" ] && check "a changed byte in the glyph cache: rasterised afresh" test "$rasterised" = yes
+
+# A FIFO, or a link to a device, in place of either cache file: nothing waits on it, and the
+# program starts as without a cache.
+for name in pm-font-files pm-glyphs; do
+    for planted in fifo zero; do
+        rm -f "$XDG_CACHE_HOME/$name"
+        if [ "$planted" = fifo ]; then mkfifo "$XDG_CACHE_HOME/$name"; else ln -s /dev/zero "$XDG_CACHE_HOME/$name"; fi
+        start "$name-$planted"
+        check "$name as a $planted: the program starts and ends (got $rc)" test "$rc" -eq 0
+        check "$name as a $planted: the same first screen" cmp -s cold.png "$name-$planted.png"
+    done
+done
+
 finish

@@ -74,8 +74,26 @@ TEST(GlyphCacheFile, ReadsBackWhatItWrote) {
     EXPECT_TRUE(parseGlyphCache(serializeGlyphCache({}, kConditions), kConditions).empty());
 }
 
-// Bytes at a position of the good file, for the damage below.
-std::string patched(std::string bytes, size_t at, const std::string& with) { return bytes.replace(at, with.size(), with); }
+// Bytes at a position of the good file, for the damage below, with the checksum made right again,
+// so that the file's form is what is checked.
+std::string patched(std::string bytes, size_t at, const std::string& with) {
+    bytes.replace(at, with.size(), with);
+    sealGlyphCache(&bytes);
+    return bytes;
+}
+
+// Any one byte changed, checksum and all, and nothing is taken: a damaged file never gives another
+// picture than the one rasterised.
+TEST(GlyphCacheFile, TakesNothingFromAFileWithAnyByteChanged) {
+    const std::string good = serializeGlyphCache(sample(), kConditions);
+    ASSERT_EQ(parseGlyphCache(good, kConditions).size(), 2u);
+    for (size_t at = 0; at < good.size(); ++at)
+        for (unsigned char flip : {0x01, 0x80}) {
+            std::string bad = good;
+            bad[at] = char(uint8_t(bad[at]) ^ flip);
+            EXPECT_TRUE(parseGlyphCache(bad, kConditions).empty()) << "byte " << at << " ^ " << int(flip);
+        }
+}
 
 TEST(GlyphCacheFile, TakesNothingFromAFileThatIsNotWhollyGood) {
     const std::string good = serializeGlyphCache(sample(), kConditions);
@@ -97,10 +115,10 @@ TEST(GlyphCacheFile, TakesNothingFromAFileThatIsNotWhollyGood) {
     } cases[] = {
         {"empty", "", kConditions},
         {"another program or FreeType", good, kConditions + "x"},
-        {"another magic line", patched(good, 0, "pm-glyphs 2"), kConditions},
+        {"another magic line", patched(good, 0, "pm-glyphs 1"), kConditions},
         {"cut short", good.substr(0, good.size() - 1), kConditions},
         {"cut in the header", good.substr(0, 20), kConditions},
-        {"bytes after the end", good + "x", kConditions},
+        {"bytes after the end", patched(good + "x", 0, ""), kConditions},
         {"a font twice", serializeGlyphCache(twice, kConditions), kConditions},
         {"a code point twice", serializeGlyphCache(sameCodePoint, kConditions), kConditions},
         {"code points out of order", patched(good, firstGlyph + 24, std::string("\x10\x00\x00\x00", 4)), kConditions},

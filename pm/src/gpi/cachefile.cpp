@@ -36,7 +36,7 @@ std::string userCacheFile(const char* name) {
 }
 
 bool readCacheFile(const std::string& path, size_t maxSize, std::string* bytes) {
-    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && size_t(st.st_size) <= maxSize;
@@ -53,6 +53,27 @@ bool readCacheFile(const std::string& path, size_t maxSize, std::string* bytes) 
     }
     close(fd);
     return ok;
+}
+
+uint64_t contentChecksum(const char* data, size_t size) {
+    // Multiply and shift over little-endian words, in four independent lanes, then folded.
+    constexpr uint64_t kPrime = 0x9E3779B97F4A7C15ull;
+    uint64_t lane[4] = {size, kPrime, ~kPrime, size ^ kPrime};
+    size_t i = 0;
+    auto word = [data](size_t at) {
+        uint64_t w;
+        std::memcpy(&w, data + at, sizeof w);
+        return w;
+    };
+    for (; i + 32 <= size; i += 32)
+        for (int k = 0; k < 4; ++k) {
+            lane[k] = (lane[k] ^ word(i + 8 * size_t(k))) * kPrime;
+            lane[k] ^= lane[k] >> 29;
+        }
+    uint64_t h = lane[0] ^ (lane[1] * 3) ^ (lane[2] * 5) ^ (lane[3] * 7);
+    for (; i < size; ++i) h = (h ^ uint8_t(data[i])) * kPrime;
+    h ^= h >> 31;
+    return h * kPrime ^ (h >> 27);
 }
 
 bool replaceCacheFile(const std::string& path, const std::string& bytes) {

@@ -1,5 +1,5 @@
-// glyphcache.cpp - the glyph cache file: a magic line, then records of little-endian integers
-// and length-prefixed strings, valid only as a whole.
+// glyphcache.cpp - the glyph cache file: a magic line, a checksum of the rest, then records of
+// little-endian integers and length-prefixed strings, valid only as a whole.
 #include "gpi/glyphcache.h"
 
 #include <algorithm>
@@ -11,7 +11,8 @@ namespace pm {
 
 namespace {
 
-const char kMagic[] = "pm-glyphs 1\n";
+const char kMagic[] = "pm-glyphs 2\n";
+constexpr size_t kChecksumSize = 8;
 constexpr uint32_t kMaxStringSize = 4096;
 constexpr int kMaxGlyphSide = 4096;     // far beyond any glyph of a screen font at any scale
 constexpr int kMaxMeasure = 1 << 20;    // a bound on the measures: nothing real comes near it
@@ -122,12 +123,31 @@ bool readFont(Reader& in, CachedFont* font) {
     return in.ok() && !font->file.empty() && font->pointSize > 0 && font->scale > 0;
 }
 
+// A changed byte anywhere would draw another picture than the one rasterised: the whole content
+// must be as it was written.
+bool checksumHolds(const std::string& bytes) {
+    const size_t start = sizeof kMagic - 1 + kChecksumSize;
+    if (bytes.size() < start) return false;
+    uint64_t stored = 0;
+    for (size_t i = 0; i < kChecksumSize; ++i) stored |= uint64_t(uint8_t(bytes[sizeof kMagic - 1 + i])) << (8 * i);
+    return stored == contentChecksum(bytes.data() + start, bytes.size() - start);
+}
+
 }  // namespace
+
+void sealGlyphCache(std::string* bytes) {
+    const size_t at = sizeof kMagic - 1, start = at + kChecksumSize;
+    if (bytes->size() < start) return;
+    const uint64_t sum = contentChecksum(bytes->data() + start, bytes->size() - start);
+    for (size_t i = 0; i < kChecksumSize; ++i) (*bytes)[at + i] = char(sum >> (8 * i));
+}
 
 std::vector<CachedFont> parseGlyphCache(const std::string& bytes, const std::string& conditions) {
     Reader in(bytes);
     std::vector<CachedFont> fonts;
-    if (!in.skip(kMagic) || in.string() != conditions || !in.ok()) return {};
+    if (!in.skip(kMagic) || !checksumHolds(bytes) || !in.bytes(kChecksumSize) || in.string() != conditions ||
+        !in.ok())
+        return {};
     const uint32_t count = in.u32();
     for (uint32_t i = 0; i < count; ++i) {
         CachedFont font;
@@ -146,6 +166,7 @@ std::string serializeGlyphCache(std::vector<CachedFont> fonts, const std::string
                   [](const CachedGlyph& a, const CachedGlyph& b) { return a.cp < b.cp; });
     Writer out;
     out.out = kMagic;
+    out.out.append(kChecksumSize, '\0');
     out.string(conditions);
     out.u32(uint32_t(fonts.size()));
     for (const CachedFont& font : fonts) {
@@ -173,6 +194,7 @@ std::string serializeGlyphCache(std::vector<CachedFont> fonts, const std::string
             if (area) out.out.append(reinterpret_cast<const char*>(g.coverage), area);
         }
     }
+    sealGlyphCache(&out.out);
     return out.out;
 }
 

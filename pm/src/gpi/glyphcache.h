@@ -43,12 +43,15 @@ struct CachedFont {
     }
 };
 
-// Reads the file's bytes: the fonts, when the header's conditions are these and the whole file is
-// well formed; nothing otherwise. The glyphs' coverage points into bytes, which must outlive them.
+// Reads the file's bytes: the fonts, when the header's conditions are these, the checksum holds and
+// the whole file is well formed; nothing otherwise. The glyphs' coverage points into bytes, which must outlive them.
 std::vector<CachedFont> parseGlyphCache(const std::string& bytes, const std::string& conditions);
 
 // The file's bytes for these fonts under these conditions (each font's glyphs by code point).
 std::string serializeGlyphCache(std::vector<CachedFont> fonts, const std::string& conditions);
+
+// Writes the checksum of the file's bytes into them, as serializeGlyphCache does.
+void sealGlyphCache(std::string* bytes);
 
 // $XDG_CACHE_HOME/pm-glyphs, or ~/.cache/pm-glyphs; empty when neither place is known.
 std::string glyphCachePath();
