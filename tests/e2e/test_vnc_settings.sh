@@ -66,6 +66,11 @@ printf 'secret\n' > good.pw
 chmod 600 empty.pw good.pw
 chmod 644 open.pw
 chmod 640 group.pw
+printf 'secret\n' > writable.pw
+chmod 622 writable.pw
+printf 'secret\n' > other.pw
+chmod 600 other.pw
+chown nobody other.pw 2>/dev/null || rm other.pw
 mkdir pwdir
 chmod 700 pwdir
 cases=(
@@ -79,12 +84,14 @@ cases=(
     "a web port of 0|PM_VNC_WEB=0|PM_VNC_WEB=0 is not a port"
     "the web page on the viewers' port|PM_VNC_LISTEN=127.0.0.1:$web PM_VNC_WEB=$web|is the port of the VNC viewers"
     "a missing password file|PM_VNC_PASSWORD_FILE=$DIR/none.pw|PM_VNC_PASSWORD_FILE=$DIR/none.pw: cannot read it: No such file or directory"
-    "a password file that all may read|PM_VNC_PASSWORD_FILE=open.pw|PM_VNC_PASSWORD_FILE=open.pw may be read by others"
-    "a password file that the group may read|PM_VNC_PASSWORD_FILE=group.pw|PM_VNC_PASSWORD_FILE=group.pw may be read by others"
+    "a password file that all may read|PM_VNC_PASSWORD_FILE=open.pw|PM_VNC_PASSWORD_FILE=open.pw may be read or changed by others"
+    "a password file that the group may read|PM_VNC_PASSWORD_FILE=group.pw|PM_VNC_PASSWORD_FILE=group.pw may be read or changed by others"
+    "a password file that others may write|PM_VNC_PASSWORD_FILE=writable.pw|PM_VNC_PASSWORD_FILE=writable.pw may be read or changed by others"
     "an empty password file|PM_VNC_PASSWORD_FILE=empty.pw|holds no password"
     "a folder for a password file|PM_VNC_PASSWORD_FILE=pwdir|PM_VNC_PASSWORD_FILE=pwdir is not a file"
     "a bad screen size|PM_SCREEN=big PM_VNC_PASSWORD_FILE=good.pw|PM_SCREEN=big is not a screen size"
 )
+[ -e other.pw ] && cases+=("another user's password file|PM_VNC_PASSWORD_FILE=other.pw|PM_VNC_PASSWORD_FILE=other.pw belongs to another user")
 for c in "${cases[@]}"; do
     IFS='|' read -r what settings says <<< "$c"
     # shellcheck disable=SC2086  # the settings are words on purpose
@@ -94,6 +101,23 @@ for c in "${cases[@]}"; do
     check "$what: non-zero status (got $rc)" test "$rc" -ne 0 -a "$rc" -ne 124
     check "$what: one line saying so ($err)" \
         bash -c '[ "$(printf "%s\n" "$1" | wc -l)" -eq 1 ] && [[ $1 == *"$2"* ]]' _ "$err" "$says"
+done
+
+# Settings that serve, with a warning: a password longer than VNC takes, and an address that others
+# on the network can reach.
+printf 'a-long-secret\n' > long.pw
+chmod 600 long.pw
+warned=(
+    "a password of more than 8 characters|PM_VNC_PASSWORD_FILE=long.pw|PM_VNC_PASSWORD_FILE=long.pw: only the first 8 characters of the password count in VNC"
+    "an address that all the network reaches|PM_VNC_LISTEN=0.0.0.0 PM_VNC_PASSWORD_FILE=good.pw|VNC traffic is not encrypted, and others on the network can read it"
+)
+for c in "${warned[@]}"; do
+    IFS='|' read -r what settings says <<< "$c"
+    # shellcheck disable=SC2086  # the settings are words on purpose
+    env -u PM_SCRIPT PM_DISPLAY=vnc $settings timeout 3 "$DIR/kivconfig" 2> stderr.txt
+    rc=$?
+    check "$what: it serves until stopped (got $rc)" test "$rc" -eq 124
+    check "$what: it warns ($(cat stderr.txt))" grep -qF "$says" stderr.txt
 done
 
 finish

@@ -64,7 +64,8 @@ pm::Display* openVnc(int port) {
 // An RFB client in a thread of its own, which answers the server between the jobs it is given.
 class Viewer {
 public:
-    explicit Viewer(int port) : thread_([this, port] { run(port); }) {}
+    explicit Viewer(int port, const char* password = kPassword)
+        : password_(password), thread_([this, port] { run(port); }) {}
     ~Viewer() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -99,7 +100,7 @@ private:
         c->format.greenShift = 8;
         c->format.blueShift = 0;
         rfbClientSetClientData(c, nullptr, this);
-        c->GetPassword = [](rfbClient*) { return strdup(kPassword); };
+        c->GetPassword = [](rfbClient* cl) { return strdup(of(cl)->password_); };
         c->GotFrameBufferUpdate = [](rfbClient* cl, int x, int y, int w, int h) {
             std::lock_guard<std::mutex> lock(of(cl)->mutex_);
             of(cl)->rects.push_back({x, y, w, h});
@@ -137,6 +138,7 @@ private:
 
     bool stop_ = false;
     std::deque<std::function<void(rfbClient*)>> jobs_;
+    const char* password_;
     std::thread thread_;
 };
 
@@ -307,6 +309,57 @@ TEST_F(VncDisplayTest, AViewerThatHungUpMakesRoomAtOnce) {
 
     Viewer third(port_);  // while the next one is there
     EXPECT_TRUE(pumpUntil([&] { return third.failed.load(); }));
+}
+
+// What the display writes on stderr while it lives, read back.
+class StderrCapture {
+public:
+    StderrCapture() : saved_(dup(2)) {
+        char name[] = "/tmp/vnc-stderr-XXXXXX";
+        fd_ = mkstemp(name);
+        unlink(name);
+        dup2(fd_, 2);
+    }
+    ~StderrCapture() {
+        dup2(saved_, 2);
+        close(saved_);
+        close(fd_);
+    }
+    std::string text() const {
+        std::string out(size_t(lseek(fd_, 0, SEEK_END)), '\0');
+        pread(fd_, &out[0], out.size(), 0);
+        return out;
+    }
+
+private:
+    int saved_, fd_ = -1;
+};
+
+// A wrong password makes its source wait before its next connection is heard: a second, then
+// twice as long; the right password afterwards is taken again, and each wait is told.
+TEST_F(VncDisplayTest, AWrongPasswordMakesItsSourceWaitLongerEachTime) {
+    StderrCapture log;
+    viewer_.reset();
+    auto attempt = [&](const char* password) {
+        Viewer v(port_, password);
+        EXPECT_TRUE(pumpUntil([&] { return v.updates > 0 || v.failed; }));
+        return !v.failed;
+    };
+    auto wait = [&](int ms) {
+        const auto end = Clock::now() + std::chrono::milliseconds(ms);
+        pumpUntil([&] { return Clock::now() >= end; });
+    };
+    EXPECT_FALSE(attempt("guess1"));
+    EXPECT_FALSE(attempt(kPassword)) << "the source waits a second, even with the right password";
+    wait(1100);
+    EXPECT_FALSE(attempt("guess2"));
+    wait(1100);
+    EXPECT_FALSE(attempt(kPassword)) << "the second wait is two seconds";
+    wait(1000);
+    EXPECT_TRUE(attempt(kPassword));
+    const std::string said = log.text();
+    EXPECT_NE(said.find("a wrong VNC password from 127.0.0.1; its next try is in 1 s"), std::string::npos) << said;
+    EXPECT_NE(said.find("a wrong VNC password from 127.0.0.1; its next try is in 2 s"), std::string::npos) << said;
 }
 
 TEST_F(VncDisplayTest, OnlyTheTilesThatChangedAreSent) {

@@ -18,11 +18,14 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace pm {
@@ -182,7 +185,7 @@ public:
         // The web page has a server of our own; the viewer's WebSocket comes to the VNC port.
         screen_->httpPort = screen_->http6Port = 0;
         screen_->authPasswdData = passwords_;
-        screen_->passwordCheck = rfbCheckPasswordByList;
+        screen_->passwordCheck = checkPassword;
         screen_->alwaysShared = TRUE;  // one viewer at a time is kept by onNewClient
         screen_->deferUpdateTime = 0;  // frames go out as soon as present() has them
         screen_->kbdAddEvent = onKey;
@@ -385,9 +388,38 @@ private:
         return poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
     }
 
+    // A wrong password costs its source time: its next connection is turned away for a second,
+    // then two, doubling to thirty, so that passwords cannot be guessed at the speed of the line.
+    struct Failures {
+        int count = 0;
+        std::chrono::steady_clock::time_point until;
+    };
+    static constexpr int kMaxPenaltySeconds = 30;
+
+    static rfbBool checkPassword(rfbClientPtr cl, const char* response, int length) {
+        if (rfbCheckPasswordByList(cl, response, length)) {
+            of(cl)->failures_.erase(cl->host ? cl->host : "");
+            return TRUE;
+        }
+        const std::string source = cl->host ? cl->host : "";
+        Failures& f = of(cl)->failures_[source];
+        const int seconds = std::min(kMaxPenaltySeconds, 1 << std::min(f.count, 5));
+        ++f.count;
+        f.until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        std::fprintf(stderr, "%s: a wrong VNC password from %s; its next try is in %d s\n",
+                     program_invocation_short_name, source.c_str(), seconds);
+        return FALSE;
+    }
+
+    bool waiting(rfbClientPtr cl) {
+        auto f = failures_.find(cl->host ? cl->host : "");
+        return f != failures_.end() && std::chrono::steady_clock::now() < f->second.until;
+    }
+
     // One viewer at a time: the next is turned away until the first has gone.
     static rfbNewClientAction onNewClient(rfbClientPtr cl) {
         VncDisplay* self = of(cl);
+        if (self->waiting(cl)) return RFB_CLIENT_REFUSE;
         if (self->viewer_ && !hungUp(self->viewer_)) return RFB_CLIENT_REFUSE;
         if (self->viewer_) {
             rfbCloseClient(self->viewer_);
@@ -417,10 +449,19 @@ private:
     int pointerX_ = -1, pointerY_ = -1;
     std::string clipboard_;
     std::string primary_;
+    std::map<std::string, Failures> failures_;  // by the address that a wrong password came from
 
 public:
     WebFileServer web;  // last: its thread ends before the rest goes
 };
+
+// Only this machine can reach a loopback address.
+bool onLoopbackOnly(const Endpoints& e) {
+    unsigned char v4[4], v6[16];
+    static const unsigned char kLoopback6[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    if (!e.ipv4.empty() && !(inet_pton(AF_INET, e.ipv4.c_str(), v4) == 1 && v4[0] == 127)) return false;
+    return e.ipv6.empty() || (inet_pton(AF_INET6, e.ipv6.c_str(), v6) == 1 && std::memcmp(v6, kLoopback6, 16) == 0);
+}
 
 }  // namespace
 
@@ -447,6 +488,11 @@ extern "C" __attribute__((visibility("default"))) pm::Display* pmOpenVncDisplay(
     std::fprintf(stderr, "%s: VNC viewers connect to %s, %s\n", me, e.describe(e.port).c_str(),
                  s->passwordFile.empty() ? ("password " + s->password).c_str()
                                          : ("with the password in " + s->passwordFile).c_str());
+    if (!onLoopbackOnly(e))
+        std::fprintf(stderr,
+                     "%s: VNC traffic is not encrypted, and others on the network can read it: listen on "
+                     "127.0.0.1 and reach it through ssh instead\n",
+                     me);
     if (s->webPort)
         std::fprintf(stderr, "%s: web browsers open http://%s/vnc.html?port=%d&autoconnect=true\n", me,
                      hostPort(e.ipv4.empty() ? e.ipv6 : e.ipv4, s->webPort).c_str(), e.port);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -86,8 +87,10 @@ bool readPasswordFile(const char* path, std::string* password, std::string* erro
     }
     if (!S_ISREG(st.st_mode)) {
         *error = what + " is not a file";
-    } else if (st.st_mode & (S_IRGRP | S_IROTH)) {
-        *error = what + " may be read by others: allow only its owner to read it (chmod 600)";
+    } else if (st.st_uid != geteuid()) {
+        *error = what + " belongs to another user: the password must be in a file of your own";
+    } else if (st.st_mode & (S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH)) {
+        *error = what + " may be read or changed by others: allow only its owner to (chmod 600)";
     } else {
         char buf[kMaxPasswordFile];
         ssize_t n = read(fd, buf, sizeof buf);
@@ -97,6 +100,9 @@ bool readPasswordFile(const char* path, std::string* password, std::string* erro
             std::string text(buf, size_t(n));
             *password = text.substr(0, text.find_first_of("\r\n"));
             if (password->empty()) *error = what + " holds no password on its first line";
+            if (password->size() > 8)
+                std::fprintf(stderr, "%s: %s: only the first 8 characters of the password count in VNC\n",
+                             program_invocation_short_name, what.c_str());
         }
     }
     close(fd);
