@@ -51,6 +51,9 @@ keys() {
 viewer wrong.pw wrong.log
 check "a wrong password is refused" vnc_wait_log wrong.log 'Authentication failure|authentication failed' 20
 end_viewer "$VIEWER_PID"
+check "and said, with the address that has to wait" \
+    grep -q 'a wrong VNC password from 127.0.0.1; its next try is in 1 s' vnc.err
+sleep 1.2  # the wait that a wrong password costs
 
 viewer right.pw first.log
 first=$VIEWER_PID
