@@ -40,6 +40,44 @@ outside=$(status /app/../../../../etc/passwd)
 check "the page's scripts are JavaScript, as module scripts must be ($script)" \
     test "${script%%;*}" = "200 text/javascript"
 check "nothing outside the folder (got $outside)" test "${outside%% *}" = 404
+
+# One client that trickles its request a byte at a time holds up nobody: a second one is served
+# at once, a request with bare LF line ends too, and the trickler is given up within the limit.
+read -r _ served bare given_up < <(python3 - "$web" <<'PYTHON'
+import socket, sys, threading, time
+port = int(sys.argv[1])
+start = time.monotonic()
+ended = []
+def trickle():
+    s = socket.create_connection(("127.0.0.1", port))
+    try:
+        for byte in b"GET /vnc.html HTTP/1.1\r\nHost: x\r\n":
+            s.send(bytes([byte]))
+            time.sleep(0.4)
+        s.settimeout(3)
+        ended.append(s.recv(100) == b"")
+    except OSError:
+        ended.append(True)
+    ended.append(time.monotonic() - start)
+t = threading.Thread(target=trickle)
+t.start()
+time.sleep(1)
+def ask(request):
+    s = socket.create_connection(("127.0.0.1", port), timeout=5)
+    begun = time.monotonic()
+    s.sendall(request)
+    reply = s.recv(20)
+    return reply.startswith(b"HTTP/1.1 200"), time.monotonic() - begun
+ok, took = ask(b"GET /vnc.html HTTP/1.1\r\nHost: x\r\n\r\n")
+lf, _ = ask(b"GET /vnc.html HTTP/1.0\n\n")
+t.join()
+print("yes", "yes" if ok and took < 1 else "no:%.2f" % took, "yes" if lf else "no",
+      "yes" if ended and ended[0] and ended[-1] < 7 else "no:%s" % ended)
+PYTHON
+)
+check "a second client is served at once while one trickles ($served)" test "$served" = yes
+check "a request with bare LF line ends is served ($bare)" test "$bare" = yes
+check "the trickling client is given up within the time limit ($given_up)" test "$given_up" = yes
 check "the program still runs" kill -0 "$VNC_PID"
 
 finish

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace pm {
@@ -17,7 +19,15 @@ namespace pm {
 namespace {
 
 constexpr size_t kMaxRequestHead = 8192;
-constexpr int kClientSeconds = 5;
+constexpr int kClientSeconds = 5;  // from the connection to the whole request; and for each send
+constexpr int kMaxClients = 16;    // served at once
+
+// The end of a request's head: a blank line, CR LF or LF alone.
+size_t headEnd(const std::string& head) {
+    size_t crlf = head.find("\r\n\r\n"), lf = head.find("\n\n");
+    return std::min(crlf == std::string::npos ? std::string::npos : crlf + 4,
+                    lf == std::string::npos ? std::string::npos : lf + 2);
+}
 
 bool sendAll(int fd, const char* p, size_t n) {
     while (n > 0) {
@@ -73,8 +83,11 @@ const char* contentTypeOf(const std::string& path) {
 WebFileServer::~WebFileServer() {
     if (thread_.joinable()) {
         char stop = 0;
-        if (write(stopPipe_[1], &stop, 1) < 0) {}  // the thread ends either way once it sees the pipe
+        // Every thread ends once it sees the pipe, which stays readable: nobody reads the byte.
+        if (write(stopPipe_[1], &stop, 1) < 0) {}
         thread_.join();
+        std::unique_lock<std::mutex> lock(mutex_);
+        clientsDone_.wait(lock, [this] { return clients_ == 0; });
     }
     for (int fd : listeners_) close(fd);
     for (int fd : stopPipe_)
@@ -113,27 +126,59 @@ void WebFileServer::serve() {
         if (fds.back().revents) return;
         for (size_t i = 0; i + 1 < fds.size(); ++i) {
             if (!(fds[i].revents & POLLIN)) continue;
-            int client = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+            int client = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (client < 0) continue;
-            timeval limit{kClientSeconds, 0};
-            setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-            setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
-            answer(client);
-            close(client);
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (clients_ == kMaxClients) {
+                close(client);  // busy: the browser asks again
+                continue;
+            }
+            ++clients_;
+            std::thread([this, client] { serveClient(client); }).detach();
         }
     }
 }
 
+void WebFileServer::serveClient(int fd) {
+    answer(fd);
+    close(fd);
+    // The last this thread touches: the destructor waits for the count under the same lock.
+    std::lock_guard<std::mutex> lock(mutex_);
+    --clients_;
+    clientsDone_.notify_all();
+}
+
+// The request's head, read as it comes within kClientSeconds of the connection, however slowly
+// it trickles in; false when it does not come whole in time, or the server stops.
+bool WebFileServer::readHead(int fd, std::string* head) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kClientSeconds);
+    char buf[1024];
+    while (headEnd(*head) == std::string::npos && head->size() <= kMaxRequestHead) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        if (poll(p, 2, int(left.count())) < 0 && errno != EINTR) return false;
+        if (p[1].revents) return false;
+        if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        ssize_t n = recv(fd, buf, sizeof buf, 0);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return false;
+        head->append(buf, size_t(n));
+    }
+    return true;
+}
+
 void WebFileServer::answer(int fd) {
     std::string head;
+    if (!readHead(fd, &head)) return;
+    // The answer goes out blocking, each send given kClientSeconds.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    timeval limit{kClientSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+    if (headEnd(head) == std::string::npos) return sendStatus(fd, "431 Request Header Fields Too Large");
     char buf[1024];
-    while (head.find("\r\n\r\n") == std::string::npos) {
-        if (head.size() > kMaxRequestHead) return sendStatus(fd, "431 Request Header Fields Too Large");
-        ssize_t n = recv(fd, buf, sizeof buf, 0);
-        if (n <= 0) return;
-        head.append(buf, size_t(n));
-    }
-    const std::string line = head.substr(0, head.find("\r\n"));
+    std::string line = head.substr(0, head.find('\n'));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     const size_t sp1 = line.find(' '), sp2 = line.rfind(' ');
     if (sp1 == std::string::npos || sp2 <= sp1) return sendStatus(fd, "400 Bad Request");
     const std::string method = line.substr(0, sp1);

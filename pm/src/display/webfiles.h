@@ -1,10 +1,14 @@
 // webfiles.h - a small HTTP server of one folder's files, for the page of the web viewer.
 //
-// It serves in a thread of its own, one request a connection, GET and HEAD only, nothing outside
-// the folder; a client that stalls is given up after a few seconds.
+// It serves each client in a thread of its own, so that one slow client never holds up another:
+// one request a connection, GET and HEAD only, nothing outside the folder. A request has a few
+// seconds from its connection to arrive whole, however it trickles in, and only so many clients
+// are served at once; the others are turned away.
 #ifndef PM_DISPLAY_WEBFILES_H
 #define PM_DISPLAY_WEBFILES_H
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,12 +28,17 @@ public:
 
 private:
     void serve();
+    void serveClient(int fd);
     void answer(int fd);
+    bool readHead(int fd, std::string* head);
 
     std::string dir_;
     std::vector<int> listeners_;
     int stopPipe_[2] = {-1, -1};
     std::thread thread_;
+    std::mutex mutex_;  // guards clients_
+    std::condition_variable clientsDone_;
+    int clients_ = 0;  // being served, each in a thread of its own
 };
 
 }  // namespace pm
