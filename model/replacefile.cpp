@@ -36,9 +36,23 @@ static int readlinktext(const std::string& path, std::string* text)
     }
 }
 
+// A link that the kernel would not follow for us: one in a sticky folder that others may write
+// (such as /tmp), made by neither us nor the folder's owner. Another user can plant such a link
+// at a name that we are about to write, to have us write a file of ours that it names.
+static bool plantedlink(const std::string& link, const struct stat& linkinfo)
+{
+    std::string directory = directoryof(link);
+    struct stat folder;
+    if (stat(directory.empty() ? "." : directory.c_str(), &folder) != 0)
+        return true;
+    bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return shared && linkinfo.st_uid != geteuid() && linkinfo.st_uid != folder.st_uid;
+}
+
 // Follows a chain of symbolic links to the file that really takes the content: replacing the
 // link itself would cut it loose from the file it names. *exists is false when the chain ends at
-// a name that does not exist yet (a new file, or the target of a dangling link).
+// a name that does not exist yet (a new file, or the target of a dangling link). A link that the
+// kernel would refuse to follow (see plantedlink) is refused with EACCES, as the kernel does.
 static int resolvetarget(const char* path, std::string* target, struct stat* info, bool* exists)
 {
     std::string current = path;
@@ -57,6 +71,8 @@ static int resolvetarget(const char* path, std::string* target, struct stat* inf
         }
         if (hops == MAXLINKHOPS)
             return ELOOP;
+        if (plantedlink(current, *info))
+            return EACCES;
         std::string link;
         int error = readlinktext(current, &link);
         if (error)
@@ -232,6 +248,30 @@ static int writeinto(const std::string& target, const char* data, size_t size)
         return error;
     }
     return writestream(fd, data, size, false);
+}
+
+int savetarget(const char* path, std::string* target)
+{
+    struct stat info;
+    bool exists = false;
+    return resolvetarget(path, target, &info, &exists);
+}
+
+bool followsplantedlink(const char* path)
+{
+    std::string current = path;
+    for (int hops = 0; hops < MAXLINKHOPS; ++hops) {
+        struct stat info;
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return false;
+        if (plantedlink(current, info))
+            return true;
+        std::string link;
+        if (readlinktext(current, &link) != 0)
+            return false;
+        current = link[0] == '/' ? link : directoryof(current) + link;
+    }
+    return false;
 }
 
 int replacefile(const char* path, const char* data, size_t size, bool* oldlost)

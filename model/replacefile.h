@@ -3,6 +3,7 @@
 #define KIV_REPLACEFILE_H
 
 #include <cstddef>
+#include <string>
 
 // Makes size bytes of data the whole content of the file at path; returns 0, or the errno of the
 // first failure.
@@ -11,7 +12,9 @@
 // complete and on disk, so on failure an earlier file is unchanged and no temporary file is left.
 // The target keeps its permission bits and, where the system allows, its owner; a new file gets
 // 0666 less the umask. A symbolic link stays a link: the file it leads to gets the content, and a
-// dangling link creates it. A device or FIFO cannot be replaced and is written directly, and only
+// dangling link creates it; but a link that the kernel would not follow (one in a shared sticky
+// folder such as /tmp that neither the user nor the folder's owner made) is refused with EACCES,
+// as the kernel refuses it. A device or FIFO cannot be replaced and is written directly, and only
 // when it can be opened without waiting (a FIFO with a reader).
 //
 // A file with other names (hard links), in a folder that the user may not write, or of another
@@ -22,5 +25,12 @@
 // The caller ignores SIGPIPE and SIGXFSZ, so that a reader that goes away and a file-size limit
 // come back as EPIPE and EFBIG.
 int replacefile(const char* path, const char* data, size_t size, bool* oldlost = nullptr);
+
+// The file that replacefile would write for path, its links followed; 0, or the errno that
+// replacefile would give.
+int savetarget(const char* path, std::string* target);
+
+// Whether path is, or leads through, a link that replacefile refuses to follow.
+bool followsplantedlink(const char* path);
 
 #endif

@@ -97,6 +97,8 @@ static const char* reasonof(const char* filename, int error)
     struct stat info;
     if (error == ENXIO && stat(filename, &info) == 0 && S_ISFIFO(info.st_mode))
         return "nothing is reading from it";
+    if (error == EACCES && followsplantedlink(filename))
+        return "it is a symbolic link that another user made in a shared folder, and such a link is not followed";
     return strerror(error);
 }
 

@@ -17,6 +17,7 @@
 #include "model/kiv_struct.h"
 #include "model/path.h"
 #include "model/reader.h"
+#include "model/replacefile.h"
 #include "model/writer.h"
 #include "shell/Zarvopm.h"
 
@@ -111,14 +112,20 @@ void ReadSettings(HWND hwnd, PCSZ pszFile) {
 // TRUE when Save may write the file at path: it is new, a FIFO or device that takes what is
 // written, a file whose settings are the ones this run read or wrote, or the operator says so.
 // A file too large to be a configuration, or one that cannot be read, is none: a log, say.
+// A link that Save refuses to follow is not asked about: Save says why it does not write.
+// The question names the file that would really be written, when path is a link to it.
 static BOOL MayReplace(HWND hwnd, PCSZ path) {
     FILESTAMP stamp;
-    if (!stampof(path, &stamp) || isknown(stamp)) return TRUE;
+    if (followsplantedlink(path) || !stampof(path, &stamp) || isknown(stamp)) return TRUE;
     std::string text;
     CONFIGREADING reading;
     bool config = readsmallfile(path, &text) && ConfigIn(text.data(), text.size(), &reading);
-    std::string question = config ? std::string(path) + " holds settings that this program has not read. Replace them?"
-                                  : std::string(path) + " is not a configuration file. Replace it with the configuration?";
+    std::string target;
+    std::string what = std::string(path);
+    if (savetarget(path, &target) == 0 && target != path) what += " is a link to " + target + ", which";
+    std::string question = config ? what + " holds settings that this program has not read. Replace them?"
+                                  : what + " is not a configuration file. Replace it" +
+                                        (target != path ? "?" : " with the configuration?");
     return ask(hwnd, question, MB_YESNO | MB_DEFBUTTON2) == MBID_YES;
 }
 

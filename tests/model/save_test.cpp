@@ -15,6 +15,7 @@
 #include <set>
 
 #include <dirent.h>
+#include <pwd.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -189,6 +190,58 @@ TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsFileGetsTheContent)
     EXPECT_EQ("link: " + dir + "/configs/real.cfg", entries["chain"]);
     EXPECT_EQ(readfile(FIXTURES + "/startup.cfg"), readfile(dir + "/configs/real.cfg"));
     EXPECT_EQ(4u, entries.size()) << "no temporary file left";
+}
+
+// A link that another user planted in a shared sticky folder (such as /tmp) is not followed, as
+// the kernel does not follow it either: nothing it names is created or replaced, and the reason
+// says so. Links that the kernel follows are followed as before.
+TEST_F(SaveTest, ALinkPlantedInASharedFolderByAnotherUserIsNotFollowed)
+{
+    struct passwd* nobody = getpwnam("nobody");
+    if (geteuid() != 0 || !nobody)
+        GTEST_SKIP() << "needs root, to plant links as another user";
+    const std::string shared = dir + "/shared", owned = dir + "/owned", home = dir + "/home";
+    ASSERT_EQ(0, mkdir(shared.c_str(), 0777));
+    ASSERT_EQ(0, chmod(shared.c_str(), 01777));
+    ASSERT_EQ(0, mkdir(owned.c_str(), 0777));
+    ASSERT_EQ(0, chmod(owned.c_str(), 01777));
+    ASSERT_EQ(0, chown(owned.c_str(), nobody->pw_uid, nobody->pw_gid));  // a sticky folder of nobody's
+    ASSERT_EQ(0, mkdir(home.c_str(), 0755));
+    writefile(home + "/important.txt", "precious\n");
+
+    struct Case {
+        const char* what;
+        std::string link;
+        std::string target;
+        bool plantedByNobody;
+        bool followed;
+    } cases[] = {
+        {"another user's link to a file in a shared folder", shared + "/kivcfg", home + "/important.txt", true, false},
+        {"another user's link to a new file in a shared folder", shared + "/kivcfg2", home + "/planted.txt", true,
+         false},
+        {"a link of our own in a shared folder", shared + "/mine", home + "/mine.cfg", false, true},
+        {"the folder owner's link in a sticky folder of theirs", owned + "/theirs", home + "/theirs.cfg", true, true},
+        {"another user's link in a folder that is not shared", home + "/link", home + "/linked.cfg", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(0, symlink(c.target.c_str(), c.link.c_str()));
+        if (c.plantedByNobody) {
+            ASSERT_EQ(0, lchown(c.link.c_str(), nobody->pw_uid, nobody->pw_gid));
+        }
+        const auto before = snapshot(home);
+        char reason[CCHMAXREASON] = "";
+        EXPECT_EQ(c.followed ? TRUE : FALSE, ConfigOut(&record, c.link.c_str(), ARGV, reason));
+        if (c.followed) {
+            EXPECT_NE(std::string::npos, readfile(c.target).find("UseZarvoChangeGroup")) << reason;
+            continue;
+        }
+        EXPECT_EQ(before, snapshot(home)) << "nothing outside the shared folder created or replaced";
+        EXPECT_EQ("Could not save \"" + c.link + "\": it is a symbolic link that another user made in a shared "
+                  "folder, and such a link is not followed",
+                  std::string(reason));
+    }
+    EXPECT_EQ("precious\n", readfile(home + "/important.txt"));
 }
 
 TEST_F(SaveTest, ADanglingLinkCreatesItsTarget)

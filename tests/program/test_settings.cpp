@@ -149,6 +149,19 @@ TEST_F(Settings, SaveAsksBeforeReplacingAFileWhoseSettingsWereNotRead) {
     }
 }
 
+// When the save path is a link, the question names the file that would really be written.
+TEST_F(Settings, TheQuestionNamesTheFileThatALinkLeadsTo) {
+    const std::string target = dir + "/important.txt";
+    write(target, "my notes\r\n");
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0);
+    std::strcpy(filename, path.c_str());
+    command(IDM_SAVE, kNo);
+    std::vector<ShownBox> shown = boxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, path + " is a link to " + target + ", which is not a configuration file. Replace it?");
+    EXPECT_EQ(contents(target), "my notes\r\n");
+}
+
 TEST_F(Settings, AFileThisRunWroteOrReadIsSavedWithoutAQuestionUntilItChanges) {
     std::strcpy(filename, path.c_str());
     command(IDM_SAVE);  // new: no question
