@@ -1,10 +1,13 @@
 #include "replacefile.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -102,12 +105,37 @@ static int writestream(int fd, const char* data, size_t size, bool sync)
     return error;
 }
 
+static bool processgone(const std::string& pid);
+
+// The temporary files that a save of the same target killed half-way left in its folder (those of
+// a process that is gone, and our own), so that they do not pile up.
+static void removeleftovers(const std::string& directory, const std::string& base)
+{
+    DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
+    if (!listing)
+        return;
+    std::string prefix = "." + base + ".tmp";
+    while (dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        size_t dash = name.rfind('-');
+        if (name.compare(0, prefix.size(), prefix) != 0 || dash == std::string::npos || dash < prefix.size())
+            continue;
+        struct stat info;
+        std::string path = directory + name;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            processgone(name.substr(prefix.size(), dash - prefix.size())))
+            unlink(path.c_str());
+    }
+    closedir(listing);
+}
+
 // Creates a new, empty file in the target's directory, so that the final rename stays within one
 // file system and cannot fail half-way.
 static int createbeside(const std::string& target, std::string* temp, int* error)
 {
     std::string directory = directoryof(target);
     std::string base = target.substr(directory.size(), MAXTEMPBASE);
+    removeleftovers(directory, base);
     std::string prefix = directory + "." + base + ".tmp" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temp = prefix + std::to_string(attempt);
@@ -202,7 +230,73 @@ static int readall(int fd, std::string* content)
     }
 }
 
-// The old content stays in memory while the new one is written, and goes back if that fails.
+// An in-place save keeps the old content in a file of the user's own until the new content is on
+// disk, so that a save killed half-way can be undone at the next start: the folder of the target
+// may not be writable, so the copy lives in $XDG_STATE_HOME/kivconfig (or ~/.local/state/kivconfig).
+static const char BACKUPMAGIC[] = "kivconfig in-place backup 1\n";
+
+// A save writes its file within this long of its backup; a file written later was written since.
+static const time_t MAXSAVESECONDS = 60;
+
+static std::string backupfolder(void)
+{
+    const char* state = getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/')
+        return std::string(state) + "/kivconfig";
+    const char* home = getenv("HOME");
+    if (home && home[0] == '/')
+        return std::string(home) + "/.local/state/kivconfig";
+    return std::string();
+}
+
+// Makes each missing folder of path, private.
+static bool makefolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+static bool syncfolder(const std::string& folder)
+{
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = fsync(fd) == 0;
+    close(fd);
+    return ok;
+}
+
+// The backup of target's old content, complete and on disk before it is seen under its name: its
+// name carries our process, so that only a backup of a process that is gone is ever undone.
+static std::string writebackup(const std::string& target, const struct stat& info, const std::string& old)
+{
+    std::string folder = backupfolder();
+    if (folder.empty() || !makefolders(folder))
+        return std::string();
+    std::string name = folder + "/inplace-" + std::to_string(getpid()) + "-" + std::to_string(info.st_dev) + "-" +
+                       std::to_string(info.st_ino);
+    std::string temp = name + ".part";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::string();
+    std::string head = std::string(BACKUPMAGIC) + target + "\n" + std::to_string(info.st_dev) + " " +
+                       std::to_string(info.st_ino) + " " + std::to_string(old.size()) + "\n";
+    int error = writestream(fd, (head + old).data(), head.size() + old.size(), true);
+    if (error || rename(temp.c_str(), name.c_str()) != 0 || !syncfolder(folder)) {
+        unlink(temp.c_str());
+        unlink(name.c_str());
+        return std::string();
+    }
+    return name;
+}
+
+// The old content stays in memory, and in a backup on disk, while the new one is written; it goes
+// back if that fails.
 static int writeinplace(const std::string& target, const char* data, size_t size, bool* oldlost)
 {
     int fd = open(target.c_str(), O_RDWR | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
@@ -223,14 +317,88 @@ static int writeinplace(const std::string& target, const char* data, size_t size
             error = ENOMEM;
         }
     }
+    std::string backup;
     if (!error) {
+        backup = writebackup(target, info, old);
         error = overwrite(fd, data, size);
-        if (error && overwrite(fd, old.data(), old.size()) != 0 && oldlost)
-            *oldlost = true;
+        if (error && overwrite(fd, old.data(), old.size()) != 0) {
+            if (oldlost)
+                *oldlost = true;
+            backup.clear();  // kept: the next start puts the old content back
+        }
     }
     if (close(fd) != 0 && !error)
         error = errno;
+    if (!backup.empty())
+        unlink(backup.c_str());
     return error;
+}
+
+// Whether the process of that number is gone.
+static bool processgone(const std::string& pid)
+{
+    char* end = nullptr;
+    long number = strtol(pid.c_str(), &end, 10);
+    return end != pid.c_str() && *end == '\0' && number > 0 && kill(static_cast<pid_t>(number), 0) != 0 &&
+           errno == ESRCH;
+}
+
+// Puts back the old content that one backup holds, if its file is still the one it was taken of.
+static bool undoinplace(const std::string& backup, std::string* target)
+{
+    int in = open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat made;
+    if (in < 0 || fstat(in, &made) != 0) {
+        if (in >= 0)
+            close(in);
+        return false;
+    }
+    std::string content;
+    int error = readall(in, &content);
+    close(in);
+    size_t line1 = content.find('\n', sizeof BACKUPMAGIC - 1), line2 = content.find('\n', line1 + 1);
+    if (error || content.compare(0, sizeof BACKUPMAGIC - 1, BACKUPMAGIC) != 0 || line2 == std::string::npos)
+        return false;
+    *target = content.substr(sizeof BACKUPMAGIC - 1, line1 - (sizeof BACKUPMAGIC - 1));
+    unsigned long long device = 0, inode = 0, size = 0;
+    if (sscanf(content.c_str() + line1 + 1, "%llu %llu %llu", &device, &inode, &size) != 3 ||
+        size != content.size() - line2 - 1)
+        return false;
+    int fd = open(target->c_str(), O_RDWR | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // The same file, and not written since the save began: a file changed later by someone else
+    // keeps what it has now.
+    struct stat info;
+    bool same = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == device && info.st_ino == inode &&
+                info.st_mtim.tv_sec <= made.st_mtim.tv_sec + MAXSAVESECONDS;
+    bool undone = same && overwrite(fd, content.data() + line2 + 1, static_cast<size_t>(size)) == 0;
+    close(fd);
+    return undone;
+}
+
+std::vector<std::string> undointerruptedsaves(void)
+{
+    std::vector<std::string> undone;
+    std::string folder = backupfolder();
+    DIR* listing = folder.empty() ? nullptr : opendir(folder.c_str());
+    if (!listing)
+        return undone;
+    while (dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, 8, "inplace-") != 0)
+            continue;
+        std::string pid = name.substr(8, name.find('-', 8) - 8);
+        if (!processgone(pid))
+            continue;  // a save of a program that still runs
+        std::string backup = folder + "/" + name, target;
+        bool part = name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
+        if (!part && undoinplace(backup, &target))
+            undone.push_back(target);
+        unlink(backup.c_str());
+    }
+    closedir(listing);
+    return undone;
 }
 
 // A FIFO or device is written into. Opening it does not wait: a FIFO that nobody reads gives

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Makes size bytes of data the whole content of the file at path; returns 0, or the errno of the
 // first failure.
@@ -20,11 +21,19 @@
 // A file with other names (hard links), in a folder that the user may not write, or of another
 // owner in a sticky folder, cannot take a new file's place: it is written in place, its old content
 // kept in memory and written back when the new one fails; *oldlost (when given) is then set if
-// even that failed.
+// even that failed. While it is written in place, the old content is also kept on disk, in
+// $XDG_STATE_HOME/kivconfig (or ~/.local/state/kivconfig), so that a save killed half-way can be
+// undone by undointerruptedsaves; where that folder cannot be had, only in memory.
+//
+// Temporary files that a killed save left beside the same target are removed at the next save.
 //
 // The caller ignores SIGPIPE and SIGXFSZ, so that a reader that goes away and a file-size limit
 // come back as EPIPE and EFBIG.
 int replacefile(const char* path, const char* data, size_t size, bool* oldlost = nullptr);
+
+// Puts back the old content of every file whose in-place save a program that is gone did not
+// finish, and returns their paths. For the start of the program.
+std::vector<std::string> undointerruptedsaves(void);
 
 // The file that replacefile would write for path, its links followed; 0, or the errno that
 // replacefile would give.

@@ -11,6 +11,7 @@
 #include "dialogs/dialogs.h"
 #include "model/kiv_struct.h"
 #include "model/path.h"
+#include "model/replacefile.h"
 #include "model/writer.h"
 #include "pm.h"
 #include "resources/resources.h"
@@ -209,6 +210,11 @@ int main(int argc, char* argv[]) {
     // A reader that goes away and a file-size limit are failures of a save to report, not the end.
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
+
+    // A save written in place that a kill cut short is undone before anything else reads the file.
+    for (const std::string& undone : undointerruptedsaves())
+        fprintf(stderr, "kivconfig: %s: a save was cut short when the program ended; its earlier content is back\n",
+                undone.c_str());
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);
