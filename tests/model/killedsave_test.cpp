@@ -22,7 +22,13 @@
 
 namespace {
 
+// A thousand for each way of saving; the sanitizers' build forks slowly, and checks memory, not
+// the odds of a torn file, with a tenth of them.
+#ifdef __SANITIZE_ADDRESS__
+const int KILLS = 100;
+#else
 const int KILLS = 1000;
+#endif
 
 std::string lines(const char* line, size_t count)
 {
