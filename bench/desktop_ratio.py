@@ -42,6 +42,7 @@ X.XDestroyImage.argtypes = [ctypes.c_void_p]
 X.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 X.XSetErrorHandler.restype = ctypes.c_void_p
 X.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+X.XCloseDisplay.argtypes = [ctypes.c_void_p]
 
 ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
 X.XSetErrorHandler(ERROR_HANDLER)  # a window may go away while it is looked at
@@ -120,22 +121,44 @@ def run_once(argv, env, dpy, root, timeout=20.0):
         proc.wait()
 
 
+def lock_owner(n):
+    try:
+        with open(f"/tmp/.X{n}-lock") as f:
+            return int(f.read().strip() or 0)
+    except (OSError, ValueError):
+        return 0
+
+
 def start_server(size):
-    for n in range(190, 290):
+    """Xvfb on the first free display of the tests' range, as tests/e2e/xvfb.sh chooses one: a lock
+    file or a socket, of a live or a dead server, means the number is taken."""
+    for n in range(90, 190):
         if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
             continue
         server = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{size}x24", "-nolisten", "tcp"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):
-            dpy = X.XOpenDisplay(f":{n}".encode())
-            if dpy:
-                return server, f":{n}", dpy
+            # The server that answers must be ours: another run may have taken the number first.
+            if lock_owner(n) == server.pid:
+                dpy = X.XOpenDisplay(f":{n}".encode())
+                if dpy:
+                    return server, f":{n}", dpy
             if server.poll() is not None:
                 break
             time.sleep(0.05)
-        server.kill()
-        server.wait()
-    sys.exit("no X server could be started")
+        stop_server(server)
+    sys.exit("no X server could be started on :90 to :189")
+
+
+def stop_server(server):
+    """Ends the server as it asks to be ended, so that it removes its lock file and socket."""
+    if server.poll() is None:
+        server.terminate()
+        try:
+            server.wait(10)
+        except subprocess.TimeoutExpired:
+            server.kill()  # it hangs: the lock stays, and the number with it
+            server.wait()
 
 
 def main():
@@ -178,8 +201,8 @@ def main():
                 times[label].append(t * 1000)
                 memory[label].append(kb / 1024)
     finally:
-        server.kill()
-        server.wait()
+        X.XCloseDisplay(dpy)
+        stop_server(server)
         subprocess.run(["rm", "-rf", work])
 
     first = statistics.median(times[commands[0][0]])

@@ -148,8 +148,18 @@ XAuthLocation /usr/bin/xauth
     return sshd, port
 
 
+def lock_owner(n):
+    try:
+        with open(f"/tmp/.X{n}-lock") as f:
+            return int(f.read().strip() or 0)
+    except (OSError, ValueError):
+        return 0
+
+
 def start_xvfb():
-    for n in range(150, 250):
+    """Xvfb on the first free display of the tests' range, as tests/e2e/xvfb.sh chooses one: a lock
+    file or a socket, of a live or a dead server, means the number is taken."""
+    for n in range(90, 190):
         if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
             continue
         xvfb = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -157,11 +167,20 @@ def start_xvfb():
         display = f":{n}"
         env = dict(os.environ, DISPLAY=display)
         for _ in range(100):
-            if subprocess.run(["xdotool", "getdisplaygeometry"], env=env, capture_output=True).returncode == 0:
+            if xvfb.poll() is not None:
+                break
+            # The server that answers must be ours: another run may have taken the number first.
+            if lock_owner(n) == xvfb.pid and subprocess.run(["xdotool", "getdisplaygeometry"], env=env,
+                                                            capture_output=True).returncode == 0:
                 return xvfb, display
             time.sleep(0.1)
-        xvfb.kill()
-    sys.exit("no Xvfb could be started")
+        xvfb.terminate()  # SIGTERM: the server removes its lock file and socket
+        try:
+            xvfb.wait(10)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+            xvfb.wait()
+    sys.exit("no Xvfb could be started on :90 to :189")
 
 
 def main():

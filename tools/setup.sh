@@ -7,11 +7,12 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev libvncserver-dev libxkbcommon-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei novnc
-  libgtest-dev libbenchmark-dev xvfb xdotool python3 iproute2
+  libgtest-dev libbenchmark-dev xvfb xdotool python3 python3-pil iproute2
   openbox wmctrl x11-utils x11-xkb-utils xclip tk zenity time weston libdecor-0-plugin-1-cairo
   desktop-file-utils appstream dpkg-dev groff-base
   tigervnc-viewer tigervnc-tools chromium imagemagick
   clang libclang-rt-14-dev bubblewrap
+  dbus-x11
 )
 
 missing=()

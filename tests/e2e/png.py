@@ -1,4 +1,4 @@
-"""png.py - what the end-to-end tests read from PNG files, with no library beyond Python's own.
+"""png.py - what the end-to-end tests read from PNG files.
 
     python3 png.py size FILE          prints WIDTHxHEIGHT and RGB or RGBA
     python3 png.py same A B           status 0 when both show the same pixels
@@ -7,6 +7,11 @@
     python3 png.py area FILE X Y W H  prints a digest of the pixels of that rectangle
     python3 png.py run FILE X Y RRGGBB  prints how many pixels from X, Y down have that colour
     python3 png.py ink FILE X Y W H   prints X Y W H of what in that rectangle is not white
+    python3 png.py halves FILE X Y W H  prints digests of the left and the right half of that ink
+
+pixel, area, run, ink and halves may be followed by more of them without the FILE, as in
+"png.py pixel FILE 5 5 area 0 0 8 8": each prints its line, and the picture is decoded once.
+Pictures are decoded with PIL (python3-pil) where Python has it, else by the code here.
 """
 import hashlib
 import struct
@@ -29,6 +34,18 @@ def header(path):
 def pixels(path):
     """The rows of the image, each as bytes of its pixels, filters undone."""
     w, h, bpp = header(path)
+    try:
+        from PIL import Image
+    except ImportError:
+        return decode(path, w, h, bpp)
+    with Image.open(path) as image:
+        data = image.tobytes()  # RGB or RGBA at 8 bits a channel, as header() allows
+    stride = w * bpp
+    return [data[y * stride:(y + 1) * stride] for y in range(h)]
+
+
+def decode(path, w, h, bpp):
+    """pixels() in plain Python, slow on a whole screen."""
     data = open(path, "rb").read()
     pos, idat = 8, b""
     while pos < len(data):
@@ -60,6 +77,34 @@ def pixels(path):
     return rows
 
 
+QUERIES = {"pixel": 2, "area": 4, "run": 3, "ink": 4, "halves": 4}  # how many arguments each takes
+
+
+def answer(rows, bpp, query, args):
+    x, y = int(args[0]), int(args[1])
+    colour = lambda px, py: rows[py][px * bpp:px * bpp + 3].hex().upper()
+    if query == "pixel":
+        return colour(x, y)
+    if query == "area":
+        w, h = int(args[2]), int(args[3])
+        return hashlib.sha1(b"".join(r[x * bpp:(x + w) * bpp] for r in rows[y:y + h])).hexdigest()
+    if query == "ink" or query == "halves":
+        w, h = int(args[2]), int(args[3])
+        inked = [(px, py) for py in range(y, y + h) for px in range(x, x + w) if colour(px, py) != "FFFFFF"]
+        if not inked:
+            return "0 0 0 0" if query == "ink" else "none none"
+        xs, ys = [p[0] for p in inked], [p[1] for p in inked]
+        ix, iy, iw, ih = min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+        if query == "ink":
+            return f"{ix} {iy} {iw} {ih}"
+        half = iw // 2
+        return answer(rows, bpp, "area", [ix, iy, half, ih]) + " " + answer(rows, bpp, "area", [ix + half, iy, half, ih])
+    n = 0
+    while y + n < len(rows) and colour(x, y + n) == args[2].upper():
+        n += 1
+    return str(n)
+
+
 def main(args):
     if args[0] == "size":
         w, h, bpp = header(args[1])
@@ -79,28 +124,19 @@ def main(args):
                 if row[x * bpp:(x + 1) * bpp] != small[y // 2][(x // 2) * bpp:(x // 2 + 1) * bpp]:
                     return 1
         return 0
-    if args[0] in ("pixel", "area", "run", "ink"):
+    if args[0] in QUERIES:
         rows, (_, _, bpp) = pixels(args[1]), header(args[1])
-        x, y = int(args[2]), int(args[3])
-        colour = lambda px, py: rows[py][px * bpp:px * bpp + 3].hex().upper()
-        if args[0] == "pixel":
-            print(colour(x, y))
-        elif args[0] == "area":
-            w, h = int(args[4]), int(args[5])
-            print(hashlib.sha1(b"".join(r[x * bpp:(x + w) * bpp] for r in rows[y:y + h])).hexdigest())
-        elif args[0] == "ink":
-            w, h = int(args[4]), int(args[5])
-            inked = [(px, py) for py in range(y, y + h) for px in range(x, x + w) if colour(px, py) != "FFFFFF"]
-            if not inked:
-                print(0, 0, 0, 0)
-            else:
-                xs, ys = [p[0] for p in inked], [p[1] for p in inked]
-                print(min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
-        else:
-            n = 0
-            while y + n < len(rows) and colour(x, y + n) == args[4].upper():
-                n += 1
-            print(n)
+        queries, rest = [], [args[0]] + args[2:]
+        while rest:
+            if rest[0] not in QUERIES or len(rest) <= QUERIES[rest[0]]:
+                break
+            queries.append(rest[:QUERIES[rest[0]] + 1])
+            rest = rest[QUERIES[rest[0]] + 1:]
+        if rest:
+            print(__doc__, file=sys.stderr)
+            return 2
+        for query in queries:
+            print(answer(rows, bpp, query[0], query[1:]))
         return 0
     print(__doc__, file=sys.stderr)
     return 2

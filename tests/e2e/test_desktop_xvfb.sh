@@ -10,20 +10,28 @@
 # attribute; the headless runs check leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset PM_DESKTOP PM_SCALE GDK_SCALE QT_SCALE_FACTOR
-PNG="python3 $E2E_DIR/png.py"
+# Debian's Python, to which setup gives PIL: each screen shot is decoded once, and quickly.
+PNG="/usr/bin/python3 $E2E_DIR/png.py"
 DIR=$(realpath "$WORK")
 cp "$KIV" "$(dirname "$KIV")/pm-sdl.so" "$DIR/"
 TITLE='KiV Configurator ver \.170a'
 
 # start [ARG...]: the program in its own windows; sets pid. Past the About box, main is its window.
 start() {
+    xvfb_release_keys || return 1
     env -u PM_DISPLAY -u PM_SCRIPT timeout 90 "$DIR/kivconfig" "$@" 2> stderr.txt &
     pid=$!
     main=
-    local about
-    about=$(timeout 20 xdotool search --sync --onlyvisible --class kivconfig 2>/dev/null | head -n 1)
+    local about i
+    for ((i = 0; i < 200; i++)); do
+        about=$(xdotool search --onlyvisible --class kivconfig 2>/dev/null | head -n 1)
+        [ -n "$about" ] && break
+        sleep 0.1
+    done
     [ -n "$about" ] || { echo "start: no window of the program within 20 s" >&2; return 1; }
-    focus "$about" && keys Return
+    focus "$about" && keys Return || return 1
+    # The About box goes, unless it is drawn in the one window of a virtual desktop.
+    xdotool getwindowname "$about" | grep -q "$TITLE" || gone "$about"
     main=$(xvfb_wait_window "$TITLE" 20) && focus "$main"
 }
 
@@ -39,11 +47,57 @@ focus() {
     return 1
 }
 
-# keys KEY...: key presses to the window with the keyboard, and time to answer them.
-keys() {
-    xdotool key --delay 60 "$@" 2>/dev/null
-    sleep 0.4
+# keys KEY...: key presses to the window with the keyboard. The server keeps them in order; what
+# needs their effect waits for it.
+keys() { xdotool key --delay 20 "$@" 2>/dev/null; }
+
+# eventually COMMAND...: true once the command is, within 5 s.
+eventually() {
+    local i
+    for ((i = 0; i < 50; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
 }
+
+# dialog_up: waits (up to 10 s) until a window of the program transient for the main window shows
+# and has the keyboard; prints its id.
+dialog_up() {
+    local i id
+    for ((i = 0; i < 100; i++)); do
+        for id in $(xdotool search --onlyvisible --class kivconfig 2>/dev/null); do
+            [ "$id" != "$main" ] && transient_for "$id" "$main" && focus "$id" && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    echo "dialog_up: no dialog of the main window shows" >&2
+    return 1
+}
+
+# closed ID: waits until that dialog is gone and the main window has the keyboard again.
+closed() { gone "$1" && focus "$main"; }
+
+# watch FILE TEST QUERY...: screen shots into FILE until TEST, a shell condition on png.py's answers
+# to the QUERYs about the shot ($1, $2, ...; $last is the last answer about the shot before), holds;
+# at most 10 s. Prints the answers about the last shot.
+watch() {
+    local file=$1 test=$2 i answers last=
+    shift 2
+    for ((i = 0; i < 40; i++)); do
+        xvfb_shot "$file" || return 1
+        answers=$($PNG "$1" "$file" "${@:2}" | tr '\n' ' ')
+        answers=${answers% }
+        (set -- $answers; eval "$test") && break
+        last=${answers##* }
+        sleep 0.1
+    done
+    echo $answers
+}
+
+# still FILE X Y W H: the digest of that rectangle once two shots running show it alike, so that what
+# the program was drawing there is drawn.
+still() { watch "$1" '[ "$1" = "$last" ]' area "${@:2}"; }
 
 # window NAME: the id of the program's visible window titled NAME, waiting up to 10 s.
 window() { xvfb_wait_window "$1" 10; }
@@ -87,6 +141,7 @@ transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | grep -qi "window id # $(prin
 
 tabs() { printf 'Tab %.0s' $(seq "$1"); }
 
+xvfb_private_session || exit 1
 xvfb_start 1280x1024 || exit 1
 xvfb_start_wm || exit 1
 
@@ -97,13 +152,14 @@ if [ -n "$main" ]; then
     check "the manager frames the main window and draws its title bar" managed "$main"
     geometry "$main"
     check "maximised, it is as wide as the screen ($W)" test "$W" -eq 1280
-    xvfb_shot shot.png
     # Our title bar would be dark blue across the top; the menu bar is pale grey with black text.
-    top=$($PNG pixel shot.png $((X + W / 2)) $((Y + 2)))
+    # The run down its right end is the menu bar's height, near enough.
+    read -r top bar <<< "$(watch shot.png '[ "$1" = CCCCCC ]' \
+        pixel $((X + W / 2)) $((Y + 2)) run $((X + W - 40)) "$Y" CCCCCC)"
     check "the top of the window is the menu bar, not a title bar of ours ($top)" test "$top" = CCCCCC
-    bar=$($PNG run shot.png $((X + W - 40)) "$Y" CCCCCC)  # the menu bar's height, near enough
     check "the menu bar is some 20 pixels high ($bar)" test "$bar" -ge 16 -a "$bar" -le 24
-    keys alt+f n Return          # File > New, OK on the proposal
+    keys alt+f n                 # File > New
+    box=$(dialog_up) && keys Return && closed "$box"  # OK on the proposal
     keys alt+c 1                 # Configuration > 1
     dialog=$(window 'Basic Configuration')
     check "the basic dialog is a window of its own" test -n "$dialog"
@@ -114,7 +170,6 @@ if [ -n "$main" ]; then
         check "it has the keyboard" focus "$dialog"
         keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
         xdotool type 7
-        sleep 0.3
         keys $(tabs 7) space     # "Enable Birth Check"
         keys $(tabs 2) space     # "Fix Invalid Phone#"
         keys $(tabs 6) space     # "Allow Escape", unchecked
@@ -125,15 +180,18 @@ if [ -n "$main" ]; then
     keys alt+f s                 # File > Save
     expected_file "$DIR/rez-configuration" "$DIR/kivconfig" \
         EnableBrthCheck=YES MaxBrthTries=7 DeBotchPhoneNum=YES DoNotAllowEscape=YES > expected.cfg
+    eventually cmp -s expected.cfg "$DIR/rez-configuration"
     check "the road through the basic dialog saves exactly its changes" same_file expected.cfg "$DIR/rez-configuration"
 
     # The manager's close box on a dialog is Esc: the dialog goes, the program stays; the main
     # window shows again what the dialog covered.
     geometry "$main"
-    xvfb_shot before.png
+    SHOWN="$X $((Y + 30)) $W $((H - 30))"
+    before=$(still before.png $SHOWN)
     keys alt+c 1
     dialog=$(window 'Basic Configuration')
     if [ -n "$dialog" ]; then
+        focus "$dialog"
         check "opened again, it is transient and modal again" sh -c \
             "xprop -id $dialog WM_TRANSIENT_FOR _NET_WM_STATE | grep -q _NET_WM_STATE_MODAL"
         check "and transient for the main window" transient_for "$dialog" "$main"
@@ -141,10 +199,8 @@ if [ -n "$main" ]; then
         wmctrl -i -c "$dialog"
         check "the close box closes the dialog" gone "$dialog"
         check "the program goes on" kill -0 "$pid"
-        sleep 0.3
-        xvfb_shot after.png
-        check "the main window shows again what the dialog covered" test \
-            "$($PNG area after.png $X $((Y + 30)) $W $((H - 30)))" = "$($PNG area before.png $X $((Y + 30)) $W $((H - 30)))"
+        after=$(watch after.png '[ "$1" = "$before" ]' area $SHOWN)
+        check "the main window shows again what the dialog covered" test "$after" = "$before"
     fi
     check "the change in the closed dialog is dropped" same_file expected.cfg "$DIR/rez-configuration"
 
@@ -152,13 +208,13 @@ if [ -n "$main" ]; then
     keys alt+c 1
     dialog=$(window 'Basic Configuration')
     if [ -n "$dialog" ]; then
+        focus "$dialog"
         keys space $(tabs 20) Return  # "Enable Birth Check" back off, SAVE
         gone "$dialog"
     fi
     focus "$main"
     wmctrl -i -c "$main"
-    sleep 1
-    box=$(xdotool search --onlyvisible --class kivconfig 2>/dev/null | grep -v "^$main$" | head -n 1)
+    box=$(dialog_up)
     check "closing the main window asks first, in a window of its own" test -n "$box"
     if [ -n "$box" ]; then
         check "the question is transient for the main window" transient_for "$box" "$main"
@@ -178,24 +234,19 @@ check "nothing on stderr ($(cat stderr.txt))" test ! -s stderr.txt
 start "$DIR/long.txt"
 if [ -n "$main" ]; then
     geometry "$main"
-    xvfb_shot view.png
     # The first line: four of one character and four of another. Boxes for missing glyphs would
     # make both halves alike.
-    read -r ix iy iw ih <<< "$($PNG ink view.png $((X + 4)) $((Y + 24)) 400 40)"
-    half=$((iw / 2))
-    check "the CJK line is drawn ($iw x $ih)" test "$iw" -gt 40 -a "$ih" -gt 8 -a "$ih" -lt 30
-    check "with a glyph of its own for each character"         test "$($PNG area view.png $ix $iy $half $ih)" != "$($PNG area view.png $((ix + half)) $iy $half $ih)"
+    LINE="$((X + 4)) $((Y + 24)) 400 40"
     VIEW="$((X + 4)) $((Y + 30)) 600 400"
-    before=$($PNG area view.png $VIEW)
+    read -r ix iy iw ih left right before <<< "$(watch view.png '[ "$3" -gt 40 ] && [ "$7" = "$last" ]' \
+        ink $LINE halves $LINE area $VIEW)"
+    check "the CJK line is drawn ($iw x $ih)" test "$iw" -gt 40 -a "$ih" -gt 8 -a "$ih" -lt 30
+    check "with a glyph of its own for each character" test "$left" != "$right"
     xdotool mousemove $((X + W / 2)) $((Y + H / 2)) click 5
-    sleep 0.5
-    xvfb_shot view.png
-    rolled=$($PNG area view.png $VIEW)
+    rolled=$(watch view.png '[ "$1" != "$before" ] && [ "$1" = "$last" ]' area $VIEW)
     check "the wheel scrolls the view" test "$rolled" != "$before"
     xdotool click 4
-    sleep 0.5
-    xvfb_shot view.png
-    check "and back" test "$($PNG area view.png $VIEW)" = "$before"
+    check "and back" test "$(watch view.png '[ "$1" = "$before" ]' area $VIEW)" = "$before"
 
     # The file dialog's lists take the wheel too.
     mkdir -p many && for ((i = 1; i <= 80; i++)); do : > "many/file$i.txt"; done
@@ -205,18 +256,17 @@ if [ -n "$main" ]; then
     if [ -n "$open" ]; then
         check "transient for the main window" transient_for "$open" "$main"
         focus "$open"
-        xdotool type "$DIR/many/"
-        keys Return              # into the folder of many files
         geometry "$open"
+        xdotool type "$DIR/many/"
+        typed=$(still open.png $X $Y $W $H)
+        keys Return              # into the folder of many files
+        watch open.png '[ "$1" != "$typed" ] && [ "$1" = "$last" ]' area $X $Y $W $H > /dev/null
         # The list of files: the right half of the dialog, a little below its middle.
         xdotool mousemove $((X + W * 3 / 4)) $((Y + H * 55 / 100))
-        sleep 0.3
-        xvfb_shot open.png
-        before=$($PNG area open.png $X $Y $W $H)
+        before=$(still open.png $X $Y $W $H)
         xdotool click 5
-        sleep 0.5
-        xvfb_shot open.png
-        check "the wheel scrolls the list of files" test "$($PNG area open.png $X $Y $W $H)" != "$before"
+        check "the wheel scrolls the list of files" test \
+            "$(watch open.png '[ "$1" != "$before" ] && [ "$1" = "$last" ]' area $X $Y $W $H)" != "$before"
         keys Escape
         gone "$open"
     fi
@@ -231,43 +281,50 @@ setxkbmap de
 start
 if [ -n "$main" ]; then
     keys alt+f n                 # File > New
-    box=$(xdotool getwindowfocus)
-    check "File > New opens with Alt+F on a German keyboard" test "$box" != "$main"
-    check "its proposal, selected, is the primary selection" \
+    box=$(dialog_up)
+    check "File > New opens with Alt+F on a German keyboard" test -n "$box"
+    check "its proposal, selected, is the primary selection" eventually \
         test "$(timeout 5 xclip -o -selection primary 2>/dev/null)" = "$DIR/rez-configuration"
     xdotool type "$DIR/a"
     keys ISO_Level3_Shift+q ISO_Level3_Shift+e ISO_Level3_Shift+8
     xdotool type "b"
     keys Return
+    closed "$box"
     keys alt+f s                 # File > Save
-    check "AltGr+Q, AltGr+E and AltGr+8 typed @, € and [" test -f "$DIR/a@€[b"
+    check "AltGr+Q, AltGr+E and AltGr+8 typed @, € and [" eventually test -f "$DIR/a@€[b"
 
     # Dead keys: an accent, then the letter; before a space, the accent alone.
     keys alt+f n
+    box=$(dialog_up)
     xdotool type "$DIR/"
     keys dead_acute e dead_circumflex a dead_circumflex space
     xdotool type "d"
     keys Return
+    closed "$box"
     keys alt+f s
-    check "the dead keys of a German keyboard type é, â and ^" test -f "$DIR/éâ^d"
+    check "the dead keys of a German keyboard type é, â and ^" eventually test -f "$DIR/éâ^d"
 
     keys alt+f n
-    box=$(xdotool getwindowfocus)
-    # xclip serves the selection until it is read once; it is stopped in any case below.
-    printf '%s' "$DIR/pasted.cfg" | timeout 20 xclip -quiet -loops 1 -i -selection primary 2>/dev/null &
+    box=$(dialog_up)
+    # xclip serves the selection until it is stopped below.
+    printf '%s' "$DIR/pasted.cfg" | timeout 20 xclip -quiet -i -selection primary 2>/dev/null &
     xclip_pid=$!
-    sleep 0.3
+    eventually test "$(timeout 5 xclip -o -selection primary 2>/dev/null)" = "$DIR/pasted.cfg"
     keys BackSpace
     geometry "$box"
+    emptied=$(still paste.png $X $Y $W $H)
     xdotool mousemove $((X + W / 2)) $((Y + H * 27 / 100)) click 2  # into the emptied field
-    sleep 0.4
+    watch paste.png '[ "$1" != "$emptied" ] && [ "$1" = "$last" ]' area $X $Y $W $H > /dev/null
     keys Return
+    closed "$box"
     keys alt+f s
-    check "the middle button pastes the primary selection" test -f "$DIR/pasted.cfg"
+    check "the middle button pastes the primary selection" eventually test -f "$DIR/pasted.cfg"
     kill "$xclip_pid" 2>/dev/null
     wait "$xclip_pid" 2>/dev/null
     keys alt+F4
-    [ "$(xdotool getwindowfocus)" != "$main" ] && keys Tab Return  # no question is expected
+    # No question is expected; should one come, it is answered.
+    eventually sh -c "! kill -0 $pid 2>/dev/null || [ \"\$(xdotool getwindowfocus)\" != $main ]"
+    kill -0 "$pid" 2>/dev/null && [ "$(xdotool getwindowfocus)" != "$main" ] && keys Tab Return
 fi
 xvfb_wait_program
 setxkbmap us
@@ -279,12 +336,15 @@ setxkbmap de -option compose:ralt
 LC_ALL=C start
 if [ -n "$main" ]; then
     keys alt+f n
+    box=$(dialog_up)
     xdotool type "$DIR/"
     keys Multi_key o c Multi_key e apostrophe Multi_key C equal dead_caron c dead_acute e
     xdotool type "x"
     keys Return
+    closed "$box"
     keys alt+f s
-    check "in the C locale, Compose O C, E ', C = and the dead keys of č and é type ©é€čé" test -f "$DIR/©é€čéx"
+    check "in the C locale, Compose O C, E ', C = and the dead keys of č and é type ©é€čé" \
+        eventually test -f "$DIR/©é€čéx"
     keys alt+F4
 fi
 xvfb_wait_program
@@ -302,15 +362,6 @@ maximized() {
 iconic() { xprop -id "$1" WM_STATE | grep -q Iconic; }
 restored_to() {  # restored_to ID WIDTH HEIGHT: not maximised, and of that size
     ! maximized "$1" && geometry "$1" && [ "$W" -eq "$2" ] && [ "$H" -eq "$3" ]
-}
-# eventually COMMAND...: true once the command is, within 5 s.
-eventually() {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
 }
 start
 if [ -n "$main" ]; then
@@ -334,10 +385,13 @@ if [ -n "$main" ]; then
     check "the manager minimises it" eventually iconic "$main"
     xdotool windowactivate "$main" 2>/dev/null
     focus "$main"
-    sleep 0.5
-    geometry "$main"
-    xvfb_shot back.png
-    top=$($PNG pixel back.png $((X + W / 2)) $((Y + 2)))
+    for ((i = 0; i < 40; i++)); do  # where the manager puts it back, once it has
+        geometry "$main"
+        xvfb_shot back.png
+        top=$($PNG pixel back.png $((X + W / 2)) $((Y + 2)))
+        [ "$top" = CCCCCC ] && break
+        sleep 0.1
+    done
     check "back from its icon it shows its menu bar ($top)" test "$top" = CCCCCC
     keys alt+F5
     check "and knows it is maximised: Alt+F5 restores it to the size before" eventually restored_to "$main" 700 500
@@ -346,21 +400,25 @@ if [ -n "$main" ]; then
     keys alt+c 1
     dialog=$(window 'Basic Configuration')
     if [ -n "$dialog" ]; then
+        focus "$dialog"
         keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab  # the birth-date tries
         xdotool windowminimize "$main"
         check "the basic dialog goes to its icon with the main window" eventually iconic "$dialog"
         xdotool windowactivate "$dialog" 2>/dev/null
         focus "$dialog"
         xdotool type 5
-        sleep 0.3
         keys $(tabs 27) Return   # SAVE
         gone "$dialog"
     fi
     focus "$main"
     keys alt+f n
+    box=$(dialog_up)
     xdotool type "$DIR/icon.cfg"
-    keys Return alt+f s
-    check "back from the icon, the keyboard was in the field it had left" grep -q "^MaxBrthTries *=5" "$DIR/icon.cfg"
+    keys Return
+    closed "$box"
+    keys alt+f s
+    check "back from the icon, the keyboard was in the field it had left" \
+        eventually grep -q "^MaxBrthTries *=5" "$DIR/icon.cfg"
     keys alt+F4
 fi
 xvfb_wait_program
@@ -374,8 +432,8 @@ for scale in "" 1; do
     PM_SCALE=$scale start
     if [ -n "$main" ]; then
         geometry "$main"
-        xvfb_shot dpi.png
-        high=$($PNG run dpi.png $((X + W - 40)) "$Y" CCCCCC)
+        read -r top high <<< "$(watch dpi.png '[ "$1" = CCCCCC ]' \
+            pixel $((X + W / 2)) $((Y + 2)) run $((X + W - 40)) "$Y" CCCCCC)"
         expected=$((${scale:-2} * bar))
         check "at 192 dpi${scale:+ with PM_SCALE=$scale} the menu bar is $expected pixels high ($high)" \
             test "$high" -ge $((expected - 1)) -a "$high" -le $((expected + 1))
@@ -401,19 +459,16 @@ for desktop in "" 1024x768; do
         if [ -z "$desktop" ]; then
             # Alt+F9 minimises it as the desktop does: an icon of the manager's, no window inside.
             keys alt+F9
-            check "Alt+F9 leaves it iconic" sh -c "xprop -id $main WM_STATE | grep -q Iconic"
+            check "Alt+F9 leaves it iconic" eventually sh -c "xprop -id $main WM_STATE | grep -q Iconic"
             xdotool windowactivate "$main" 2>/dev/null
         else
             # Another program takes the keyboard: our title bar in the window goes inactive.
-            xvfb_shot before.png
-            wish <<< 'wm title . other; wm geometry . 120x60-0-0; focus -force .; after 4000 exit' &
+            active=$(watch before.png '[ "$1" = 000080 ]' pixel $((X + W / 4)) $((Y + 6)))
+            wish <<< 'wm title . other; wm geometry . 120x60-0-0; focus -force .; after 10000 exit' &
             other=$!
-            sleep 1.5
-            xvfb_shot after.png
+            inactive=$(watch after.png '[ "$1" = CCCCCC ]' pixel $((X + W / 4)) $((Y + 6)))
             kill "$other" 2>/dev/null
             wait "$other" 2>/dev/null
-            active=$($PNG pixel before.png $((X + W / 4)) $((Y + 6)))
-            inactive=$($PNG pixel after.png $((X + W / 4)) $((Y + 6)))
             check "the title bar in the window is active ($active), then not ($inactive)" \
                 test "$active" = 000080 -a "$inactive" = CCCCCC
         fi

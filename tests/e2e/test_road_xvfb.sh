@@ -7,6 +7,7 @@
 # The desktop's libraries keep memory until the process ends, which LeakSanitizer cannot
 # attribute; the headless runs check leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+xvfb_private_session || exit 1
 xvfb_start 1280x1024 || exit 1
 # The virtual desktop: one desktop window that is the whole screen the program sees.
 export PM_DESKTOP=1024x768

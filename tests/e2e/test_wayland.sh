@@ -7,10 +7,9 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"  # as in the
 for tool in weston weston-screenshooter; do
     command -v $tool >/dev/null || { echo "$tool is not installed: bash tools/setup.sh installs it" >&2; exit 1; }
 done
+xvfb_private_session || exit 1
 xvfb_start 1280x1024 || exit 1
 
-export XDG_RUNTIME_DIR=$WORK/run
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=pm-test-wayland
 weston --backend=x11-backend.so --socket=$socket --use-pixman --width=1024 --height=768 --idle-time=0 \
     --debug > weston.log 2>&1 &

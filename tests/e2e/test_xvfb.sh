@@ -6,12 +6,14 @@
 # The desktop's libraries (X and the drivers SDL loads and unloads) keep memory until the process
 # ends, which LeakSanitizer cannot attribute; the headless runs check leaks.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+xvfb_private_session || exit 1
 xvfb_start 1280x1024 || exit 1
 # The virtual desktop: one desktop window that is the whole screen the program sees.
 export PM_DESKTOP=1024x768
 
 # start_program: starts the program in a window; sets pid and win.
 start_program() {
+    xvfb_release_keys || exit 1  # what an earlier start left held is not this one's
     env -u PM_DISPLAY -u PM_SCRIPT timeout 60 "$KIV" 2> stderr.txt &
     pid=$!
     win=$(xvfb_wait_window 'KiV Configurator ver \.170a' 20)
@@ -43,9 +45,12 @@ check "the desktop's close box ends it with status 0 (got $rc)" test "$rc" -eq 0
 if [ "$(id -u)" -eq 0 ] && id nobody >/dev/null 2>&1 && command -v setpriv >/dev/null; then
     user_dir=$(mktemp -d)
     cp "$KIV" "$(dirname "$KIV")/pm-sdl.so" "$user_dir/"
+    mkdir -m 700 "$user_dir/run"
     chown -R nobody "$user_dir"
+    xvfb_release_keys || exit 1
     (cd "$user_dir" && exec setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        env -u PM_DISPLAY -u PM_SCRIPT -u XCOMPOSECACHE HOME="$user_dir" XDG_CACHE_HOME="$user_dir/cache" \
+        env -u PM_DISPLAY -u PM_SCRIPT -u XCOMPOSECACHE -u XDG_CONFIG_HOME -u XDG_DATA_HOME \
+        HOME="$user_dir" XDG_CACHE_HOME="$user_dir/cache" XDG_RUNTIME_DIR="$user_dir/run" \
         LANG=C.UTF-8 timeout 60 ./kivconfig) 2> stderr.txt &
     pid=$!
     win=$(xvfb_wait_window 'KiV Configurator ver \.170a' 20)

@@ -1,11 +1,13 @@
 # xvfb.sh - a private X server for end-to-end tests in a real window. Source it from bash:
 #
 #   . tests/e2e/xvfb.sh
+#   xvfb_private_session            # a home, caches and no session bus of the test's own
 #   xvfb_start || exit 1            # starts Xvfb on a free display and exports DISPLAY
 #   win=$(xvfb_wait_window 'kivconfig' 10) || exit 1
 #   xvfb_start_wm || exit 1         # a window manager, for tests of windows of their own
 #   xvfb_shot /tmp/screen.png
 #   xvfb_close_window "$win"        # as a window manager's close box does
+#   xvfb_release_keys               # before the next start: no key or button left held
 #   xvfb_stop                       # also done on exit
 #
 # Every function prints one line on stderr and returns non-zero when it fails, and never waits
@@ -16,6 +18,20 @@ XVFB_PID=
 XVFB_DISPLAY=
 XVFB_WM_PID=
 XVFB_OPTIONS=${XVFB_OPTIONS:-}  # more options for the server, such as "-dpi 192"
+
+# xvfb_private_session: the programs of the test get a home, cache, configuration and runtime folder
+# in the scratch folder $WORK, and no session bus: what the machine's user has there (a bus that
+# dbus-x11 would start on our display and keep, caches, input methods) stays out of the test.
+xvfb_private_session() {
+    local base=${WORK:?xvfb_private_session: no scratch folder}/session
+    mkdir -p "$base/home" "$base/cache" "$base/config" "$base/data" && mkdir -p -m 700 "$base/run" ||
+        { echo "xvfb_private_session: cannot make $base" >&2; return 1; }
+    export HOME=$base/home XDG_CACHE_HOME=$base/cache XDG_CONFIG_HOME=$base/config
+    export XDG_DATA_HOME=$base/data XDG_RUNTIME_DIR=$base/run
+    # Any address that is set stops libdbus from starting a bus of its own for the display.
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
+    unset XMODIFIERS GTK_IM_MODULE QT_IM_MODULE SDL_IM_MODULE XCOMPOSEFILE XCOMPOSECACHE
+}
 
 # xvfb_start [WIDTHxHEIGHT]: starts the server and waits (up to 10 s) until it answers. Sets an
 # EXIT trap that stops it (replacing any EXIT trap of the caller).
@@ -87,7 +103,8 @@ xvfb_start_wm() {
     return 1
 }
 
-# xvfb_stop: ends the server that xvfb_start started, and its window manager, if they still run.
+# xvfb_stop: ends the server that xvfb_start started, and its window manager, if they still run;
+# what a server that was killed left behind goes too.
 xvfb_stop() {
     if [[ -n $XVFB_WM_PID ]]; then
         kill "$XVFB_WM_PID" 2>/dev/null
@@ -97,14 +114,75 @@ xvfb_stop() {
     [[ -n $XVFB_PID ]] || return 0
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
+    # A server that was killed outright left its lock file and socket, which would keep the number
+    # taken for good; while the lock names our server, no other has taken the number since.
+    local n=${XVFB_DISPLAY#:}
+    if [[ $(tr -d ' \n' < "/tmp/.X$n-lock" 2>/dev/null) == "$XVFB_PID" ]]; then
+        rm -f "/tmp/.X11-unix/X$n" "/tmp/.X$n-lock"
+    fi
     XVFB_PID=
+}
+
+# xvfb_release_keys: releases every key and mouse button that is held on the server, such as the
+# Alt and F4 of an Alt+F4 whose release found the window gone, so that the next start does not
+# inherit them; then checks with the server's key map that nothing is held.
+xvfb_release_keys() {
+    local held
+    held=$(timeout 10 python3 - <<'PYTHON'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+xtest = ctypes.CDLL("libXtst.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_void_p] * 7
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+xtest.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+def held(dpy):
+    keymap = (ctypes.c_char * 32)()
+    x.XQueryKeymap(dpy, keymap)
+    keys = [8 * i + b for i, byte in enumerate(keymap.raw) for b in range(8) if byte >> b & 1]
+    window, n, mask = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_uint()
+    x.XQueryPointer(dpy, x.XDefaultRootWindow(dpy), ctypes.byref(window), ctypes.byref(window),
+                    ctypes.byref(n), ctypes.byref(n), ctypes.byref(n), ctypes.byref(n), ctypes.byref(mask))
+    buttons = [b for b in range(1, 6) if mask.value >> (7 + b) & 1]  # Button1Mask is 1 << 8
+    return keys, buttons
+
+dpy = x.XOpenDisplay(None)
+if not dpy:
+    sys.exit(1)
+keys, buttons = held(dpy)
+for code in keys:
+    xtest.XTestFakeKeyEvent(dpy, code, 0, 0)
+for button in buttons:
+    xtest.XTestFakeButtonEvent(dpy, button, 0, 0)
+x.XSync(dpy, 0)
+keys, buttons = held(dpy)
+x.XCloseDisplay(dpy)
+if keys or buttons:
+    print("keycodes", keys, "buttons", buttons)
+sys.exit(1 if keys or buttons else 0)
+PYTHON
+) || { echo "xvfb_release_keys: still held on $DISPLAY: ${held:-no answer}" >&2; return 1; }
 }
 
 # xvfb_wait_window NAME TIMEOUT: prints the id of the first window whose title matches NAME (a
 # regular expression, as xdotool takes it), waiting up to TIMEOUT seconds for it to appear.
 xvfb_wait_window() {
-    local name=$1 limit=${2:-10} id
-    id=$(timeout "$limit" xdotool search --sync --onlyvisible --name "$name" 2>/dev/null | head -n 1)
+    local name=$1 limit=${2:-10} id end
+    end=$((SECONDS + limit))
+    # A look every 0.1 s: xdotool's own --sync looks only every half second.
+    while :; do
+        id=$(timeout 5 xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1)
+        [[ -n $id ]] && break
+        ((SECONDS < end)) || break
+        sleep 0.1
+    done
     if [[ -z $id ]]; then
         echo "xvfb_wait_window: no window named '$name' within ${limit} s" >&2
         return 1
