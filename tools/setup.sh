@@ -12,7 +12,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev groff-base
   tigervnc-viewer tigervnc-tools chromium imagemagick
   clang libclang-rt-14-dev bubblewrap
-  dbus-x11
+  dbus-x11 xauth
 )
 
 missing=()

@@ -316,10 +316,14 @@ public:
     }
 
     // SDL raises only a window whose showing it has heard of: just shown, an X window has not been.
+    // The windows that belong to it stay above it.
     void activateSurface(uint32_t id) override {
         ShownWindow* s = find(id);
-        if (!s || s->surface.popup || activateWindow(s->window)) return;
-        if (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN) SDL_RaiseWindow(s->window);
+        if (!s || s->surface.popup) return;
+        if (!activateWindow(s->window) && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN))
+            SDL_RaiseWindow(s->window);
+        for (ShownWindow& above : shown_)
+            if (ownedBy(above, id)) keepAbove(above.window);
     }
 
     std::string clipboardText() override {
@@ -368,8 +372,8 @@ private:
     }
 
     // SDL's own showing waits until the window manager has shown it, several milliseconds.
-    static void show(SDL_Window* win) {
-        if (!mapWindow(win)) SDL_ShowWindow(win);
+    static void show(SDL_Window* win, const Surface& s) {
+        if (!mapWindow(win, !s.popup)) SDL_ShowWindow(win);
     }
 
     // Moving waits for the desktop to answer several times over: not for a window already there
@@ -409,7 +413,7 @@ private:
         shown.window = win;
         shown.surface = s;
         shown_.push_back(shown);
-        show(win);
+        show(win, s);
         if (s.maximized && wayland) SDL_MaximizeWindow(win);
         if (s.minimized) SDL_MinimizeWindow(win);
         startTextInput();
@@ -437,7 +441,7 @@ private:
             shown.surface = s;
             shown.copyAll = true;
             shown_.push_back(shown);
-            show(win);
+            show(win, s);
             return true;
         }
         return false;
@@ -947,6 +951,7 @@ std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* 
         UnicodeInputMethod unicode;
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("no desktop answers at " + where + " (" + SDL_GetError() + ")");
     }
+    if (!onWayland()) endWhenServerLost();  // SDL sets none, and Xlib's own exits into the destructors
     if (onWayland()) {
         // SDL has no framebuffer of its own for a Wayland window: without a renderer (OpenGL ES
         // it is) a window would stay blank, never shown.

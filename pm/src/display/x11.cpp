@@ -36,6 +36,9 @@ XErrorHandler previousHandler = nullptr;
 int forgiveVanishedWindows(::Display* d, XErrorEvent* e) {
     if (e->error_code == BadWindow) return 0;
     if (e->error_code == BadMatch && e->request_code == X_SetInputFocus) return 0;
+    // A client that the server does not trust (as "ssh -X" lets one in) may not write to the
+    // root window, where SDL keeps a copy of the selection.
+    if (e->error_code == BadAccess && e->request_code == X_ChangeProperty) return 0;
     return previousHandler ? previousHandler(d, e) : 0;
 }
 
@@ -72,11 +75,11 @@ void markModal(SDL_Window* window) {
     XChangeProperty(x.display, x.window, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&modal), 1);
 }
 
-bool mapWindow(SDL_Window* window) {
+bool mapWindow(SDL_Window* window, bool takesKeyboard) {
     const XWindow x = xWindowOf(window);
     if (!x.display) return false;
     XMapRaised(x.display, x.window);
-    if (!managed(x.display)) XSetInputFocus(x.display, x.window, RevertToNone, CurrentTime);
+    if (takesKeyboard && !managed(x.display)) XSetInputFocus(x.display, x.window, RevertToNone, CurrentTime);
     XFlush(x.display);
     return true;
 }
@@ -103,6 +106,9 @@ bool activateWindow(SDL_Window* window) {
     const XWindow x = xWindowOf(window);
     if (!x.display) return false;
     XRaiseWindow(x.display, x.window);
+    // Without a window manager no one else gives it the keyboard, and the window that had it may
+    // have just gone (a dialog closed), leaving it nowhere.
+    if (!managed(x.display)) XSetInputFocus(x.display, x.window, RevertToNone, CurrentTime);
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = x.window;
@@ -112,6 +118,13 @@ bool activateWindow(SDL_Window* window) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
     XFlush(x.display);
+    return true;
+}
+
+bool keepAbove(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return false;
+    if (!managed(x.display)) XRaiseWindow(x.display, x.window);
     return true;
 }
 
@@ -165,13 +178,29 @@ void tolerateVanishedWindows() {
     previousHandler = XSetErrorHandler(forgiveVanishedWindows);
 }
 
+namespace {
+
+// Xlib ends the process after this handler returns, and whatever runs at exit then (the display's
+// windows destroyed, SDL's connection closed) would wait for the dead server, or spin.
+int endOnLostServer(::Display*) {
+    static const char line[] = ": the X server has gone away; settings not yet saved are lost\n";
+    const char* name = program_invocation_short_name;
+    if (write(STDERR_FILENO, name, std::strlen(name)) < 0 || write(STDERR_FILENO, line, sizeof line - 1) < 0) {}
+    _exit(3);
+}
+
+}  // namespace
+
+void endWhenServerLost() { XSetIOErrorHandler(endOnLostServer); }
+
 struct XPicture {
     ::Display* display = nullptr;
     ::Window window = 0;
     GC gc = nullptr;
     XImage* image = nullptr;
     XShmSegmentInfo segment{};
-    bool sent = false;  // the server may still be reading it
+    bool shared = false;  // else sent in the requests themselves
+    bool sent = false;    // the server may still be reading it
 };
 
 namespace {
@@ -208,23 +237,44 @@ bool attach(XPicture* p) {
 
 }  // namespace
 
+// The layout of the framebuffer's pixels, which are copied into the picture as they are.
+bool sameLayout(const XImage* image) {
+    return image && image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+           image->blue_mask == 0xFF && image->byte_order == LSBFirst;
+}
+
+// Shared memory where the server offers it and takes ours; else (a server on another machine, an
+// SSH connection's, which may refuse it with any error) pixels sent with the plain request, which
+// every server takes. SDL's own window surface would try shared memory again and end the
+// program on a refusal that it does not expect.
 XPicture* createPicture(SDL_Window* window, int width, int height) {
     const XWindow x = xWindowOf(window);
-    if (!x.display || width <= 0 || height <= 0 || !XShmQueryExtension(x.display)) return nullptr;
+    if (!x.display || width <= 0 || height <= 0) return nullptr;
     XWindowAttributes attrs;
     if (!XGetWindowAttributes(x.display, x.window, &attrs) || attrs.depth != 24) return nullptr;
     auto* p = new XPicture;
     p->display = x.display;
     p->window = x.window;
-    p->image = XShmCreateImage(x.display, attrs.visual, 24, ZPixmap, nullptr, &p->segment, unsigned(width),
-                               unsigned(height));
-    const bool sameLayout = p->image && p->image->bits_per_pixel == 32 && p->image->red_mask == 0xFF0000 &&
-                            p->image->green_mask == 0xFF00 && p->image->blue_mask == 0xFF &&
-                            p->image->byte_order == LSBFirst;
-    if (!sameLayout || !attach(p)) {
-        if (p->image) XDestroyImage(p->image);
-        delete p;
-        return nullptr;
+    if (XShmQueryExtension(x.display)) {
+        p->image = XShmCreateImage(x.display, attrs.visual, 24, ZPixmap, nullptr, &p->segment, unsigned(width),
+                                   unsigned(height));
+        p->shared = sameLayout(p->image) && attach(p);
+        if (!p->shared && p->image) {
+            XDestroyImage(p->image);
+            p->image = nullptr;
+        }
+    }
+    if (!p->shared) {
+        p->image = XCreateImage(x.display, attrs.visual, 24, ZPixmap, 0, nullptr, unsigned(width), unsigned(height),
+                                32, 0);
+        if (p->image) p->image->byte_order = LSBFirst;  // Xlib puts the bytes in the server's order
+        if (sameLayout(p->image))
+            p->image->data = static_cast<char*>(std::calloc(size_t(p->image->bytes_per_line), size_t(height)));
+        if (!p->image || !p->image->data) {
+            if (p->image) XDestroyImage(p->image);
+            delete p;
+            return nullptr;
+        }
     }
     p->gc = XCreateGC(x.display, x.window, 0, nullptr);
     return p;
@@ -232,12 +282,14 @@ XPicture* createPicture(SDL_Window* window, int width, int height) {
 
 void destroyPicture(XPicture* p) {
     if (!p) return;
-    XShmDetach(p->display, &p->segment);
+    if (p->shared) XShmDetach(p->display, &p->segment);
     XFreeGC(p->display, p->gc);
     XFlush(p->display);
-    shmdt(p->segment.shmaddr);
-    p->image->data = nullptr;
-    XDestroyImage(p->image);
+    if (p->shared) {
+        shmdt(p->segment.shmaddr);
+        p->image->data = nullptr;
+    }
+    XDestroyImage(p->image);  // frees plain pixels
     delete p;
 }
 
@@ -247,15 +299,18 @@ int picturePitch(const XPicture* p) { return p->image->bytes_per_line; }
 uint8_t* picturePixels(XPicture* p) { return reinterpret_cast<uint8_t*>(p->image->data); }
 
 void pictureWillChange(XPicture* p) {
-    if (p->sent) XSync(p->display, False);
+    if (p->shared && p->sent) XSync(p->display, False);
     p->sent = false;
 }
 
 void sendPicture(XPicture* p, const XPictureRect* rects, int count) {
     for (int i = 0; i < count; ++i) {
         const XPictureRect& r = rects[i];
-        XShmPutImage(p->display, p->window, p->gc, p->image, r.x, r.y, r.x, r.y, unsigned(r.width), unsigned(r.height),
-                     False);
+        if (p->shared)
+            XShmPutImage(p->display, p->window, p->gc, p->image, r.x, r.y, r.x, r.y, unsigned(r.width),
+                         unsigned(r.height), False);
+        else
+            XPutImage(p->display, p->window, p->gc, p->image, r.x, r.y, r.x, r.y, unsigned(r.width), unsigned(r.height));
     }
     XFlush(p->display);
     p->sent = p->sent || count > 0;
@@ -264,13 +319,15 @@ void sendPicture(XPicture* p, const XPictureRect* rects, int count) {
 #else
 
 void markModal(SDL_Window*) {}
-bool mapWindow(SDL_Window*) { return false; }
+bool mapWindow(SDL_Window*, bool) { return false; }
+bool keepAbove(SDL_Window*) { return false; }
 bool placeHiddenWindow(SDL_Window*, int, int) { return false; }
 bool withdrawWindow(SDL_Window*) { return false; }
 bool activateWindow(SDL_Window*) { return false; }
 bool x11WindowState(SDL_Window*, bool*, bool*) { return false; }
 bool x11SetMaximized(SDL_Window*, bool) { return false; }
 void tolerateVanishedWindows() {}
+void endWhenServerLost() {}
 XPicture* createPicture(SDL_Window*, int, int) { return nullptr; }
 void destroyPicture(XPicture*) {}
 int pictureWidth(const XPicture*) { return 0; }
