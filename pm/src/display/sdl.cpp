@@ -1,6 +1,8 @@
 // sdl.cpp - the desktop window, through SDL2; the only file that knows SDL.
 #include "display/sdl.h"
 
+#include "display/heldkeys.h"
+
 #include "display/framebuffer.h"
 #include "display/x11.h"
 #include "utf8.h"
@@ -21,9 +23,12 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <set>
 #include <vector>
 
 #include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pm {
 
@@ -610,6 +615,7 @@ private:
     // character than the key's own (AltGr+Q typing "@"), that character is typed, without Alt.
     void keyDown(const SDL_KeyboardEvent& k) {
         const SDL_Keycode sym = k.keysym.sym;
+        if (heldBeforeStart_.count(sym)) return;  // its repeats are not presses of ours
         unsigned mods = modsOf(k.keysym.mod);
         if (isCharacterKey(sym)) {
             SDL_Event text;
@@ -640,6 +646,7 @@ private:
 
     void keyUp(const SDL_KeyboardEvent& k) {
         const SDL_Keycode sym = k.keysym.sym;
+        if (heldBeforeStart_.erase(sym)) return;  // let go at last: from now on it is a key like any
         unsigned mods = modsOf(k.keysym.mod);
         if (isCharacterKey(sym)) {
             uint32_t& ch = downChar_[k.keysym.scancode];
@@ -793,6 +800,11 @@ private:
     }
 
     void translate(const SDL_Event& e) {
+        // Before the first event of the first window: what was held then was held before us.
+        if (!keysAtStartRead_ && !shown_.empty()) {
+            heldBeforeStart_ = keysHeldOnServer(shown_.front().window);
+            keysAtStartRead_ = true;
+        }
         switch (e.type) {
         case SDL_KEYDOWN: keyDown(e.key); break;
         case SDL_KEYUP: keyUp(e.key); break;
@@ -820,6 +832,8 @@ private:
     std::vector<ShownWindow> spare_;  // hidden, for the next surface of their kind
     std::deque<InputEvent> out_;
     uint32_t downChar_[SDL_NUM_SCANCODES] = {};  // the character each held key gave
+    std::set<SDL_Keycode> heldBeforeStart_;       // keys down on the server before our first window
+    bool keysAtStartRead_ = false;
 };
 
 // Connecting blocks for good when the desktop accepts the connection but never answers (a
@@ -897,6 +911,19 @@ private:
 
 // A whole factor for a screen of high density, as the desktop asks for it: GDK_SCALE or
 // QT_SCALE_FACTOR where set, else the desktop's density (2 at about 192 dpi).
+// With no session bus named, the D-Bus library that SDL uses looks for one through the X display,
+// where whoever started one first on it has left its address, another user's as likely as ours,
+// and starts one otherwise. The user's own bus is the one in XDG_RUNTIME_DIR; without one, SDL
+// does without a bus.
+void keepToOwnSessionBus() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS")) return;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string bus = runtime && runtime[0] == '/' ? std::string(runtime) + "/bus" : std::string();
+    struct stat st;
+    const bool own = !bus.empty() && stat(bus.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid();
+    setenv("DBUS_SESSION_BUS_ADDRESS", own ? ("unix:path=" + bus).c_str() : "disabled:", 1);
+}
+
 int desktopScale() {
     for (const char* name : {"GDK_SCALE", "QT_SCALE_FACTOR"}) {
         if (!isSet(name)) continue;
@@ -946,6 +973,7 @@ std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* 
     if (x11) {
         tolerateVanishedWindows();
         useComposeCache();
+        keepToOwnSessionBus();
     }
     {
         UnicodeInputMethod unicode;
