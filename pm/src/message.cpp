@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fitscale.h"
 #include "gpi/font.h"
 #include "screen.h"
 #include "startup.h"
@@ -14,6 +15,9 @@
 using namespace pm;
 
 namespace {
+
+// The scale of this session: the display's, or less where a dialog would not fit the screen.
+int sessionScale = 1;
 
 void defaultInputExhausted() {
     std::fprintf(stderr, "%s: the input script is used up while the program still waits for input\n",
@@ -47,7 +51,7 @@ void pm::syncScreenToDisplay() {
     screen().pixels = d->pixels();
     screen().width = d->width();
     screen().height = d->height();
-    screen().scale = std::max(1, d->scale());
+    screen().scale = sessionScale;
     if (sys().desktop) {
         sys().desktop->cx = d->width();
         sys().desktop->cy = d->height();
@@ -76,6 +80,8 @@ HAB WinInitialize(ULONG) {
     desk->proc = desk->cls->proc;
     desk->style = WS_VISIBLE;
     s.desktop = desk;
+    // Chosen once: a screen resized later keeps the measures that its windows were made with.
+    sessionScale = fittingScale(std::max(1, s.display->scale()), s.display->width(), s.display->height());
     syncScreenToDisplay();
     markAllInvalid();
     return s.hab;
