@@ -28,7 +28,7 @@ key Tab Tab Tab Tab Tab Tab Tab space
 key Tab Tab Tab Tab space
 key Tab Tab Tab Tab Tab Tab Tab space
 shot $folder/basic-dialog.png
-click 719 576
+click 719 587
 # File > New at a path of our own, File > Save, then File > Open of the file written
 key alt+f n
 type $work/rez-configuration

@@ -169,6 +169,19 @@ void dismiss(HWND hwnd, ULONG result) {
     WinShowWindow(hwnd, FALSE);
 }
 
+// A template may set a control (a heading) at its very top, where the title bar that we draw inside
+// the frame would cover it: the frame grows upwards by the title bar, each control keeping its place
+// from the bottom left. A title bar that the desktop draws outside the window covers nothing.
+void makeRoomForTitleBar(Window* w) {
+    if (!WinWindowFromID(w->hwnd, FID_TITLEBAR)) return;
+    const LONG t = metrics::titleBar();
+    const LONG below = w->cy - frameBorderWidth(w) - t;
+    bool covered = false;
+    for (const Window* c : w->children)
+        covered = covered || (c->id < FID_SYSMENU && (c->style & WS_VISIBLE) && c->y + c->cy > below);
+    if (covered) WinSetWindowPos(w->hwnd, 0, 0, 0, w->cx, w->cy + t, SWP_SIZE);
+}
+
 }  // namespace
 
 bool pm::isDialog(HWND hwnd) { return dialogs().count(hwnd) != 0; }
@@ -200,6 +213,8 @@ HWND pm::dialogFromTemplate(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, c
                         unitsToPixelsX(it.cx), unitsToPixelsY(it.cy), dlg, HWND_TOP, it.id, nullptr,
                         it.pPresParams ? ipp.data() : nullptr);
     }
+
+    makeRoomForTitleBar(w);
 
     HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
     HWND first = WinEnumDlgItem(dlg, 0, EDI_FIRSTTABITEM);

@@ -2,6 +2,8 @@
 // focus that users of such a desktop expect in a dialog.
 #include "support.h"
 
+#include "dialog.h"
+
 using namespace pmtest;
 
 namespace {
@@ -115,6 +117,49 @@ TEST_F(Dialog, PlacesAndSizesControlsInDialogUnits) {
     EXPECT_EQ(swp.cx, 200 * f.avgCharWidth / 4);
     EXPECT_EQ(swp.x, 10 * f.avgCharWidth / 4);
     WinDestroyWindow(dlg);
+}
+
+TEST_F(Dialog, GrowsAboveAHeadingThatItsTitleBarWouldCover) {
+    const LONG unitY = pm::fontInfo(pm::systemFont()).baselineExt;
+    const struct {
+        ULONG frameFlags;
+        SHORT headingY;  // in dialog units, of a frame 100 high; the heading is 10 high
+        bool grows;
+    } cases[] = {
+        {FCF_TITLEBAR | FCF_SYSMENU, 86, true},   // just under the top border
+        {FCF_TITLEBAR | FCF_SYSMENU, 60, false},  // well below the title bar already
+        {0, 90, false},                           // no title bar to cover it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.headingY);
+        const DLGTITEM items[] = {
+            {WC_FRAME, "Heading", FS_DLGBORDER, 10, 10, 200, 100, 300, c.frameFlags, nullptr},
+            {WC_STATIC, "Heading", WS_VISIBLE | SS_TEXT, 4, c.headingY, 190, 10, 301, 0, nullptr},
+            {WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT, 4, 4, 40, 12, DID_OK, 0, nullptr},
+        };
+        const DLGTEMPLATE tmpl{0, 3, items};
+        HWND dlg = pm::dialogFromTemplate(HWND_DESKTOP, ownerClient, WinDefDlgProc, &tmpl, nullptr);
+        ASSERT_TRUE(dlg);
+        SWP frame, heading, ok;
+        WinQueryWindowPos(dlg, &frame);
+        WinQueryWindowPos(WinWindowFromID(dlg, 301), &heading);
+        WinQueryWindowPos(WinWindowFromID(dlg, DID_OK), &ok);
+        const LONG extra = c.grows ? WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR) : 0;
+        EXPECT_EQ(frame.cy, 100 * unitY / 8 + extra);
+        EXPECT_EQ(frame.y, 10 * unitY / 8) << "it grows upwards";
+        // Every control keeps its place from the bottom left.
+        EXPECT_EQ(heading.y, c.headingY * unitY / 8);
+        EXPECT_EQ(ok.y, 4 * unitY / 8);
+        if (HWND title = WinWindowFromID(dlg, FID_TITLEBAR)) {
+            SWP t;
+            WinQueryWindowPos(title, &t);
+            EXPECT_GE(t.y, heading.y + heading.cy) << "the heading lies below the title bar";
+            SWP sysmenu;  // at the border's inner edge, left and top
+            WinQueryWindowPos(WinWindowFromID(dlg, FID_SYSMENU), &sysmenu);
+            EXPECT_EQ(frame.cy - (t.y + t.cy), sysmenu.x) << "the title bar stands at the top, inside the border";
+        }
+        WinDestroyWindow(dlg);
+    }
 }
 
 TEST_F(Dialog, KeysMoveTheFocusAsUsersExpect) {

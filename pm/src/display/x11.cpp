@@ -75,6 +75,15 @@ void markModal(SDL_Window* window) {
     XChangeProperty(x.display, x.window, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&modal), 1);
 }
 
+void markDialog(SDL_Window* window, bool dialog) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return;
+    // SDL calls every window it makes normal; a reused window may have been either.
+    Atom type = XInternAtom(x.display, "_NET_WM_WINDOW_TYPE", False);
+    Atom kind = XInternAtom(x.display, dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    XChangeProperty(x.display, x.window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&kind), 1);
+}
+
 bool mapWindow(SDL_Window* window, bool takesKeyboard) {
     const XWindow x = xWindowOf(window);
     if (!x.display) return false;
@@ -319,6 +328,7 @@ void sendPicture(XPicture* p, const XPictureRect* rects, int count) {
 #else
 
 void markModal(SDL_Window*) {}
+void markDialog(SDL_Window*, bool) {}
 bool mapWindow(SDL_Window*, bool) { return false; }
 bool keepAbove(SDL_Window*) { return false; }
 bool placeHiddenWindow(SDL_Window*, int, int) { return false; }

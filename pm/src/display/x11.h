@@ -12,6 +12,11 @@ namespace pm {
 // window manager keeps it above that one and treats the pair as one. Nothing on other desktops.
 void markModal(SDL_Window* window);
 
+// Tells the window manager, before a window is shown, that it is a dialog (a window that belongs
+// to another and is not one to minimise or maximise on its own), or a normal window. A manager
+// may still offer to minimise a dialog (openbox does, with its owner). Nothing on other desktops.
+void markDialog(SDL_Window* window, bool dialog);
+
 // How the window manager shows the window: maximised both ways, minimised (an icon). False on
 // other desktops, where SDL's own account has to do. SDL's account forgets that a window is
 // maximised when it comes back from its icon.
