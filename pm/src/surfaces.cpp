@@ -30,7 +30,7 @@ bool same(const PixelRect& a, const PixelRect& b) {
 }
 
 bool same(const Surface& a, const Surface& b) {
-    return a.id == b.id && same(a.rect, b.rect) && same(a.drawn, b.drawn) && a.title == b.title && a.icon == b.icon && a.owner == b.owner &&
+    return a.id == b.id && same(a.rect, b.rect) && same(a.drawn, b.drawn) && a.title == b.title && a.icon == b.icon && a.owner == b.owner && a.dialog == b.dialog &&
            a.decorated == b.decorated && a.resizable == b.resizable && a.modal == b.modal && a.popup == b.popup &&
            a.maximized == b.maximized && a.minimized == b.minimized;
 }
@@ -73,6 +73,7 @@ Surface describe(Window* w) {
     Window* owner = frameOf(windowFromHandle(w->owner));
     if (owner == w) owner = nullptr;
     s.owner = owner ? owner->hwnd : 0;
+    s.dialog = owner != nullptr;
     if (!isFrame(w)) {
         s.popup = true;
         s.decorated = false;

@@ -61,6 +61,8 @@ xvfb_release_keys || exit 1
 env -u PM_DISPLAY -u PM_SCRIPT timeout 90 "$DIR/kivconfig" 2> stderr.txt &
 pid=$!
 about=$(xvfb_wait_window 'kivconfig|KiV' 20)
+check "the About box at start is an undecorated dialog too, before its main window shows" \
+    undecorated_dialog "$about"
 focus "$about" && keys Return
 main=$(xvfb_wait_window "$TITLE" 20)
 check "the main window opens, past the About box" test -n "$main"

@@ -99,6 +99,7 @@ struct Surface {
     const uint32_t* icon = nullptr;  // 0xAARRGGBB, top row first; the caller keeps it alive
     int iconWidth = 0, iconHeight = 0;
     uint32_t owner = 0;              // the surface it stays above, 0 for none
+    bool dialog = false;             // it has an owner, shown yet or not: a dialog or message box
     bool decorated = true;           // the desktop's title bar and border
     bool resizable = false;
     bool modal = false;              // its owner takes no input while it shows

@@ -410,7 +410,7 @@ private:
             return;
         }
         if (s.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
-        if (!s.popup) markDialog(win, s.owner != 0);
+        if (!s.popup) markDialog(win, s.dialog);
         if (ShownWindow* owner = find(s.owner); owner && !s.popup) {
             SDL_SetWindowModalFor(win, owner->window);
             if (s.modal) markModal(win);
@@ -440,7 +440,7 @@ private:
                 SDL_SetWindowSize(win, std::max(1, s.rect.width), std::max(1, s.rect.height));
             if (!placeHiddenWindow(win, originX_ + s.rect.x, originY_ + s.rect.y))
                 moveTo(win, originX_ + s.rect.x, originY_ + s.rect.y);
-            if (!s.popup) markDialog(win, s.owner != 0);
+            if (!s.popup) markDialog(win, s.dialog);
             if (ShownWindow* owner = find(s.owner); owner && !s.popup) {
                 SDL_SetWindowModalFor(win, owner->window);
                 if (s.modal) markModal(win);
