@@ -40,6 +40,9 @@ undecorated_dialog() { a_dialog "$1" && xprop -id "$1" _MOTIF_WM_HINTS | grep -q
 allowed() { eventually sh -c "xprop -id $1 _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_CLOSE" &&
     xprop -id "$1" _NET_WM_ALLOWED_ACTIONS; }
 no_maximise() { ! allowed "$1" | grep -q _NET_WM_ACTION_MAXIMIZE; }
+# The Motif hints of a window with a title bar ask for moving and closing only (a window manager
+# that heeds them then offers neither minimise nor maximise).
+move_and_close_only() { xprop -id "$1" _MOTIF_WM_HINTS | grep -q '= 0x1, 0x24,'; }
 # box_up: the id of a window of the program transient for the main window, once it has the keyboard.
 box_up() {
     local i id
@@ -95,6 +98,7 @@ check "the basic dialog shows" test -n "$dialog"
 if [ -n "$dialog" ]; then
     focus "$dialog"
     check "the basic dialog is a dialog to the manager" a_dialog "$dialog"
+    check "it asks to be moved and closed only" move_and_close_only "$dialog"
     check "the manager offers it no maximise" no_maximise "$dialog"
     keys space                   # "Enable Birth Check", to be kept through the icon
     if allowed "$dialog" | grep -q _NET_WM_ACTION_MINIMIZE; then
@@ -114,6 +118,7 @@ box=$(box_up)
 check "the question about the unsaved change shows" test -n "$box"
 if [ -n "$box" ]; then
     check "the message box is a dialog to the manager" a_dialog "$box"
+    check "it asks to be moved and closed only" move_and_close_only "$box"
     check "the manager offers it no maximise" no_maximise "$box"
     keys Return              # Yes: save, then end
 fi

@@ -82,6 +82,14 @@ void markDialog(SDL_Window* window, bool dialog) {
     Atom type = XInternAtom(x.display, "_NET_WM_WINDOW_TYPE", False);
     Atom kind = XInternAtom(x.display, dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
     XChangeProperty(x.display, x.window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&kind), 1);
+    // A modal dialog with the desktop's title bar asks for a close button and moving only: no
+    // minimise, no maximise, where the window manager heeds the Motif hints (openbox does not, for
+    // minimise). An undecorated one keeps the hints that SDL gave it.
+    if (!dialog || (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS)) return;
+    constexpr long kHintsFunctions = 1, kFunctionMove = 4, kFunctionClose = 32;
+    long hints[5] = {kHintsFunctions, kFunctionMove | kFunctionClose, 0, 0, 0};
+    Atom motif = XInternAtom(x.display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(x.display, x.window, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
 }
 
 bool mapWindow(SDL_Window* window, bool takesKeyboard) {
