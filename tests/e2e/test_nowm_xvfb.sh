@@ -6,8 +6,7 @@
 . "$E2E_DIR/xvfb.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset PM_DESKTOP PM_SCALE GDK_SCALE QT_SCALE_FACTOR
-export HOME="$WORK/home" XDG_CACHE_HOME="$WORK/cache" DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -p "$HOME"
+xvfb_private_session || exit 1
 DIR=$(realpath "$WORK")
 cp "$KIV" "$(dirname "$KIV")/pm-sdl.so" "$DIR/"
 

@@ -5,8 +5,7 @@
 . "$E2E_DIR/xvfb.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 unset PM_DESKTOP PM_SCALE GDK_SCALE QT_SCALE_FACTOR
-export HOME="$WORK/home" XDG_CACHE_HOME="$WORK/cache" DBUS_SESSION_BUS_ADDRESS=disabled:
-mkdir -p "$HOME"
+xvfb_private_session || exit 1
 
 # seconds M S: "0m1.250s" as seconds times 1000.
 millis() { awk -F'[ms]' '{ printf "%d", ($1 * 60 + $2) * 1000 }' <<< "$1"; }
