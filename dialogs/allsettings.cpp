@@ -175,8 +175,7 @@ static MRESULT EXPENTRY EditSettingDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
         ShowSetting(hWnd, IDC_EDITSETTING_VALUE, editing->record, line);
         editShown = FieldText(hWnd, IDC_EDITSETTING_VALUE);
         // Typing replaces the value at once.
-        WinSendDlgItemMsg(hWnd, IDC_EDITSETTING_VALUE, EM_SETSEL, MPFROM2SHORT(0, 0xFFFF), 0);
-        WinSetFocus(HWND_DESKTOP, WinWindowFromID(hWnd, IDC_EDITSETTING_VALUE));
+        FocusField(hWnd, IDC_EDITSETTING_VALUE);
         mReturn = MRFROMSHORT(TRUE);  // the focus is set
         break;
     }

@@ -315,8 +315,7 @@ MRESULT EXPENTRY NewFileDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         free(pszProposal);
         // The field takes typing at once, over the selected proposal; Enter still accepts (OK is
         // the default button).
-        WinSendDlgItemMsg(hWnd, IDC_NEWFILE_PATH, EM_SETSEL, MPFROM2SHORT(0, 0xFFFF), 0);
-        WinSetFocus(HWND_DESKTOP, WinWindowFromID(hWnd, IDC_NEWFILE_PATH));
+        FocusField(hWnd, IDC_NEWFILE_PATH);
         mReturn = MRFROMSHORT(TRUE);  // the focus is set
         break;
     }

@@ -57,10 +57,14 @@ BOOL TakeSetting(HWND hDlg, USHORT id, kiv_struct* kivdata, const KEYLINE& line,
     std::string why;
     if (TakeSettingText(FieldText(hDlg, id), kivdata, line, pszName, &why)) return TRUE;
     TellOverDialog(hDlg, why.c_str());
+    FocusField(hDlg, id);
+    return FALSE;
+}
+
+void FocusField(HWND hDlg, USHORT id) {
     HWND hwndField = WinWindowFromID(hDlg, id);
     WinSetFocus(HWND_DESKTOP, hwndField);
     WinSendMsg(hwndField, EM_SETSEL, MPFROM2SHORT(0, 0xFFFF), 0);
-    return FALSE;
 }
 
 void TellOverDialog(HWND hWnd, PCSZ pszText) {

@@ -29,6 +29,9 @@ BOOL TakeSettingText(const std::string& text, kiv_struct* kivdata, const KEYLINE
 // the dialog, the field gets the focus with its text selected, and FALSE.
 BOOL TakeSetting(HWND hDlg, USHORT id, kiv_struct* kivdata, const KEYLINE& line, PCSZ pszName);
 
+// Gives entry field id the keyboard with its whole text selected, so that typing replaces it.
+void FocusField(HWND hDlg, USHORT id);
+
 // A message box over a dialog, titled as the dialog is; the dialog stays open meanwhile.
 void TellOverDialog(HWND hWnd, PCSZ pszText);
 

@@ -59,9 +59,7 @@ MRESULT GridDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2, Grid* grid) {
         CenterDialog(hWnd);
         ShowGrid(hWnd, grid);
         // The first field takes typing at once, over its selected value, as a Tab leaves a field.
-        HWND hwndFirst = WinWindowFromID(hWnd, grid->open.front().id);
-        WinSetFocus(HWND_DESKTOP, hwndFirst);
-        WinSendMsg(hwndFirst, EM_SETSEL, MPFROM2SHORT(0, 0xFFFF), 0);
+        FocusField(hWnd, grid->open.front().id);
         mReturn = MRFROMSHORT(TRUE);  // the focus is set
         break;
     }

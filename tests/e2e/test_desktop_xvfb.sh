@@ -35,31 +35,10 @@ start() {
     main=$(xvfb_wait_window "$TITLE" 20) && focus "$main"
 }
 
-# focus ID: waits (up to 5 s) until the window has the keyboard, asking the manager for it.
-focus() {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-        ((i % 10 == 0)) && xdotool windowactivate "$1" 2>/dev/null
-        sleep 0.1
-    done
-    echo "focus: window $1 does not get the keyboard" >&2
-    return 1
-}
-
 # keys KEY...: key presses to the window with the keyboard. The server keeps them in order; what
 # needs their effect waits for it.
 keys() { xdotool key --delay 20 "$@" 2>/dev/null; }
 
-# eventually COMMAND...: true once the command is, within 5 s.
-eventually() {
-    local i
-    for ((i = 0; i < 50; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # dialog_up: waits (up to 10 s) until a window of the program transient for the main window shows
 # and has the keyboard; prints its id.
@@ -137,7 +116,6 @@ managed() {
     done
 }
 
-transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | grep -qi "window id # $(printf '0x%x' "$2")$"; }
 
 tabs() { printf 'Tab %.0s' $(seq "$1"); }
 

@@ -10,29 +10,10 @@ DIR=$(realpath "$WORK")
 cp "$KIV" "$(dirname "$KIV")/pm-sdl.so" "$DIR/"
 TITLE='KiV Configurator ver \.170a'
 
-focus() {  # focus ID: waits (up to 5 s) until the window has the keyboard
-    local i
-    for ((i = 0; i < 50; i++)); do
-        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
-        ((i % 10 == 0)) && xdotool windowactivate "$1" 2>/dev/null
-        sleep 0.1
-    done
-    echo "focus: window $1 does not get the keyboard" >&2
-    return 1
-}
 keys() { xdotool key --delay 20 "$@" 2>/dev/null; }
-eventually() {  # eventually COMMAND...: true once the command is, within 5 s
-    local i
-    for ((i = 0; i < 50; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 viewable() { xwininfo -id "$1" 2>/dev/null | grep -q IsViewable; }
 gone() { eventually sh -c "! xwininfo -id $1 2>/dev/null | grep -q IsViewable"; }
 iconic() { xprop -id "$1" WM_STATE | grep -q Iconic; }
-transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | grep -qi "window id # $(printf '0x%x' "$2")$"; }
 a_dialog() { xprop -id "$1" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG$'; }
 # A dialog that asks the manager for no decoration at all (the Motif hints: decorations, none).
 undecorated_dialog() { a_dialog "$1" && xprop -id "$1" _MOTIF_WM_HINTS | grep -q '= 0x2, 0x0, 0x0,'; }

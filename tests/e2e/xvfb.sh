@@ -234,3 +234,30 @@ x.XCloseDisplay(dpy)  # flushes
 sys.exit(0 if ok else 1)
 PYTHON
 }
+
+# What the tests of windows of their own ask of them.
+
+# focus ID: waits (up to 5 s) until the window has the keyboard, asking the manager for it.
+focus() {
+    local i
+    for ((i = 0; i < 50; i++)); do
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+        ((i % 10 == 0)) && xdotool windowactivate "$1" 2>/dev/null
+        sleep 0.1
+    done
+    echo "focus: window $1 does not get the keyboard" >&2
+    return 1
+}
+
+# eventually COMMAND...: true once the command is, within 5 s.
+eventually() {
+    local i
+    for ((i = 0; i < 50; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# transient_for ID OWNER: the window is transient for the owner.
+transient_for() { xprop -id "$1" WM_TRANSIENT_FOR | grep -qi "window id # $(printf '0x%x' "$2")$"; }
