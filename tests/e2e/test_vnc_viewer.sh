@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The operator's road through a real VNC viewer (TigerVNC's, under Xvfb, driven by xdotool): a
 # wrong password is refused, the right one connects, a second viewer is refused while the first
-# is there; halfway through the basic dialog the viewer goes away and another one comes back to
+# is there, and told why; halfway through the basic dialog the viewer goes away and another one comes back to
 # finish the road. The file holds the same bytes as the same road on the headless screen writes
 # (test_road.sh).
 . "$(dirname "$0")/common.sh"
@@ -62,8 +62,8 @@ check "the right password connects" test -n "$win"
 
 viewer right.pw second.log
 second=$VIEWER_PID
-check "a second viewer is refused while the first is there" \
-    vnc_wait_log second.log 'dropped by the server|End of stream|reset by peer|Broken pipe' 20
+check "a second viewer is told that another viewer is connected" \
+    vnc_wait_log second.log 'another viewer is connected' 20
 end_viewer "$second"
 check "the second viewer never had the screen" bash -c '! grep -q "Using pixel format" second.log'
 check "the first viewer is still connected" \

@@ -4,6 +4,7 @@
 
 #include <dlfcn.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +15,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -30,7 +33,24 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 256, kHeight = 128;
 constexpr char kPassword[] = "secret12";
 
-void quiet(const char*, ...) {}
+// What the client library has said, for the reasons that the server gives.
+std::mutex clientLogMutex;
+std::string clientLog;
+
+void keepLog(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::lock_guard<std::mutex> lock(clientLogMutex);
+    clientLog += line;
+}
+
+std::string clientSaid() {
+    std::lock_guard<std::mutex> lock(clientLogMutex);
+    return clientLog;
+}
 
 int freePort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -90,7 +110,7 @@ private:
     static Viewer* of(rfbClient* c) { return static_cast<Viewer*>(rfbClientGetClientData(c, nullptr)); }
 
     void run(int port) {
-        rfbClientLog = rfbClientErr = quiet;
+        rfbClientLog = rfbClientErr = keepLog;
         rfbClient* c = rfbGetClient(8, 3, 4);
         free(c->serverHost);  // the empty name that rfbGetClient made
         c->serverHost = strdup("127.0.0.1");
@@ -392,6 +412,190 @@ TEST_F(VncDisplayTest, OnlyTheTilesThatChangedAreSent) {
     EXPECT_EQ(viewer_->frame[30 * kWidth + 100] & 0xffffff, 0x123456u);
     EXPECT_EQ(viewer_->frame[31 * kWidth + 130] & 0xffffff, 0xabcdefu);
     EXPECT_EQ(viewer_->frame[100 * kWidth + 250] & 0xffffff, 0xff0000u);
+}
+
+// A raw connection of the test's own, for what no viewer sends.
+int connectTo(int port) {
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(uint16_t(port));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Whether the server closes the connection within ms, reading past what it sends.
+bool closedWithin(int fd, int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, int(std::max<long>(left, 0))) <= 0) return false;
+        char buf[256];
+        if (recv(fd, buf, sizeof buf, 0) <= 0) return true;
+    }
+}
+
+bool readExactly(int fd, void* to, size_t n) {
+    char* p = static_cast<char*>(to);
+    while (n > 0) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 2000) <= 0) return false;
+        ssize_t k = recv(fd, p, n, 0);
+        if (k <= 0) return false;
+        p += k;
+        n -= size_t(k);
+    }
+    return true;
+}
+
+// Goes as far as the password challenge, and answers nothing.
+int connectToChallenge(int port) {
+    int fd = connectTo(port);
+    char version[12];
+    uint8_t count = 0, types[16], challenge[16], vncAuth = 2;
+    if (!readExactly(fd, version, 12) || send(fd, "RFB 003.008\n", 12, MSG_NOSIGNAL) != 12 ||
+        !readExactly(fd, &count, 1) || count == 0 || count > 16 || !readExactly(fd, types, count) ||
+        send(fd, &vncAuth, 1, MSG_NOSIGNAL) != 1 || !readExactly(fd, challenge, 16)) {
+        ADD_FAILURE() << "no password challenge";
+    }
+    return fd;
+}
+
+// The start of a WebSocket request, then a byte every 60 ms until the server closes it.
+class Trickler {
+public:
+    explicit Trickler(int port) : thread_([this, port] { run(port); }) {}
+    ~Trickler() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::atomic<long> closedAfterMs{-1};
+
+private:
+    void run(int port) {
+        const auto start = Clock::now();
+        int fd = connectTo(port);
+        send(fd, "GET ", 4, MSG_NOSIGNAL);
+        while (!stop_) {
+            if (send(fd, "a", 1, MSG_NOSIGNAL) != 1 || closedWithin(fd, 60)) {
+                closedAfterMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+                break;
+            }
+        }
+        close(fd);
+    }
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+long msSince(Clock::time_point t) {
+    return long(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+class VncAttackTest : public VncDisplayTest {
+protected:
+    // Milliseconds from a key sent by the viewer to its event here.
+    long keyRoundTrip() {
+        events_.clear();
+        const auto start = Clock::now();
+        viewer_->post([](rfbClient* cl) { SendKeyEvent(cl, XK_a, TRUE); });
+        pumpUntil([&] { return !events_.empty(); });
+        return events_.empty() ? 100000 : msSince(start);
+    }
+    // Milliseconds from a change presented here to the viewer's screen update.
+    long updateRoundTrip() {
+        const int before = viewer_->updates;
+        display_->pixels()[5 * kWidth + 5] ^= 0x00ffffff;
+        const auto start = Clock::now();
+        display_->present({});
+        pumpUntil([&] { return viewer_->updates > before; });
+        return viewer_->updates > before ? msSince(start) : 100000;
+    }
+    void expectWorks(const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_FALSE(viewer_->failed);
+        EXPECT_LT(keyRoundTrip(), 1000);
+        EXPECT_LT(updateRoundTrip(), 1000);
+    }
+    std::vector<int> fds_;
+    void TearDown() override {
+        for (int fd : fds_) close(fd);
+        VncDisplayTest::TearDown();
+    }
+};
+
+// Before the operator's viewer: one connection trickles a WebSocket request, one stops at the
+// password challenge, twenty say nothing. The viewer connects beside them and works at once; of
+// theirs, only a few are let wait at a time, the rest are closed at once.
+TEST_F(VncAttackTest, ConnectionsThatDoNotLogInDoNotKeepTheViewerOut) {
+    viewer_.reset();
+    Trickler trickler(port_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well into its request
+    fds_.push_back(connectToChallenge(port_));
+    for (int i = 0; i < 20; ++i) fds_.push_back(connectTo(port_));
+
+    const auto start = Clock::now();
+    viewer_ = std::make_unique<Viewer>(port_);
+    ASSERT_TRUE(pumpUntil([&] { return viewer_->updates > 0 || viewer_->failed; }));
+    EXPECT_FALSE(viewer_->failed);
+    EXPECT_LT(msSince(start), 1000) << "from connecting to the first screen";
+    expectWorks("beside the connections that do not log in");
+
+    int open = 0;
+    for (int fd : fds_) open += !closedWithin(fd, 300);
+    EXPECT_LE(open, 8) << "connections left waiting to log in";
+    EXPECT_GE(trickler.closedAfterMs, 0) << "the oldest waiting connection makes room";
+}
+
+// After the operator's viewer: each way of not logging in is closed ten seconds after it
+// connected, and meanwhile the viewer goes on working and keeps the seat.
+TEST_F(VncAttackTest, ALoginThatDoesNotComeIsClosedAfterTenSeconds) {
+    const auto start = Clock::now();
+    Trickler trickler(port_);
+    fds_.push_back(connectToChallenge(port_));
+    for (int i = 0; i < 3; ++i) fds_.push_back(connectTo(port_));
+    long slowest = 0;
+    while (msSince(start) < 9000) {
+        slowest = std::max({slowest, keyRoundTrip(), updateRoundTrip()});
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_LT(slowest, 1000) << "the viewer's slowest round trip meanwhile, in ms";
+    for (int fd : fds_) EXPECT_FALSE(closedWithin(fd, 0)) << "before ten seconds";
+    for (int fd : fds_) {
+        EXPECT_TRUE(closedWithin(fd, std::max(0L, 11500 - msSince(start))));
+        EXPECT_GE(msSince(start), 9500);
+    }
+    EXPECT_GT(trickler.closedAfterMs, 9500);
+    EXPECT_LT(trickler.closedAfterMs, 11500);
+    expectWorks("after they have gone");
+}
+
+// The seat goes with the password: a second viewer that knows it is told why it cannot come in,
+// and the first keeps working.
+TEST_F(VncAttackTest, ASecondViewerIsToldThatTheSeatIsTaken) {
+    Viewer second(port_);
+    EXPECT_TRUE(pumpUntil([&] { return second.failed.load() || second.updates > 0; }));
+    EXPECT_TRUE(second.failed);
+    EXPECT_EQ(second.updates, 0);
+    EXPECT_NE(clientSaid().find("another viewer is connected"), std::string::npos) << clientSaid();
+    expectWorks("after the second was refused");
+}
+
+// Nothing of the screen or the clipboard goes to a connection before its login.
+TEST_F(VncAttackTest, AConnectionThatHasNotLoggedInIsSentNothing) {
+    const int fd = connectToChallenge(port_);
+    fds_.push_back(fd);
+    display_->setClipboardText("the operator's copy");
+    display_->pixels()[0] ^= 0x00ffffff;
+    display_->present({});
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 500), 0) << "bytes came before the password";
+    expectWorks("beside it");
 }
 
 }  // namespace

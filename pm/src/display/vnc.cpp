@@ -1,30 +1,40 @@
 // vnc.cpp - the virtual desktop served over RFB with LibVNCServer; the only file that knows it.
 //
-// One thread: the server's sockets are served while the program waits for input, and right after
-// each present(), which hands the viewer only the tiles that changed since the last frame sent.
+// Each connection has threads of its own, the library's: the door greets it, then it reads the
+// viewer's messages and sends it the screen, so that nothing a viewer does can hold up the
+// program's loop. Only the viewer that logged in has the seat; its input is queued for the loop
+// under one lock, and present() hands it only the tiles that changed since the last frame sent.
 #include "display/vnc.h"
 
 #include "display/framebuffer.h"
 #include "display/listen.h"
+#include "display/viewerdoor.h"
 #include "display/webfiles.h"
 #include "utf8.h"
 
 #include <arpa/inet.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <rfb/keysym.h>
 #include <rfb/rfb.h>
+extern "C" {
+#include <rfb/rfbregion.h>  // a C header that does not say so
+}
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,7 +44,12 @@ namespace {
 
 constexpr int kTileWidth = 64;
 constexpr int kTileHeight = 16;
-constexpr long kWaitMicroseconds = 1000000;
+// How often a connection's sending thread looks whether its viewer has logged in yet, and how
+// long it lets changes gather before it sends them.
+constexpr int kSendPauseMs = 1;
+
+// The connection that the door's thread is greeting, for the library's hook that it calls.
+thread_local ViewerDoor::Ticket greetedTicket = 0;
 
 struct NamedKey {
     rfbKeySym sym;
@@ -176,7 +191,7 @@ public:
         screen_->serverFormat.blueShift = 0;
         screen_->frameBuffer = reinterpret_cast<char*>(sent_.data());
         screen_->screenData = this;
-        screen_->desktopName = title_.c_str();
+        setTitle("kivconfig");
         screen_->autoPort = FALSE;
         screen_->port = e.ipv4.empty() ? 0 : e.port;
         screen_->ipv6port = e.ipv6.empty() ? 0 : e.port;
@@ -186,24 +201,46 @@ public:
         screen_->httpPort = screen_->http6Port = 0;
         screen_->authPasswdData = passwords_;
         screen_->passwordCheck = checkPassword;
-        screen_->alwaysShared = TRUE;  // one viewer at a time is kept by onNewClient
-        screen_->deferUpdateTime = 0;  // frames go out as soon as present() has them
+        screen_->alwaysShared = TRUE;  // the seat is kept by checkPassword
+        screen_->deferUpdateTime = kSendPauseMs;
         screen_->kbdAddEvent = onKey;
         screen_->ptrAddEvent = onPointer;
         screen_->setXCutText = onCutText;
         screen_->newClientHook = onNewClient;
         rfbInitServer(screen_);
+        // Each connection gets the library's threads; its own listener, which greets connections
+        // one after the other, is not started: the door greets each on a thread of its own.
+        screen_->backgroundLoop = TRUE;
+        std::vector<int> listeners;
+        for (rfbSocket sock : {screen_->listenSock, screen_->listen6Sock})
+            if (sock != RFB_INVALID_SOCKET) listeners.push_back(sock);
+        doorOpen_ = door_.start(listeners, ViewerDoor::Limits{},
+                                [this](int fd, ViewerDoor::Ticket t) { greet(fd, t); });
     }
 
     ~VncDisplay() override {
         if (!screen_) return;
-        rfbShutdownServer(screen_, TRUE);
+        door_.stop();
+        // What rfbShutdownServer does, but for the library's listener thread, which never ran.
+        rfbClientIteratorPtr clients = rfbGetClientIterator(screen_);
+        while (rfbClientPtr cl = rfbClientIteratorNext(clients)) rfbCloseClient(cl);
+        rfbReleaseClientIterator(clients);
+        std::vector<pthread_t> threads;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (auto& t : threads_) threads.push_back(t.second);
+            threads_.clear();
+            threads.insert(threads.end(), ended_.begin(), ended_.end());
+            ended_.clear();
+        }
+        for (pthread_t t : threads) pthread_join(t, nullptr);
+        rfbShutdownSockets(screen_);
         rfbScreenCleanup(screen_);
     }
 
-    // Whether every socket that the settings ask for is listening.
+    // Whether every socket that the settings ask for is listening, and viewers are let in.
     bool listening(const Endpoints& e) const {
-        if (!screen_) return false;
+        if (!screen_ || !doorOpen_) return false;
         auto up = [](rfbSocket sock) { return sock != RFB_INVALID_SOCKET; };
         return (e.ipv4.empty() || up(screen_->listenSock)) && (e.ipv6.empty() || up(screen_->listen6Sock));
     }
@@ -213,39 +250,57 @@ public:
     uint32_t* pixels() override { return fb_.pixels(); }
 
     // The changed tiles are found by comparing them, which the damage given could only narrow.
+    // The viewer's thread draws the pointer into the frame while it sends an update and takes it
+    // out again after: the frame is compared and changed only between its updates.
     void present(const std::vector<PixelRect>&) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (viewer_) pthread_mutex_lock(&viewer_->sendMutex);
         markChanges();
-        rfbProcessEvents(screen_, 0);
+        if (viewer_) pthread_mutex_unlock(&viewer_->sendMutex);
     }
 
     bool waitEvent(InputEvent& ev) override {
-        while (out_.empty()) rfbProcessEvents(screen_, kWaitMicroseconds);
+        std::unique_lock<std::mutex> lock(mutex_);
+        arrived_.wait(lock, [this] { return !out_.empty(); });
         ev = out_.front();
         out_.pop_front();
         return true;
     }
 
     bool pollEvent(InputEvent& ev) override {
-        if (out_.empty()) rfbProcessEvents(screen_, 0);
+        std::lock_guard<std::mutex> lock(mutex_);
         if (out_.empty()) return false;
         ev = out_.front();
         out_.pop_front();
         return true;
     }
 
-    // The viewer learns the name when it connects.
+    // The viewer learns the name when it connects. The library reads it on the viewer's thread,
+    // so each name stays where it is for as long as the display lives.
     void setTitle(const std::string& utf8) override {
-        title_ = latin1Of(utf8);
-        screen_->desktopName = title_.c_str();
+        screen_->desktopName = titles_.insert(latin1Of(utf8)).first->c_str();
     }
     void setIcon(const uint32_t*, int, int) override {}
 
-    std::string clipboardText() override { return clipboard_; }
+    std::string clipboardText() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return clipboard_;
+    }
 
+    // Only to the viewer with the seat: a connection that has not logged in learns nothing.
     void setClipboardText(const std::string& utf8) override {
+        std::lock_guard<std::mutex> lock(mutex_);
         clipboard_ = utf8;
+        if (!viewer_) return;
         std::string wire = latin1Of(utf8);
-        rfbSendServerCutText(screen_, &wire[0], int(wire.size()));
+        rfbServerCutTextMsg msg{};
+        msg.type = rfbServerCutText;
+        msg.length = htonl(uint32_t(wire.size()));
+        pthread_mutex_lock(&viewer_->sendMutex);
+        if (rfbWriteExact(viewer_, reinterpret_cast<const char*>(&msg), sz_rfbServerCutTextMsg) < 0 ||
+            rfbWriteExact(viewer_, wire.data(), int(wire.size())) < 0)
+            rfbCloseClient(viewer_);
+        pthread_mutex_unlock(&viewer_->sendMutex);
     }
 
     // RFB has one clipboard, the cut text; the primary selection stays with the program.
@@ -254,6 +309,9 @@ public:
 
 private:
     static VncDisplay* of(rfbClientPtr cl) { return static_cast<VncDisplay*>(cl->screen->screenData); }
+    static ViewerDoor::Ticket ticketOf(rfbClientPtr cl) {
+        return ViewerDoor::Ticket(reinterpret_cast<uintptr_t>(cl->clientData));
+    }
 
     // RFB cut text is Latin-1: what it cannot hold becomes '?'.
     static std::string latin1Of(const std::string& utf8) {
@@ -268,10 +326,19 @@ private:
     }
 
     // Compares the frame with the last one sent, tile by tile, and hands the viewer the runs of
-    // tiles that changed in each band of rows.
+    // tiles that changed in each band of rows, all in one region so that they go in one update.
     void markChanges() {
         const int w = fb_.width(), h = fb_.height();
         const uint32_t* now = fb_.pixels();
+        sraRegionPtr changes = nullptr;
+        auto add = [&](int x1, int y1, int x2, int y2) {
+            sraRegionPtr r = sraRgnCreateRect(x1, y1, x2, y2);
+            if (!changes) changes = r;
+            else {
+                sraRgnOr(changes, r);
+                sraRgnDestroy(r);
+            }
+        };
         for (int y = 0; y < h; y += kTileHeight) {
             const int rows = std::min(kTileHeight, h - y);
             int runStart = -1;
@@ -289,15 +356,23 @@ private:
                     }
                     if (runStart < 0) runStart = x;
                 } else if (runStart >= 0) {
-                    rfbMarkRectAsModified(screen_, runStart, y, x, y + rows);
+                    add(runStart, y, x, y + rows);
                     runStart = -1;
                 }
             }
-            if (runStart >= 0) rfbMarkRectAsModified(screen_, runStart, y, w, y + rows);
+            if (runStart >= 0) add(runStart, y, w, y + rows);
         }
+        if (!changes) return;
+        rfbMarkRegionAsModified(screen_, changes);
+        sraRgnDestroy(changes);
     }
 
-    void push(const InputEvent& ev) { out_.push_back(ev); }
+    // The rest of the class runs on the viewers' threads. What it keeps is guarded by mutex_.
+
+    void push(const InputEvent& ev) {
+        out_.push_back(ev);
+        arrived_.notify_one();
+    }
 
     void pushKey(InputEvent::Type type, Key key, uint32_t ch, unsigned mods) {
         InputEvent ev;
@@ -367,21 +442,33 @@ private:
         pointer(0, pointerX_, pointerY_);
     }
 
-    static void onKey(rfbBool down, rfbKeySym sym, rfbClientPtr cl) { of(cl)->key(down, sym); }
+    // Input counts only from the viewer with the seat.
+    static void onKey(rfbBool down, rfbKeySym sym, rfbClientPtr cl) {
+        VncDisplay* self = of(cl);
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        if (cl == self->viewer_) self->key(down, sym);
+    }
 
     static void onPointer(int mask, int x, int y, rfbClientPtr cl) {
-        of(cl)->pointer(mask, x, y);
+        VncDisplay* self = of(cl);
+        {
+            std::lock_guard<std::mutex> lock(self->mutex_);
+            if (cl != self->viewer_) return;
+            self->pointer(mask, x, y);
+        }
         rfbDefaultPtrAddEvent(mask, x, y, cl);  // moves the cursor that the server shows
     }
 
     static void onCutText(char* str, int len, rfbClientPtr cl) {
         std::string utf8;
         for (int i = 0; i < len; ++i) utf8Append(utf8, static_cast<unsigned char>(str[i]));
-        of(cl)->clipboard_ = utf8;
+        VncDisplay* self = of(cl);
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        if (cl == self->viewer_) self->clipboard_ = utf8;
     }
 
-    // Whether the viewer's end of the connection has closed, which the server may not have seen
-    // yet when the next viewer knocks in the same round.
+    // Whether the viewer's end of the connection has closed, which its thread may not have seen
+    // yet when the next viewer logs in.
     static bool hungUp(rfbClientPtr cl) {
         if (cl->sock == RFB_INVALID_SOCKET) return true;
         pollfd p{cl->sock, POLLRDHUP, 0};
@@ -396,19 +483,46 @@ private:
     };
     static constexpr int kMaxPenaltySeconds = 30;
 
+    // A viewer that gives the right password gets the seat, unless another viewer has it.
     static rfbBool checkPassword(rfbClientPtr cl, const char* response, int length) {
-        if (rfbCheckPasswordByList(cl, response, length)) {
-            of(cl)->failures_.erase(cl->host ? cl->host : "");
-            return TRUE;
-        }
+        VncDisplay* self = of(cl);
         const std::string source = cl->host ? cl->host : "";
-        Failures& f = of(cl)->failures_[source];
-        const int seconds = std::min(kMaxPenaltySeconds, 1 << std::min(f.count, 5));
-        ++f.count;
-        f.until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        std::fprintf(stderr, "%s: a wrong VNC password from %s; its next try is in %d s\n",
-                     program_invocation_short_name, source.c_str(), seconds);
-        return FALSE;
+        const bool right = rfbCheckPasswordByList(cl, response, length);
+        std::unique_lock<std::mutex> lock(self->mutex_);
+        if (!right) {
+            Failures& f = self->failures_[source];
+            const int seconds = std::min(kMaxPenaltySeconds, 1 << std::min(f.count, 5));
+            ++f.count;
+            f.until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+            lock.unlock();
+            std::fprintf(stderr, "%s: a wrong VNC password from %s; its next try is in %d s\n",
+                         program_invocation_short_name, source.c_str(), seconds);
+            return FALSE;
+        }
+        self->failures_.erase(source);
+        if (self->viewer_ && self->viewer_ != cl && !hungUp(self->viewer_)) {
+            lock.unlock();
+            refuse(cl, "another viewer is connected");
+            return FALSE;
+        }
+        // The one before, gone without its thread having seen it yet, leaves nothing held.
+        if (self->viewer_ && self->viewer_ != cl) self->releaseAll();
+        self->viewer_ = cl;
+        lock.unlock();
+        self->door_.admitted(ticketOf(cl));
+        return TRUE;
+    }
+
+    // Ends the login with the reason that the viewer shows. The library's own answer, which
+    // follows, finds the connection closed for sending.
+    static void refuse(rfbClientPtr cl, const std::string& reason) {
+        const uint32_t failed = htonl(rfbVncAuthFailed), length = htonl(uint32_t(reason.size()));
+        rfbWriteExact(cl, reinterpret_cast<const char*>(&failed), 4);
+        if (cl->protocolMinorVersion >= 8) {
+            rfbWriteExact(cl, reinterpret_cast<const char*>(&length), 4);
+            rfbWriteExact(cl, reason.data(), int(reason.size()));
+        }
+        shutdown(cl->sock, SHUT_WR);
     }
 
     bool waiting(rfbClientPtr cl) {
@@ -416,22 +530,53 @@ private:
         return f != failures_.end() && std::chrono::steady_clock::now() < f->second.until;
     }
 
-    // One viewer at a time: the next is turned away until the first has gone.
+    // On the door's thread for the connection: the library's greeting (a WebSocket's handshake
+    // among it), then the connection's own threads.
+    void greet(int fd, ViewerDoor::Ticket t) {
+        joinEnded();
+        greetedTicket = t;
+        rfbClientPtr cl = rfbNewClient(screen_, fd);
+        if (!cl) return door_.gone(t);
+        rfbIncrClientRef(cl);  // so that it cannot end before its thread is on record
+        rfbStartOnHoldClient(cl);
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            threads_[t] = cl->client_thread;
+        }
+        rfbDecrClientRef(cl);
+    }
+
+    // The threads of connections that have ended hold their stacks until they are joined: each
+    // new connection joins those of the ones before.
+    void joinEnded() {
+        std::vector<pthread_t> ended;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ended.swap(ended_);
+        }
+        for (pthread_t t : ended) pthread_join(t, nullptr);
+    }
+
+    // A source that gave a wrong password a moment ago is turned away before its login.
     static rfbNewClientAction onNewClient(rfbClientPtr cl) {
         VncDisplay* self = of(cl);
+        std::lock_guard<std::mutex> lock(self->mutex_);
         if (self->waiting(cl)) return RFB_CLIENT_REFUSE;
-        if (self->viewer_ && !hungUp(self->viewer_)) return RFB_CLIENT_REFUSE;
-        if (self->viewer_) {
-            rfbCloseClient(self->viewer_);
-            onClientGone(self->viewer_);
-        }
-        self->viewer_ = cl;
+        cl->clientData = reinterpret_cast<void*>(uintptr_t(greetedTicket));
         cl->clientGoneHook = onClientGone;
         return RFB_CLIENT_ACCEPT;
     }
 
+    // On the connection's own thread, which ends right after.
     static void onClientGone(rfbClientPtr cl) {
         VncDisplay* self = of(cl);
+        self->door_.gone(ticketOf(cl));
+        std::lock_guard<std::mutex> lock(self->mutex_);
+        auto thread = self->threads_.find(ticketOf(cl));
+        if (thread != self->threads_.end()) {
+            self->ended_.push_back(thread->second);
+            self->threads_.erase(thread);
+        }
         if (self->viewer_ != cl) return;
         self->viewer_ = nullptr;
         self->releaseAll();
@@ -439,17 +584,26 @@ private:
 
     Framebuffer fb_;
     std::vector<uint32_t> sent_;  // the server's framebuffer: what the viewer was last given
-    std::string ipv6_, password_, title_ = "kivconfig";
+    std::string ipv6_, password_;
+    std::set<std::string> titles_;  // every name the desktop has had
     char* passwords_[2] = {nullptr, nullptr};
     rfbScreenInfoPtr screen_ = nullptr;
-    rfbClientPtr viewer_ = nullptr;
+    std::string primary_;
+
+    std::mutex mutex_;  // guards what follows, which the viewers' threads share with the loop
+    std::condition_variable arrived_;
+    rfbClientPtr viewer_ = nullptr;  // the one with the seat
     std::deque<InputEvent> out_;
     unsigned heldModifiers_ = 0;  // bits of kModifierKeys
     int buttons_ = 0;             // the last RFB button mask
     int pointerX_ = -1, pointerY_ = -1;
     std::string clipboard_;
-    std::string primary_;
     std::map<std::string, Failures> failures_;  // by the address that a wrong password came from
+    std::map<ViewerDoor::Ticket, pthread_t> threads_;  // of the connections that the library serves
+    std::vector<pthread_t> ended_;                     // of those that have ended, to be joined
+
+    ViewerDoor door_;
+    bool doorOpen_ = false;
 
 public:
     WebFileServer web;  // last: its thread ends before the rest goes
