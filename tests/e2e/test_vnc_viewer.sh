@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The operator's road through a real VNC viewer (TigerVNC's, under Xvfb, driven by xdotool): a
-# wrong password is refused, the right one connects, a second viewer is refused while the first
-# is there, and told why; halfway through the basic dialog the viewer goes away and another one comes back to
-# finish the road. The file holds the same bytes as the same road on the headless screen writes
+# wrong password is refused; the right one connects beside connections that never log in, which
+# are closed; a second viewer is refused while the first is there, and told why; halfway through
+# the basic dialog the viewer goes away and another one comes back to finish the road. The file holds the same bytes as the same road on the headless screen writes
 # (test_road.sh).
 . "$(dirname "$0")/common.sh"
 . "$E2E_DIR/xvfb.sh"
@@ -32,7 +32,8 @@ end_viewer() {
     kill "$1" 2>/dev/null
     wait "$1" 2>/dev/null
 }
-trap 'end_viewer "$VIEWER_PID"; kill "$VNC_PID" 2>/dev/null; xvfb_stop; rm -rf "$WORK"' EXIT
+ATTACKERS_PID=
+trap 'end_viewer "$VIEWER_PID"; kill "$VNC_PID" $ATTACKERS_PID 2>/dev/null; xvfb_stop; rm -rf "$WORK"' EXIT
 
 # The viewer's window, focused, as soon as it shows the program's screen.
 connected_window() {
@@ -55,10 +56,14 @@ check "and said, with the address that has to wait" \
     grep -q 'a wrong VNC password from 127.0.0.1; its next try is in 1 s' vnc.err
 sleep 1.2  # the wait that a wrong password costs
 
+# Connections that never log in, opened first: the operator's viewer comes in beside them.
+python3 "$E2E_DIR/vnc_attackers.py" "$VNC_PORT" > attackers.log 2>&1 &
+ATTACKERS_PID=$!
+check "connections that never log in are open" vnc_wait_log attackers.log '^ready' 10
 viewer right.pw first.log
 first=$VIEWER_PID
 win=$(connected_window)
-check "the right password connects" test -n "$win"
+check "the right password connects beside connections that never log in" test -n "$win"
 
 viewer right.pw second.log
 second=$VIEWER_PID
@@ -84,6 +89,10 @@ if [ -n "$win" ]; then
     keys $(tabs 6) space         # "Allow Escape", unchecked
     sleep 1                      # for the viewer to have sent them all, on a loaded machine too
 fi
+check "each connection that did not log in was closed by now" \
+    vnc_wait_log attackers.log '^idle: 20 closed' 12
+check "the trickling one and the one at the challenge too" \
+    bash -c "grep -q '^trickling: 1 closed' attackers.log && grep -q '^at the challenge: 1 closed' attackers.log"
 end_viewer "$first"
 check "the program keeps running when the viewer goes away" kill -0 "$VNC_PID"
 

@@ -84,8 +84,9 @@ pm::Display* openVnc(int port) {
 // An RFB client in a thread of its own, which answers the server between the jobs it is given.
 class Viewer {
 public:
-    explicit Viewer(int port, const char* password = kPassword)
-        : password_(password), thread_([this, port] { run(port); }) {}
+    // typingMs: how long the password takes to come once the server has asked for it.
+    explicit Viewer(int port, const char* password = kPassword, int typingMs = 0)
+        : password_(password), typingMs_(typingMs), thread_([this, port] { run(port); }) {}
     ~Viewer() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -100,6 +101,7 @@ public:
     }
 
     std::atomic<bool> connected{false}, failed{false};
+    inline static std::atomic<bool> askedForPassword{false};
     std::atomic<int> updates{0};
     std::mutex mutex_;  // guards what follows, and the jobs
     std::vector<std::vector<int>> rects;  // x, y, w, h of each rectangle received
@@ -120,7 +122,11 @@ private:
         c->format.greenShift = 8;
         c->format.blueShift = 0;
         rfbClientSetClientData(c, nullptr, this);
-        c->GetPassword = [](rfbClient* cl) { return strdup(of(cl)->password_); };
+        c->GetPassword = [](rfbClient* cl) {
+            askedForPassword = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(of(cl)->typingMs_));
+            return strdup(of(cl)->password_);
+        };
         c->GotFrameBufferUpdate = [](rfbClient* cl, int x, int y, int w, int h) {
             std::lock_guard<std::mutex> lock(of(cl)->mutex_);
             of(cl)->rects.push_back({x, y, w, h});
@@ -159,6 +165,7 @@ private:
     bool stop_ = false;
     std::deque<std::function<void(rfbClient*)>> jobs_;
     const char* password_;
+    int typingMs_;
     std::thread thread_;
 };
 
@@ -550,6 +557,22 @@ TEST_F(VncAttackTest, ConnectionsThatDoNotLogInDoNotKeepTheViewerOut) {
     for (int fd : fds_) open += !closedWithin(fd, 300);
     EXPECT_LE(open, 8) << "connections left waiting to log in";
     EXPECT_GE(trickler.closedAfterMs, 0) << "the oldest waiting connection makes room";
+}
+
+// Connections that come while the operator types the password make room by cutting each other,
+// not the operator's, which has got further.
+TEST_F(VncAttackTest, ConnectionsThatComeWhileThePasswordIsTypedDoNotCutIt) {
+    viewer_.reset();
+    Viewer::askedForPassword = false;
+    viewer_ = std::make_unique<Viewer>(port_, kPassword, 1500);
+    ASSERT_TRUE(pumpUntil([&] { return Viewer::askedForPassword.load(); }));
+    for (int i = 0; i < 20; ++i) {
+        fds_.push_back(connectTo(port_));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(pumpUntil([&] { return viewer_->updates > 0 || viewer_->failed; }));
+    EXPECT_FALSE(viewer_->failed);
+    expectWorks("once the password has come");
 }
 
 // After the operator's viewer: each way of not logging in is closed ten seconds after it

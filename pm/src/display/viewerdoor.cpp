@@ -22,10 +22,11 @@ constexpr int kHighestSocket = FD_SETSIZE - 1;
 
 }  // namespace
 
-bool ViewerDoor::start(const std::vector<int>& listeners, Limits limits, Greet greet) {
+bool ViewerDoor::start(const std::vector<int>& listeners, Limits limits, Greet greet, Progress progress) {
     listeners_ = listeners;
     limits_ = limits;
     greet_ = std::move(greet);
+    progress_ = std::move(progress);
     if (pipe2(stopPipe_, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     try {
         thread_ = std::thread([this] { run(); });
@@ -113,13 +114,18 @@ void ViewerDoor::take(int fd) {
         return;
     }
     int waiting = 0;
-    for (const LoggingIn& c : loggingIn_) waiting += !c.cut;
-    if (waiting >= limits_.loggingIn)
-        for (LoggingIn& c : loggingIn_)
-            if (!c.cut) {
-                cut(c);
-                break;
-            }
+    LoggingIn* last = nullptr;  // the one least far, the oldest among equals
+    int lastProgress = 0;
+    for (LoggingIn& c : loggingIn_) {
+        if (c.cut) continue;
+        ++waiting;
+        const int progress = progress_(c.ticket);
+        if (!last || progress < lastProgress) {
+            last = &c;
+            lastProgress = progress;
+        }
+    }
+    if (waiting >= limits_.loggingIn) cut(*last);
     const Ticket ticket = nextTicket_++;
     loggingIn_.push_back({ticket, copy, std::chrono::steady_clock::now() + limits_.loginTime});
     ++greetings_;

@@ -3,8 +3,9 @@
 // Each connection is greeted on a thread of its own, so that what a connection sends (or fails
 // to send) before it has logged in can hold up neither the program nor another viewer. It has a
 // few seconds to log in, then it is cut. Only so many may be logging in at once: when one more
-// comes, the one that has waited longest is cut to make room, so that connections which never
-// log in cannot keep the operator out for longer than the operator's own login takes.
+// comes, room is made by cutting the one that has got least far with its login (the one that has
+// waited longest, among equals), so that connections which never log in cannot keep the
+// operator out, nor cut an operator who is typing the password.
 #ifndef PM_DISPLAY_VIEWERDOOR_H
 #define PM_DISPLAY_VIEWERDOOR_H
 
@@ -23,6 +24,7 @@ class ViewerDoor {
 public:
     using Ticket = uint64_t;  // names one connection from its acceptance to its end
     using Greet = std::function<void(int fd, Ticket)>;
+    using Progress = std::function<int(Ticket)>;  // how far a login has got: higher is further
 
     struct Limits {
         int loggingIn = 8;                         // connections that may be logging in at once
@@ -35,8 +37,10 @@ public:
     ViewerDoor& operator=(const ViewerDoor&) = delete;
 
     // Takes connections on the listening sockets until stop(). greet(fd, ticket) runs on a new
-    // thread for each one and owns fd. False when no thread could be started.
-    bool start(const std::vector<int>& listeners, Limits limits, Greet greet);
+    // thread for each one and owns fd; progress is asked on the door's thread, which must not be
+    // waiting for the caller's locks when it calls admitted() or gone(). False when no thread
+    // could be started.
+    bool start(const std::vector<int>& listeners, Limits limits, Greet greet, Progress progress);
 
     // Takes no more connections, cuts those still logging in and waits for their greetings to end.
     void stop();
@@ -63,6 +67,7 @@ private:
     std::vector<int> listeners_;
     Limits limits_;
     Greet greet_;
+    Progress progress_;
     int stopPipe_[2] = {-1, -1};
     std::thread thread_;
 

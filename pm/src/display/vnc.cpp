@@ -214,8 +214,9 @@ public:
         std::vector<int> listeners;
         for (rfbSocket sock : {screen_->listenSock, screen_->listen6Sock})
             if (sock != RFB_INVALID_SOCKET) listeners.push_back(sock);
-        doorOpen_ = door_.start(listeners, ViewerDoor::Limits{},
-                                [this](int fd, ViewerDoor::Ticket t) { greet(fd, t); });
+        doorOpen_ = door_.start(
+            listeners, ViewerDoor::Limits{}, [this](int fd, ViewerDoor::Ticket t) { greet(fd, t); },
+            [this](ViewerDoor::Ticket t) { return loginProgress(t); });
     }
 
     ~VncDisplay() override {
@@ -564,7 +565,16 @@ private:
         if (self->waiting(cl)) return RFB_CLIENT_REFUSE;
         cl->clientData = reinterpret_cast<void*>(uintptr_t(greetedTicket));
         cl->clientGoneHook = onClientGone;
+        self->clients_[greetedTicket] = cl;
         return RFB_CLIENT_ACCEPT;
+    }
+
+    // How far a connection has got with its login: -1 while the library still waits to see
+    // whether it is a WebSocket, then its state, up to the password challenge.
+    int loginProgress(ViewerDoor::Ticket t) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto c = clients_.find(t);
+        return c == clients_.end() ? -1 : __atomic_load_n(&c->second->state, __ATOMIC_RELAXED);
     }
 
     // On the connection's own thread, which ends right after.
@@ -572,6 +582,7 @@ private:
         VncDisplay* self = of(cl);
         self->door_.gone(ticketOf(cl));
         std::lock_guard<std::mutex> lock(self->mutex_);
+        self->clients_.erase(ticketOf(cl));
         auto thread = self->threads_.find(ticketOf(cl));
         if (thread != self->threads_.end()) {
             self->ended_.push_back(thread->second);
@@ -599,7 +610,8 @@ private:
     int pointerX_ = -1, pointerY_ = -1;
     std::string clipboard_;
     std::map<std::string, Failures> failures_;  // by the address that a wrong password came from
-    std::map<ViewerDoor::Ticket, pthread_t> threads_;  // of the connections that the library serves
+    std::map<ViewerDoor::Ticket, rfbClientPtr> clients_;  // the connections that the library serves
+    std::map<ViewerDoor::Ticket, pthread_t> threads_;     // and their threads
     std::vector<pthread_t> ended_;                     // of those that have ended, to be joined
 
     ViewerDoor door_;
