@@ -13,10 +13,11 @@
 #include <string>
 
 #include "dialogs/dialogs.h"
+#include "opendisplay.h"
 #include "display/display.h"
 #include "pm.h"
 #include "resources/resources.h"
-#include "shell/Zarvopm.h"
+#include "shell/mainwindow.h"
 #include "shell/textload.h"
 #include "shell/viewer.h"
 #include "window.h"
@@ -82,7 +83,7 @@ private:
 
 pm::InputEvent key(pm::Key k) {
     pm::InputEvent ev;
-    ev.type = pm::InputEvent::KeyDown;
+    ev.type = pm::InputEvent::KeyPress;
     ev.key = k;
     return ev;
 }
@@ -159,6 +160,4 @@ BENCHMARK_REGISTER_F(Desktop, OpenBasicDialogUntilShown)
 
 }  // namespace
 
-// The program's own main is renamed in this build; this is the benchmark's.
-#undef main
 BENCHMARK_MAIN();

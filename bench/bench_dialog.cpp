@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "dialogs/dialogs.h"
-#include "display/headless.h"
-#include "display/script.h"
+#include "display/headless/headless.h"
+#include "display/headless/script.h"
 #include "gpi/font.h"
 #include "pm.h"
 #include "resources/resources.h"
@@ -204,9 +204,6 @@ BENCHMARK(BM_SpaceOnCheckBoxUntilRepainted)
 
 }  // namespace
 
-// The program's own main is renamed in this build; this is the benchmark's, which also runs the
-// fresh processes of the first opening.
-#undef main
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == kFirstOpeningFlag) return firstOpening(std::atoi(argv[2]));
     benchmark::Initialize(&argc, argv);

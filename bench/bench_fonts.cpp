@@ -9,7 +9,7 @@
 #include "gpi/font.h"
 #include "gpi/fontlist.h"
 #include "pm.h"
-#include "shell/EASYFONT.h"
+#include "shell/bitmapfonts.h"
 
 namespace {
 
@@ -81,6 +81,4 @@ BENCHMARK(BM_FirstSurvey)->Unit(benchmark::kMicrosecond)->Repetitions(10)->Repor
 
 }  // namespace
 
-// The program's own main is renamed in this build; this is the benchmark's.
-#undef main
 BENCHMARK_MAIN();

@@ -11,7 +11,7 @@
 
 #include "gpi/font.h"
 #include "pm.h"
-#include "shell/Zarvopm.h"
+#include "shell/mainwindow.h"
 #include "window.h"
 
 // The program's main, renamed in this build.

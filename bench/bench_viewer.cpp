@@ -16,10 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "display/headless.h"
+#include "display/headless/headless.h"
 #include "pm.h"
 #include "resources/resources.h"
-#include "shell/Zarvopm.h"
+#include "shell/mainwindow.h"
 #include "shell/textload.h"
 #include "shell/viewer.h"
 #include "window.h"
@@ -173,7 +173,7 @@ public:
         WinCreateMsgQueue(hab, 0);
         auto& display = dynamic_cast<pm::HeadlessDisplay&>(*pm::sys().display);
         pm::InputEvent enter;  // dismisses the About box
-        enter.type = pm::InputEvent::KeyDown;
+        enter.type = pm::InputEvent::KeyPress;
         enter.key = pm::KeyReturn;
         display.push(enter);
         openProgramMainWindow();
@@ -225,6 +225,4 @@ BENCHMARK_REGISTER_F(MainWindow, FullRepaint)->Unit(benchmark::kMicrosecond)->Re
 
 }  // namespace
 
-// The program's own main is renamed in this build; this is the benchmark's.
-#undef main
 BENCHMARK_MAIN();

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "display/vnc.h"
+#include "display/vnc/vnc.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "display/headless.h"
+#include "display/headless/headless.h"
 #include "pm.h"
-#include "utf8.h"
+#include "base/utf8.h"
 #include "window.h"
 
 namespace {
@@ -102,9 +102,9 @@ void press(pm::Key key, uint32_t ch, unsigned mods) {
     e.key = key;
     e.ch = ch;
     e.mods = mods;
-    e.type = pm::InputEvent::KeyDown;
+    e.type = pm::InputEvent::KeyPress;
     display->push(e);
-    e.type = pm::InputEvent::KeyUp;
+    e.type = pm::InputEvent::KeyRelease;
     display->push(e);
 }
 

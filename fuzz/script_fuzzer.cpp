@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/script.h"
+#include "display/headless/script.h"
 
 using pm::InputEvent;
 using pm::ScriptAction;
@@ -48,11 +48,11 @@ void checkActions(const std::vector<ScriptAction>& actions) {
         }
         const InputEvent& e = a.event;
         switch (e.type) {
-        case InputEvent::KeyDown: {
+        case InputEvent::KeyPress: {
             if (e.key == pm::KeyNone) fail("a key press of no key");
             if (i + 1 >= actions.size()) fail("a key pressed and never released");
             const InputEvent& up = actions[i + 1].event;
-            if (up.type != InputEvent::KeyUp || up.key != e.key || up.ch != e.ch || up.mods != e.mods)
+            if (up.type != InputEvent::KeyRelease || up.key != e.key || up.ch != e.ch || up.mods != e.mods)
                 fail("a key press not followed by its release");
             if (e.key == pm::KeyChar && (e.ch < 0x20 || e.ch == 0x7F || e.ch > 0x10FFFF))
                 fail("a character key with a control or invalid character");

@@ -12,7 +12,7 @@
 
 #include "model/path.h"
 #include "resources/resources.h"
-#include "shell/Zarvopm.h"
+#include "shell/mainwindow.h"
 #include "shell/cmdline.h"
 #include "shell/viewer.h"
 

@@ -19,7 +19,7 @@
 #include "model/reader.h"
 #include "model/replacefile.h"
 #include "model/writer.h"
-#include "shell/Zarvopm.h"
+#include "shell/mainwindow.h"
 
 // A configuration file is a few kilobytes; anything larger is some other file.
 static const size_t CBMAXCONFIG = 1024 * 1024;

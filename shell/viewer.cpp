@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "shell/EASYFONT.h"
+#include "shell/bitmapfonts.h"
 #include "shell/textload.h"
 
 LONG cxChar, cxCaps, cyChar, cyDesc;

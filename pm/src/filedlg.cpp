@@ -38,7 +38,7 @@
 
 #include "dialog.h"
 #include "gpi/font.h"
-#include "screen.h"
+#include "gpi/screen.h"
 #include "window.h"
 
 using namespace pm;

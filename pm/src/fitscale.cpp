@@ -4,7 +4,7 @@
 
 #include "gpi/font.h"
 #include "pm.h"
-#include "screen.h"
+#include "gpi/screen.h"
 
 using namespace pm;
 

@@ -7,7 +7,7 @@
 #include "gpi/ps.h"
 #include "menu.h"
 #include "resources.h"
-#include "screen.h"
+#include "gpi/screen.h"
 #include "surfaces.h"
 
 using namespace pm;

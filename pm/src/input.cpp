@@ -6,7 +6,7 @@
 
 #include "frame.h"
 #include "menu.h"
-#include "screen.h"
+#include "gpi/screen.h"
 #include "surfaces.h"
 #include "window.h"
 
@@ -88,7 +88,7 @@ void postChar(const InputEvent& ev) {
     if (ev.mods & ModShift) fs |= KC_SHIFT;
     if (ev.mods & ModCtrl) fs |= KC_CTRL;
     if (ev.mods & ModAlt) fs |= KC_ALT;
-    if (ev.type == InputEvent::KeyUp) fs |= KC_KEYUP | KC_PREVDOWN;
+    if (ev.type == InputEvent::KeyRelease) fs |= KC_KEYUP | KC_PREVDOWN;
     Window* target = focusTarget();
     if (!target) return;
     const uint64_t whole = (fs & KC_CHAR) ? (ev.key == KeyChar ? ev.ch : ch) : 0;
@@ -115,7 +115,7 @@ bool systemKey(const InputEvent& ev) {
 }
 
 void deliverKey(const InputEvent& ev) {
-    if (ev.type == InputEvent::KeyDown) {
+    if (ev.type == InputEvent::KeyPress) {
         loneAltPending = (ev.key == KeyAlt);
         if (menuTracking() && menuTrackKey(ev)) return;
         if (frameTracking() && frameTrackKey(ev)) return;
@@ -204,8 +204,8 @@ void showActivation(bool active) {
 
 void pm::deliverInput(const InputEvent& ev) {
     switch (ev.type) {
-    case InputEvent::KeyDown:
-    case InputEvent::KeyUp: deliverKey(ev); break;
+    case InputEvent::KeyPress:
+    case InputEvent::KeyRelease: deliverKey(ev); break;
     case InputEvent::ButtonDown:
     case InputEvent::ButtonUp:
     case InputEvent::MouseMove: deliverMouse(ev); break;

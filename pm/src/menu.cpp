@@ -10,7 +10,7 @@
 
 #include "gpi/ps.h"
 #include "resources.h"
-#include "screen.h"
+#include "gpi/screen.h"
 
 using namespace pm;
 

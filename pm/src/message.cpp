@@ -6,9 +6,10 @@
 #include <cstring>
 
 #include "fitscale.h"
+#include "opendisplay.h"
 #include "gpi/font.h"
-#include "screen.h"
-#include "startup.h"
+#include "gpi/screen.h"
+#include "base/startup.h"
 #include "surfaces.h"
 #include "window.h"
 

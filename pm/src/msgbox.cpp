@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "gpi/ps.h"
-#include "screen.h"
-#include "utf8.h"
+#include "gpi/screen.h"
+#include "base/utf8.h"
 #include "window.h"
 
 using namespace pm;

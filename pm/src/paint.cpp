@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gpi/ps.h"
-#include "screen.h"
+#include "gpi/screen.h"
 #include "window.h"
 
 using namespace pm;

@@ -9,7 +9,7 @@
 
 #include "frame.h"
 #include "resources.h"
-#include "screen.h"
+#include "gpi/screen.h"
 
 using namespace pm;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "gpi/ps.h"
-#include "screen.h"
+#include "gpi/screen.h"
 
 using namespace pm;
 

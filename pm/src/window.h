@@ -13,7 +13,7 @@
 #include "gpi/font.h"
 #include "gpi/region.h"
 #include "pm.h"
-#include "screen.h"
+#include "gpi/screen.h"
 
 namespace pm {
 

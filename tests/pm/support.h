@@ -14,10 +14,10 @@
 
 #include <stdlib.h>
 
-#include "display/headless.h"
-#include "display/script.h"
+#include "display/headless/headless.h"
+#include "display/headless/script.h"
 #include "pm.h"
-#include "screen.h"
+#include "gpi/screen.h"
 #include "window.h"
 
 namespace pmtest {

@@ -195,7 +195,7 @@ TEST_F(Dialog, KeysMoveTheFocusAsUsersExpect) {
         ASSERT_TRUE(pm::parseScript(input, "keys", 0, 0, &actions, &error)) << error;
         for (const pm::ScriptAction& a : actions) {
             display().push(a.event);
-            if (a.event.type == pm::InputEvent::KeyUp) {
+            if (a.event.type == pm::InputEvent::KeyRelease) {
                 pump();
                 WinSendMsg(dlg, WM_USER + 1, 0, 0);
             }

@@ -1,7 +1,8 @@
 // Tests of the displays' testable half: the input script, PM_ settings and the headless screen.
+#include "opendisplay.h"
 #include "display/display.h"
-#include "display/headless.h"
-#include "display/script.h"
+#include "display/headless/headless.h"
+#include "display/headless/script.h"
 #include "support.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ void expectPresses(const std::string& text, const std::vector<Press>& presses) {
         for (int half = 0; half < 2; ++half) {
             const InputEvent& ev = events[i * 2 + half];
             SCOPED_TRACE(text + ", press " + std::to_string(i) + (half ? " up" : " down"));
-            EXPECT_EQ(ev.type, half ? InputEvent::KeyUp : InputEvent::KeyDown);
+            EXPECT_EQ(ev.type, half ? InputEvent::KeyRelease : InputEvent::KeyPress);
             EXPECT_EQ(ev.key, presses[i].key);
             EXPECT_EQ(ev.ch, presses[i].ch);
             EXPECT_EQ(ev.mods, presses[i].mods);
@@ -281,7 +282,7 @@ TEST(DisplayHeadless, ScriptRunsInOrderAndThenEnds) {
     std::vector<InputEvent::Type> types;
     while (d->waitEvent(ev)) types.push_back(ev.type);
     using T = InputEvent;
-    EXPECT_EQ(types, (std::vector<T::Type>{T::KeyDown, T::KeyUp, T::MouseMove, T::ButtonDown, T::ButtonUp, T::KeyDown, T::KeyUp}));
+    EXPECT_EQ(types, (std::vector<T::Type>{T::KeyPress, T::KeyRelease, T::MouseMove, T::ButtonDown, T::ButtonUp, T::KeyPress, T::KeyRelease}));
     EXPECT_FALSE(d->waitEvent(ev)) << "stays used up";
 }
 
@@ -291,7 +292,7 @@ TEST(DisplayHeadless, ResizeTakesEffectWhenDelivered) {
     d.pixels()[1 * 4 + 2] = 0x222222;      // (2,1)
     d.pixels()[2 * 4 + 3] = 0x333333;      // (3,2), cut off by the narrower size
     InputEvent key;
-    key.type = InputEvent::KeyDown;
+    key.type = InputEvent::KeyPress;
     key.key = KeyEscape;
     d.push(key);
     d.resize(3, 5);

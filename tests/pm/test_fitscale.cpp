@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "display/headless.h"
+#include "display/headless/headless.h"
 #include "pm.h"
-#include "screen.h"
+#include "gpi/screen.h"
 #include "window.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The cache of fontconfig's font choices: it answers only while everything the choice depends on
 // is as it was, ignores any file it did not write itself, and answers as fontconfig does.
-#include "gpi/cachefile.h"
+#include "base/cachefile.h"
 #include "gpi/font.h"
 #include "gpi/fontcache.h"
 #include "gpi/fontmatch.h"

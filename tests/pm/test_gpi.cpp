@@ -17,8 +17,8 @@
 #include "gpi/font.h"
 #include "gpi/ps.h"
 #include "gpi/region.h"
-#include "utf8.h"
-#include "screen.h"
+#include "base/utf8.h"
+#include "gpi/screen.h"
 
 using namespace pm;
 

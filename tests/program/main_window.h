@@ -5,7 +5,7 @@
 
 #include "pm/support.h"
 #include "resources/resources.h"
-#include "shell/Zarvopm.h"
+#include "shell/mainwindow.h"
 
 class MainWindowSession : public pmtest::Session {
 protected:

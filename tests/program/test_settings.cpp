@@ -9,7 +9,7 @@
 #include "dialogs/loadreport.h"
 #include "model/reader.h"
 #include "model/writer.h"
-#include "shell/Zarvopm.h"
+#include "shell/mainwindow.h"
 #include "shell/textload.h"
 #include "shell/viewer.h"
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "resources/resources.h"
-#include "shell/Zarvopm.h"
+#include "shell/mainwindow.h"
 
 int kivconfig_main(int argc, char* argv[]);
 

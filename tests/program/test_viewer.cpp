@@ -10,7 +10,7 @@
 
 #include "model/path.h"
 #include "resources/resources.h"
-#include "shell/Zarvopm.h"
+#include "shell/mainwindow.h"
 #include "shell/textload.h"
 #include "shell/viewer.h"
 

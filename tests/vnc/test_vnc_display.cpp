@@ -1,6 +1,6 @@
 // The VNC display through an RFB client (LibVNCServer's own client library): what keysyms,
 // pointer masks and cut text become, and which rectangles of the screen a change sends.
-#include "display/vnc.h"
+#include "display/vnc/vnc.h"
 
 #include <dlfcn.h>
 #include <netinet/in.h>
@@ -231,7 +231,7 @@ std::string describe(const InputEvent& e) {
 
 TEST_F(VncDisplayTest, KeysymsBecomeKeysAndCharacters) {
     using pm::KeyChar;
-    const InputEvent::Type D = InputEvent::KeyDown, U = InputEvent::KeyUp;
+    const InputEvent::Type D = InputEvent::KeyPress, U = InputEvent::KeyRelease;
     const struct {
         const char* what;
         std::vector<std::pair<uint32_t, bool>> sent;

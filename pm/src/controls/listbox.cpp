@@ -36,7 +36,7 @@
 
 #include "controls/controls.h"
 #include "gpi/ps.h"
-#include "utf8.h"
+#include "base/utf8.h"
 #include "window.h"
 
 using namespace pm;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "utf8.h"
+#include "base/utf8.h"
 
 namespace pm {
 

@@ -58,8 +58,8 @@ enum : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 struct InputEvent {
     enum Type {
         None,
-        KeyDown,      // key (and ch for KeyChar), mods
-        KeyUp,        // key (and ch for KeyChar), mods
+        KeyPress,     // key (and ch for KeyChar), mods
+        KeyRelease,   // key (and ch for KeyChar), mods
         ButtonDown,   // button, x, y
         ButtonUp,     // button, x, y
         MouseMove,    // x, y
@@ -150,10 +150,6 @@ public:
     virtual std::string primarySelectionText() = 0;
     virtual void setPrimarySelectionText(const std::string& utf8) = 0;
 };
-
-// Opens the display that the environment asks for (PM_DISPLAY, PM_SCREEN, PM_SCRIPT, PM_VNC_...). On a bad
-// setting or when no display can be reached, returns null and puts one line saying why in *error.
-std::unique_ptr<Display> openDisplay(std::string* error);
 
 }  // namespace pm
 

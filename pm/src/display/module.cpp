@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "startup.h"
+#include "base/startup.h"
 
 // The build says where the install puts the modules: a directory relative to the executable's
 // own, unless it is absolute. A build tree has them beside the executable.

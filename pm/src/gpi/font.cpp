@@ -22,15 +22,15 @@
 #include <vector>
 
 #include "gpi/blend.h"
-#include "gpi/cachefile.h"
+#include "base/cachefile.h"
 #include "gpi/fontcache.h"
 #include "gpi/fontlist.h"
 #include "gpi/fontmatch.h"
 #include "gpi/glyphcache.h"
 #include "gpi/ps.h"
-#include "utf8.h"
-#include "screen.h"
-#include "startup.h"
+#include "base/utf8.h"
+#include "gpi/screen.h"
+#include "base/startup.h"
 
 namespace pm {
 

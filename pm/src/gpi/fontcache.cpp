@@ -1,8 +1,8 @@
 // fontcache.cpp - the cache file of font choices: read as untrusted input, written by rename.
 #include "gpi/fontcache.h"
 
-#include "decimal.h"
-#include "gpi/cachefile.h"
+#include "base/decimal.h"
+#include "base/cachefile.h"
 
 #include <string_view>
 

@@ -27,7 +27,7 @@
 
 #include "gpi/font.h"
 #include "gpi/ps.h"
-#include "screen.h"
+#include "gpi/screen.h"
 
 namespace pm {
 

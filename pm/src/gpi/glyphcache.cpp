@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gpi/cachefile.h"
+#include "base/cachefile.h"
 
 namespace pm {
 

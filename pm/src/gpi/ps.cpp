@@ -13,7 +13,7 @@
 #include <unordered_map>
 
 #include "gpi/blend.h"
-#include "screen.h"
+#include "gpi/screen.h"
 
 namespace pm {
 
