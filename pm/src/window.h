@@ -14,6 +14,7 @@
 #include "gpi/region.h"
 #include "pm.h"
 #include "gpi/screen.h"
+#include "look.h"  // the desktop's colours, which the frame controls share
 
 namespace pm {
 
@@ -73,11 +74,18 @@ POINTL screenOrigin(const Window* w);  // the window's lower-left corner on the 
 RECTL screenRect(const Window* w);
 bool isAncestor(const Window* ancestor, const Window* w);  // also true when equal
 void registerBuiltinClasses();
-void activateNextFrame(HWND leaving);  // after the active window went away or was hidden
 void freeDestroyedWindows();   // when no window procedure can still be running
+// Puts w among parent's children: behind the sibling given, or at the top or bottom of them.
+void insertChild(Window* parent, Window* w, HWND behind);
 // The topmost, deepest visible window there; within a top-level window, when given, which is
 // what a desktop window of its own shows whatever lies above it here.
 Window* windowAtScreenPoint(LONG x, LONG y, Window* within = nullptr);
+
+// --- positions and z-order (winpos.cpp) ---
+void raiseWindow(Window* w, HWND behind);  // moves w among its siblings, as insertChild puts it
+
+// --- focus and activation (focus.cpp) ---
+void activateNextFrame(HWND leaving);  // after the active window went away or was hidden
 
 // --- painting (paint.cpp) ---
 Region visibleRegion(const Window* w);  // screen coordinates
@@ -85,10 +93,12 @@ void invalidateScreen(const RECTL& screenRc);  // every visible window that show
 Window* findInvalidWindow();                   // a window that has something to paint
 void markAllInvalid();
 
+// --- session (session.cpp) ---
+void syncScreenToDisplay();  // after the display changed its framebuffer
+
 // --- messages (message.cpp) ---
 MRESULT sendMsg(Window* w, ULONG msg, MPARAM mp1, MPARAM mp2);
 void postQuit();
-void syncScreenToDisplay();  // after the display changed its framebuffer
 // Called when the display will never deliver input again while the program waits for some;
 // by default it says so on stderr and ends the process with status 1. Tests replace it.
 extern void (*inputExhaustedHandler)();
@@ -99,7 +109,8 @@ constexpr const char* kDesktopClass = "#desktop";
 // --- keyboard and mouse (input.cpp) ---
 void deliverInput(const InputEvent& ev);
 
-// --- presentation parameters (window.cpp) ---
+// --- presentation parameters (presparams.cpp) ---
+void readPresParams(Window* w, const PRESPARAMS* pp);  // those a window is created with
 const PresParam* findPresParam(const Window* w, ULONG id, bool inherit);
 const Font* windowFont(const Window* w);  // PP_FONTNAMESIZE, inherited, else the system font
 // The colour a window is to be drawn with: its (or, when inherit, an ancestor's) presentation
@@ -118,24 +129,6 @@ inline LONG sizeBorder() { return scaled(4); }
 inline LONG titleBar() { return scaled(22); }
 inline LONG menuBar() { return scaled(22); }
 }  // namespace metrics
-
-// Look of the desktop, shared by the frame controls.
-namespace look {
-constexpr uint32_t kDesktop = 0x3A6EA5;
-constexpr uint32_t kFace = 0xCCCCCC;         // pale grey of frames, menus and dialogs
-constexpr uint32_t kLight = 0xFFFFFF;
-constexpr uint32_t kShadow = 0x808080;
-constexpr uint32_t kDark = 0x000000;
-constexpr uint32_t kTitleActive = 0x000080;
-constexpr uint32_t kTitleActiveText = 0xFFFFFF;
-constexpr uint32_t kTitleInactive = 0xCCCCCC;
-constexpr uint32_t kTitleInactiveText = 0x808080;
-constexpr uint32_t kMenuHilite = 0x000080;
-constexpr uint32_t kMenuHiliteText = 0xFFFFFF;
-constexpr uint32_t kWindow = 0xFFFFFF;
-constexpr uint32_t kWindowText = 0x000000;
-constexpr uint32_t kDisabledText = 0x808080;
-}  // namespace look
 
 }  // namespace pm
 

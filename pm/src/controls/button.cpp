@@ -78,9 +78,8 @@ void paintPushButton(HPS hps, PresentationSpace* ps, const Window* w, const Butt
         psFrameRect(ps, r, look::kDark, look::kDark);
         r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
     }
-    psFillRect(ps, r, faceColour(w));
     const bool pressed = d->hilite;
-    WinDrawBorder(hps, &r, scaled(kEdge), scaled(kEdge), (LONG)look::kShadow, (LONG)look::kLight, pressed ? DB_DEPRESSED : DB_RAISED);
+    look::drawRaisedFace(ps, r, scaled(kEdge), pressed, faceColour(w));
 
     RECTL inside{r.xLeft + scaled(kEdge), r.yBottom + scaled(kEdge), r.xRight - scaled(kEdge), r.yTop - scaled(kEdge)};
     RECTL label = inside;
@@ -111,15 +110,9 @@ constexpr LONG kCheckMarkSize = 7;
 // right) with a white inside, unless disabled.
 void paintCheckBox(PresentationSpace* ps, const Window* w, const ButtonData* d, const RECTL& box) {
     RECTL r = box;
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yTop - 1, look::kShadow);
-    psVLine(ps, r.xLeft, r.yBottom, r.yTop - 1, look::kShadow);
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yBottom, look::kLight);
-    psVLine(ps, r.xRight - 1, r.yBottom, r.yTop - 1, look::kLight);
+    psFrameRect(ps, r, look::kShadow, look::kLight);
     r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yTop - 1, look::kDark);
-    psVLine(ps, r.xLeft, r.yBottom, r.yTop - 1, look::kDark);
-    psHLine(ps, r.xLeft, r.xRight - 1, r.yBottom, look::kFace);
-    psVLine(ps, r.xRight - 1, r.yBottom, r.yTop - 1, look::kFace);
+    psFrameRect(ps, r, look::kDark, look::kFace);
     r = RECTL{r.xLeft + 1, r.yBottom + 1, r.xRight - 1, r.yTop - 1};
 
     // An indeterminate box is greyed inside, as a disabled one is, with a grey mark; a pressed

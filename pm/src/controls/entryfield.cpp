@@ -194,26 +194,11 @@ int boundaryAt(const Window* w, const EntryFieldData* d, LONG x) {
 // ---------------------------------------------------------------------------------------------
 
 void drawBorder(PresentationSpace* ps, const Window* w) {
-    const LONG r = w->cx - 1, t = w->cy - 1;
-    if (r < 1 || t < 1) return;
-    if (!(w->style & ES_MARGIN)) {
-        psHLine(ps, 0, r, t, look::kShadow);
-        psHLine(ps, 0, r, 0, look::kShadow);
-        psVLine(ps, 0, 0, t, look::kShadow);
-        psVLine(ps, r, 0, t, look::kShadow);
-        return;
-    }
-    // Lit from the upper left: the outer line dark above and left, white below and right; the
-    // inner line black above and left, the face colour below and right.
-    psHLine(ps, 0, r, t, look::kShadow);
-    psVLine(ps, 0, 0, t, look::kShadow);
-    psHLine(ps, 1, r, 0, look::kLight);
-    psVLine(ps, r, 0, t - 1, look::kLight);
-    if (r < 3 || t < 3) return;
-    psHLine(ps, 1, r - 1, t - 1, look::kDark);
-    psVLine(ps, 1, 1, t - 1, look::kDark);
-    psHLine(ps, 2, r - 1, 1, look::kFace);
-    psVLine(ps, r - 1, 1, t - 2, look::kFace);
+    const RECTL all{0, 0, w->cx, w->cy};
+    if (w->style & ES_MARGIN)
+        look::drawSunkenBorder(ps, all);
+    else if (w->cx >= 2 && w->cy >= 2)
+        psFrameRect(ps, all, look::kShadow, look::kShadow);
 }
 
 void paintField(Window* w, EntryFieldData* d) {

@@ -177,19 +177,9 @@ uint32_t ownColourOr(const Window* w, ULONG idRgb, ULONG idIndex, uint32_t fallb
     return fallback;
 }
 
-// Lit from the upper left: the outer line grey above and left, white below and right; the inner
-// line black above and left, the face colour below and right.
+// A list too small for both lines of its border shows none.
 void drawBorder(PresentationSpace* ps, const Window* w) {
-    const LONG r = w->cx - 1, t = w->cy - 1;
-    if (r < 3 || t < 3) return;
-    psHLine(ps, 0, r, t, look::kShadow);
-    psVLine(ps, 0, 0, t, look::kShadow);
-    psHLine(ps, 1, r, 0, look::kLight);
-    psVLine(ps, r, 0, t - 1, look::kLight);
-    psHLine(ps, 1, r - 1, t - 1, look::kDark);
-    psVLine(ps, 1, 1, t - 1, look::kDark);
-    psHLine(ps, 2, r - 1, 1, look::kFace);
-    psVLine(ps, r - 1, 1, t - 2, look::kFace);
+    if (w->cx >= 4 && w->cy >= 4) look::drawSunkenBorder(ps, RECTL{0, 0, w->cx, w->cy});
 }
 
 void paintList(Window* w, ListBoxData* d) {

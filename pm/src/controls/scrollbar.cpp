@@ -124,49 +124,28 @@ Part partAt(const Layout& l, LONG along) {
 // ---------------------------------------------------------------------------------------------
 // Painting
 // ---------------------------------------------------------------------------------------------
-enum class Direction { Up, Down, Left, Right };
-
-// A solid triangle pointing in the given direction, centred in r; a pressed button's arrow
-// moves a pixel down and right, as if pushed in.
-void drawArrow(PresentationSpace* ps, const RECTL& r, Direction dir, uint32_t rgb, bool pressed) {
-    const LONG w = r.xRight - r.xLeft, h = r.yTop - r.yBottom;
-    const LONG rows = std::max<LONG>(1, (std::min(w, h) + 1) / 4);
-    const LONG shift = pressed ? 1 : 0;
-    const LONG midX = r.xLeft + w / 2 + shift, midY = r.yBottom + h / 2 - shift;
-    const LONG baseX = r.xLeft + (w - rows) / 2 + shift, baseY = r.yBottom + (h - rows) / 2 - shift;
-    for (LONG k = 0; k < rows; ++k) {  // k: distance from the tip, also the half-width there
-        switch (dir) {
-        case Direction::Up: psHLine(ps, midX - k, midX + k, baseY + rows - 1 - k, rgb); break;
-        case Direction::Down: psHLine(ps, midX - k, midX + k, baseY + k, rgb); break;
-        case Direction::Left: psVLine(ps, baseX + k, midY - k, midY + k, rgb); break;
-        case Direction::Right: psVLine(ps, baseX + rows - 1 - k, midY - k, midY + k, rgb); break;
-        }
-    }
-}
-
-void drawButtonFace(HPS hps, PresentationSpace* ps, const RECTL& r, bool sunken) {
-    psFillRect(ps, r, look::kFace);
-    WinDrawBorder(hps, &r, 1, 1, (LONG)look::kShadow, (LONG)look::kLight, sunken ? DB_DEPRESSED : DB_RAISED);
+// An arrow button: a raised face, sunken while pressed, with an arrow a quarter of its size.
+void drawArrowButton(PresentationSpace* ps, const RECTL& r, look::Direction dir, bool enabled, bool pressed) {
+    look::drawRaisedFace(ps, r, 1, pressed);
+    const LONG rows = std::max<LONG>(1, (std::min(r.xRight - r.xLeft, r.yTop - r.yBottom) + 1) / 4);
+    look::drawArrow(ps, r, dir, rows, enabled, pressed);
 }
 
 void paintScrollBar(Window* w, ScrollBarData* d) {
     HPS hps = WinBeginPaint(w->hwnd, 0, nullptr);
     PresentationSpace* ps = psFromHandle(hps);
     if (!ps) return;
-    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
     const Layout l = layoutOf(w, d);
     const bool off = inactive(w, d);
 
     psFillRect(ps, stretch(w, l.trackStart, l.trackEnd), kTrack);
-    if (l.thumbLength > 0) drawButtonFace(hps, ps, stretch(w, l.thumbStart, l.thumbStart + l.thumbLength), false);
+    if (l.thumbLength > 0) look::drawRaisedFace(ps, stretch(w, l.thumbStart, l.thumbStart + l.thumbLength), 1, false);
 
-    const uint32_t arrowColour = off ? look::kShadow : look::kDark;
-    const bool upPressed = d->pressed == Part::LineUp, downPressed = d->pressed == Part::LineDown;
     const RECTL up = stretch(w, 0, l.arrow), down = stretch(w, l.length - l.arrow, l.length);
-    drawButtonFace(hps, ps, up, upPressed);
-    drawButtonFace(hps, ps, down, downPressed);
-    drawArrow(ps, up, vertical(w) ? Direction::Up : Direction::Left, arrowColour, upPressed);
-    drawArrow(ps, down, vertical(w) ? Direction::Down : Direction::Right, arrowColour, downPressed);
+    const look::Direction toStart = vertical(w) ? look::Direction::Up : look::Direction::Left;
+    const look::Direction toEnd = vertical(w) ? look::Direction::Down : look::Direction::Right;
+    drawArrowButton(ps, up, toStart, !off, d->pressed == Part::LineUp);
+    drawArrowButton(ps, down, toEnd, !off, d->pressed == Part::LineDown);
     WinEndPaint(hps);
 }
 

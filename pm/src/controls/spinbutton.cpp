@@ -335,36 +335,24 @@ size_t caretAt(const Window* w, const SpinButtonData* d, LONG x) {
     return best;
 }
 
-void drawTriangle(PresentationSpace* ps, const RECTL& r, bool up, uint32_t rgb, bool pressed) {
+// The arrows are as large as the half-height buttons let them be, clear of their edges.
+void drawArrowButton(PresentationSpace* ps, const RECTL& r, bool up, bool pressed, bool enabled) {
+    look::drawRaisedFace(ps, r, 1, pressed);
     const LONG width = r.xRight - r.xLeft, height = r.yTop - r.yBottom;
     const LONG rows = std::max<LONG>(1, std::min((height - 2 - 1) / 2, (width - 2) / 3));
-    const LONG shift = pressed ? 1 : 0;  // pushed in, down and to the right
-    const LONG midX = r.xLeft + width / 2 + shift;
-    const LONG baseY = r.yBottom + (height - rows) / 2 - shift;
-    for (LONG k = 0; k < rows; ++k) {  // k: rows from the tip, also the half-width there
-        const LONG y = up ? baseY + rows - 1 - k : baseY + k;
-        psHLine(ps, midX - k, midX + k, y, rgb);
-    }
-}
-
-void drawArrowButton(HPS hps, PresentationSpace* ps, const RECTL& r, bool up, bool pressed, bool enabled) {
-    psFillRect(ps, r, look::kFace);
-    WinDrawBorder(hps, &r, 1, 1, (LONG)look::kShadow, (LONG)look::kLight, pressed ? DB_DEPRESSED : DB_RAISED);
-    drawTriangle(ps, r, up, enabled ? look::kDark : look::kShadow, pressed);
+    look::drawArrow(ps, r, up ? look::Direction::Up : look::Direction::Down, rows, enabled, pressed);
 }
 
 void paintSpinButton(Window* w, SpinButtonData* d) {
     HPS hps = WinBeginPaint(w->hwnd, 0, nullptr);
     PresentationSpace* ps = psFromHandle(hps);
     if (!ps) return;
-    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
     const SpinButtonLayout l = spinButtonLayout(w->cx, w->cy);
     const bool enabled = isEnabled(w);
     const bool focused = hasFocus(w);
 
     psFillRect(ps, l.field, kField);
-    if (!(w->style & SPBS_NOBORDER))
-        WinDrawBorder(hps, &l.field, scaled(kBorder), scaled(kBorder), (LONG)look::kShadow, (LONG)look::kLight, DB_DEPRESSED);
+    if (!(w->style & SPBS_NOBORDER)) look::drawEdge(ps, l.field, scaled(kBorder), true);
 
     uint32_t textColour = look::kWindowText;
     if (!enabled)
@@ -390,8 +378,8 @@ void paintSpinButton(Window* w, SpinButtonData* d) {
     }
     ps->clip = saved;
 
-    drawArrowButton(hps, ps, l.up, true, d->pressed == Arrow::Up, enabled);
-    drawArrowButton(hps, ps, l.down, false, d->pressed == Arrow::Down, enabled);
+    drawArrowButton(ps, l.up, true, d->pressed == Arrow::Up, enabled);
+    drawArrowButton(ps, l.down, false, d->pressed == Arrow::Down, enabled);
     WinEndPaint(hps);
 }
 
