@@ -116,13 +116,13 @@ public:
         openProgramMainWindow();
         showLines("/tmp/kivconfig-bench-100k-lines.txt", 100000);
         WinInvalidateRect(hWndClient, nullptr, FALSE);
-        settle();
+        pmtest::settle(hab);
     }
     static void step(benchmark::State& state, USHORT how, LONG lines) {
         for (auto _ : state) {
             keepRoom(state, lines);
             WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, how));
-            settle();  // painted and shown in the window
+            pmtest::settle(hab);  // painted and shown in the window
         }
     }
 };
@@ -145,7 +145,7 @@ BENCHMARK_DEFINE_F(Desktop, OpenBasicDialogUntilShown)(benchmark::State& state) 
         state.SetIterationTime(std::chrono::duration<double>(desktop->lastWait - start).count());
         present += desktop->presentSeconds;
         surfaces += desktop->surfaceSeconds;
-        settle();  // the main window's repaint where the dialog was
+        pmtest::settle(hab);  // the main window's repaint where the dialog was
     }
     // Of that time, the milliseconds in the display: pictures copied and sent, windows shown.
     state.counters["present_ms"] = 1000 * present / double(state.iterations());

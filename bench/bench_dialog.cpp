@@ -18,6 +18,8 @@
 #include "gpi/font.h"
 #include "pm.h"
 #include "resources/resources.h"
+#include "tests/support/loop.h"
+#include "tests/support/owner.h"
 #include "window.h"
 
 namespace {
@@ -25,23 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 char gTitle[] = "KiV Configurator ver .170a";
-
-MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    if (msg == WM_PAINT) {
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        GpiErase(hps);
-        WinEndPaint(hps);
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-// Dispatches what is queued or waiting to be painted, without waiting for input.
-void settle() {
-    QMSG q;
-    while (WinPeekMsg(0, &q, 0, 0, 0, PM_REMOVE))
-        if (q.msg != WM_QUIT) WinDispatchMsg(0, &q);
-}
 
 // A headless session with a maximised main window to own the dialog, as the program has.
 struct Session {
@@ -53,12 +38,12 @@ struct Session {
         unsetenv("PM_SCRIPT");
         hab = WinInitialize(0);
         WinCreateMsgQueue(hab, 0);
-        WinRegisterClass(hab, "OWNER", OwnerProc, CS_SIZEREDRAW, 0);
+        WinRegisterClass(hab, "OWNER", pmtest::ErasingWndProc, CS_SIZEREDRAW, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
                       FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_ICON;
         frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "OWNER", gTitle, 0, 0, ID_RESOURCE,
                                    &client);
-        settle();
+        pmtest::settle(hab);
     }
     ~Session() { WinTerminate(hab); }
     pm::HeadlessDisplay& display() { return dynamic_cast<pm::HeadlessDisplay&>(*pm::sys().display); }
@@ -80,7 +65,7 @@ double openOnce(const Session& s) {
     const Clock::time_point start = Clock::now();
     DisplayConfig(s.client, gTitle);
     pm::inputExhaustedHandler = saved;
-    settle();  // the quit that the ended loop passed on, and the main window's repaint
+    pmtest::settle(s.hab);  // the quit that the ended loop passed on, and the main window's repaint
     return waits == 1 ? std::chrono::duration<double>(firstWait - start).count() : -1;
 }
 
@@ -171,16 +156,15 @@ void BM_SpaceOnCheckBoxUntilRepainted(benchmark::State& state) {
     }
     HWND dlg = WinLoadDlg(HWND_DESKTOP, s.client, ConfigDlgProc, NULLHANDLE, IDD_CONFIG, gTitle);
     HWND box = WinWindowFromID(dlg, IDC_ENABLEBRTHCHECK);
-    settle();
+    pmtest::settle(s.hab);
     if (!box || WinQueryFocus(HWND_DESKTOP) != box) {
         state.SkipWithError("the check box has not the focus");
         return;
     }
     auto pressSpace = [&] {
         s.display().pushScript(space);
-        QMSG q;
-        while (s.display().pending() > 0 && WinGetMsg(s.hab, &q, 0, 0, 0)) WinDispatchMsg(s.hab, &q);
-        settle();
+        pmtest::deliverInput(s.hab, s.display());
+        pmtest::settle(s.hab);
     };
     pressSpace();  // the pressed look and the check mark drawn once
     for (auto _ : state) {

@@ -178,7 +178,7 @@ public:
         display.push(enter);
         openProgramMainWindow();
         showLines("/tmp/kivconfig-bench-1m-lines.txt", 1000000);
-        settle();
+        pmtest::settle(hab);
     }
 };
 
@@ -206,7 +206,7 @@ BENCHMARK_DEFINE_F(MainWindow, ThumbToBottom)(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_SLIDERTRACK));
-        settle();
+        pmtest::settle(hab);
         state.ResumeTiming();
         WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(bottom, SB_SLIDERTRACK));
     }

@@ -13,6 +13,7 @@
 #include "shell/mainwindow.h"
 #include "shell/textload.h"
 #include "shell/viewer.h"
+#include "tests/support/loop.h"
 
 // Maximised, as at start-up; the About box that it shows first must find its Enter queued.
 inline void openProgramMainWindow() {
@@ -36,19 +37,12 @@ inline void showLines(const std::string& path, long lines) {
     ViewSetScrollRanges();
 }
 
-// Dispatches what is queued or waiting to be painted, without waiting for input.
-inline void settle() {
-    QMSG q;
-    while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE))
-        if (q.msg != WM_QUIT) WinDispatchMsg(hab, &q);
-}
-
 // Back to the top of the view when the next step would reach the end, outside the timing.
 inline void keepRoom(benchmark::State& state, LONG step) {
     if (iVscrollPos + step <= iVscrollMax) return;
     state.PauseTiming();
     WinSendMsg(hWndClient, WM_VSCROLL, 0, MPFROM2SHORT(0, SB_SLIDERTRACK));
-    settle();
+    pmtest::settle(hab);
     state.ResumeTiming();
 }
 

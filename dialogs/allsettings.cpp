@@ -21,7 +21,7 @@ static std::vector<std::string> listedKeys;
 
 // What the edit dialog is given: the setting, and the record that OK changes.
 struct SETTINGEDIT {
-    const KEYLINE* line;
+    const KeyLine* line;
     kiv_struct* record;
 };
 
@@ -62,7 +62,7 @@ static std::string Folded(std::string text) {
 // The values stand in one column, one blank after the longest key.
 static size_t KeyColumn(void) {
     size_t longest = 0;
-    for (const KEYLINE& line : configkeys())
+    for (const KeyLine& line : configKeys())
         if (line.key.size() > longest) longest = line.key.size();
     return longest;
 }
@@ -75,8 +75,8 @@ static std::string ItemText(const std::string& key, const std::string& value) {
     return text;
 }
 
-static std::string SettingItemText(const KEYLINE& line) {
-    return ItemText(line.key, cp437toutf8(valuetext(&working, line)));
+static std::string SettingItemText(const KeyLine& line) {
+    return ItemText(line.key, cp437ToUtf8(valueText(&working, line)));
 }
 
 // A kept line that reads KEY = VALUE: its key and value. FALSE for the comments and blank lines
@@ -95,17 +95,17 @@ static BOOL SplitKeptLine(const std::string& raw, std::string* key, std::string*
 
 static void FillList(HWND hWnd) {
     listedKeys.clear();
-    for (const KEYLINE& line : configkeys()) {
+    for (const KeyLine& line : configKeys()) {
         WinSendDlgItemMsg(hWnd, IDC_ALLSETTINGS_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END),
                           MPFROMP(SettingItemText(line).c_str()));
         listedKeys.push_back(line.key);
     }
-    for (const std::string& raw : keptlines.unknown) {
+    for (const std::string& raw : keptLines.unknown) {
         std::string key, value;
         if (!SplitKeptLine(raw, &key, &value)) continue;
-        std::string text = ItemText(cp437toutf8(key), cp437toutf8(value)) + szKeptMark;
+        std::string text = ItemText(cp437ToUtf8(key), cp437ToUtf8(value)) + szKeptMark;
         WinSendDlgItemMsg(hWnd, IDC_ALLSETTINGS_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(text.c_str()));
-        listedKeys.push_back(cp437toutf8(key));
+        listedKeys.push_back(cp437ToUtf8(key));
     }
 }
 
@@ -117,19 +117,19 @@ static LONG SelectedItem(HWND hWnd) {
 // ---------------------------------------------------------------------------------------------
 // What the selected setting is
 // ---------------------------------------------------------------------------------------------
-static std::string KindText(const KEYLINE& line) {
-    std::string kind = kindname(line.kind);
+static std::string KindText(const KeyLine& line) {
+    std::string kind = kindName(line.kind);
     if (line.kind == KEY_NUMBER) {
         kind += " from " + std::to_string(line.lower) + " to " + std::to_string(line.upper);
-        if (line.valueslot >= 0) kind += ", or no value";
+        if (line.valueSlot >= 0) kind += ", or no value";
     } else if (line.kind == KEY_TEXT) {
-        kind += " of at most " + std::to_string(line.textsize - 1) + " characters";
+        kind += " of at most " + std::to_string(line.textSize - 1) + " characters";
     }
     return kind;
 }
 
 static void ShowDetails(HWND hWnd, LONG index) {
-    const std::vector<KEYLINE>& keys = configkeys();
+    const std::vector<KeyLine>& keys = configKeys();
     if (index < 0) return;
     if ((size_t)index >= keys.size()) {
         WinSetDlgItemText(hWnd, IDC_ALLSETTINGS_MEANING, "a line of the file that this program does not use");
@@ -137,10 +137,10 @@ static void ShowDetails(HWND hWnd, LONG index) {
         WinSetDlgItemText(hWnd, IDC_ALLSETTINGS_EDITEDBY, "nowhere: File > Save writes it back as it was");
         return;
     }
-    const KEYLINE& line = keys[index];
+    const KeyLine& line = keys[index];
     WinSetDlgItemText(hWnd, IDC_ALLSETTINGS_MEANING, line.meaning.c_str());
     WinSetDlgItemText(hWnd, IDC_ALLSETTINGS_KIND, KindText(line).c_str());
-    WinSetDlgItemText(hWnd, IDC_ALLSETTINGS_EDITEDBY, line.editedby.empty() ? "only here" : line.editedby.c_str());
+    WinSetDlgItemText(hWnd, IDC_ALLSETTINGS_EDITEDBY, line.editedBy.empty() ? "only here" : line.editedBy.c_str());
 }
 
 // The first item whose key holds the text typed into Find, in any case, is selected and shown.
@@ -167,7 +167,7 @@ static MRESULT EXPENTRY EditSettingDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
     switch (msg) {
     case WM_INITDLG: {
         editing = static_cast<SETTINGEDIT*>(PVOIDFROMMP(mp2));
-        const KEYLINE& line = *editing->line;
+        const KeyLine& line = *editing->line;
         CenterDialog(hWnd);
         WinSetDlgItemText(hWnd, IDC_EDITSETTING_KEY, line.key.c_str());
         WinSetDlgItemText(hWnd, IDC_EDITSETTING_MEANING, line.meaning.c_str());
@@ -204,7 +204,7 @@ static MRESULT EXPENTRY EditSettingDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
 }
 
 static void EditSelected(HWND hWnd) {
-    const std::vector<KEYLINE>& keys = configkeys();
+    const std::vector<KeyLine>& keys = configKeys();
     LONG index = SelectedItem(hWnd);
     if (index < 0) return;
     if ((size_t)index >= keys.size()) {

@@ -98,14 +98,14 @@ void updatekiv(HWND hWnd, kiv_struct* kivdata) {
         ULONG checked = SHORT1FROMMR(WinSendDlgItemMsg(hWnd, b.id, BM_QUERYCHECK, 0, 0)) ? 1 : 0;
         kivdata->*b.field = b.inverse ? !checked : checked;
     }
-    const KEYLINE& errorDialogs = *findkey("CreateErrorDialogs");
-    const BOOL bErrorDialogsSet = hasvalue(kivdata, errorDialogs);
+    const KeyLine& errorDialogs = *findKey("CreateErrorDialogs");
+    const BOOL bErrorDialogsSet = hasValue(kivdata, errorDialogs);
     for (const SpinBinding& b : spinBindings)
         WinSendDlgItemMsg(hWnd, b.id, SPBM_QUERYVALUE, MPFROMP(&(kivdata->*b.field)), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
     // Its line may stand without a value, which the spin button shows as 0: it gets one only when
     // the operator sets another.
     if (bErrorDialogsSet || kivdata->CreateErrorDialogs != 0)
-        putvalue(kivdata, errorDialogs, std::to_string(kivdata->CreateErrorDialogs), nullptr);
+        putValue(kivdata, errorDialogs, std::to_string(kivdata->CreateErrorDialogs), nullptr);
 }
 
 // Boxes that the verifier never sees: two settings that have no line in the configuration file,
@@ -202,7 +202,7 @@ void initdialog2(HWND hWnd, kiv_struct* kivdata) {
         const TextBinding& b = textBindings[i];
         const std::string templateText = FieldText(hWnd, b.id);
         WinSendDlgItemMsg(hWnd, b.id, EM_SETHINT, MPFROMP(templateText.c_str()), 0);
-        ShowSetting(hWnd, b.id, kivdata, *findkey(b.key));
+        ShowSetting(hWnd, b.id, kivdata, *findKey(b.key));
         config2Shown[i] = FieldText(hWnd, b.id);
     }
 }
@@ -214,7 +214,7 @@ static BOOL updatekiv2(HWND hWnd, kiv_struct* kivdata) {
     memcpy(&taken, kivdata, sizeof taken);
     for (size_t i = 0; i < sizeof textBindings / sizeof textBindings[0]; ++i) {
         const TextBinding& b = textBindings[i];
-        if (FieldText(hWnd, b.id) != config2Shown[i] && !TakeSetting(hWnd, b.id, &taken, *findkey(b.key), b.name))
+        if (FieldText(hWnd, b.id) != config2Shown[i] && !TakeSetting(hWnd, b.id, &taken, *findKey(b.key), b.name))
             return FALSE;
     }
     memcpy(kivdata, &taken, sizeof taken);
@@ -307,7 +307,7 @@ MRESULT EXPENTRY NewFileDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_INITDLG: {
         PSZ pszProposal = NULL;
-        queryproposalfolder(&pszProposal);
+        queryProposalFolder(&pszProposal);
         if (pszProposal) strcat(pszProposal, szDefaultFile);
         CenterDialog(hWnd);
         WinSendDlgItemMsg(hWnd, IDC_NEWFILE_PATH, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXPATH), 0);

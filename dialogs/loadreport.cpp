@@ -9,7 +9,7 @@
 
 // What the dialog shows, handed to it as it is created.
 struct LOADREPORT {
-    const CONFIGREADING* reading;
+    const ConfigReading* reading;
     PCSZ pszFile;
 };
 
@@ -29,19 +29,19 @@ static std::string PathShown(PCSZ pszFile) {
 }
 
 static void FillLoadReport(HWND hWnd, const LOADREPORT* report) {
-    const CONFIGREADING* reading = report->reading;
-    WinSetDlgItemText(hWnd, IDC_LOADREPORT_HEADING, problemsheading(PathShown(report->pszFile).c_str()).c_str());
+    const ConfigReading* reading = report->reading;
+    WinSetDlgItemText(hWnd, IDC_LOADREPORT_HEADING, problemsHeading(PathShown(report->pszFile).c_str()).c_str());
     // The lines quote the file, whose texts are code page 437.
-    for (const CONFIGPROBLEM& problem : reading->problems)
+    for (const ConfigProblem& problem : reading->problems)
         WinSendDlgItemMsg(hWnd, IDC_LOADREPORT_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END),
-                          MPFROMP(cp437toutf8(describeproblem(problem)).c_str()));
-    if (reading->problemcount > reading->problems.size()) {
-        const std::string more = "and " + std::to_string(reading->problemcount - reading->problems.size()) + " more.";
+                          MPFROMP(cp437ToUtf8(describeProblem(problem)).c_str()));
+    if (reading->problemCount > reading->problems.size()) {
+        const std::string more = "and " + std::to_string(reading->problemCount - reading->problems.size()) + " more.";
         WinSendDlgItemMsg(hWnd, IDC_LOADREPORT_LIST, LM_INSERTITEM, MPFROMSHORT(LIT_END), MPFROMP(more.c_str()));
     }
 }
 
-void DisplayLoadReport(HWND hwndOwner, const CONFIGREADING* reading, PCSZ pszFile) {
+void DisplayLoadReport(HWND hwndOwner, const ConfigReading* reading, PCSZ pszFile) {
     LOADREPORT report = {reading, pszFile};
     WinDlgBox(HWND_DESKTOP, hwndOwner, LoadReportDlgProc, NULLHANDLE, IDD_LOADREPORT, &report);
 }

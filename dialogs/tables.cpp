@@ -15,7 +15,7 @@ namespace {
 // A field of a grid: its setting, its name in messages, and the text it showed at open.
 struct GridField {
     USHORT id;
-    const KEYLINE* line;
+    const KeyLine* line;
     std::string name;
     std::string shown;
 };
@@ -45,7 +45,7 @@ BOOL TakeGrid(HWND hDlg, const Grid* grid) {
         if (FieldText(hDlg, field.id) != field.shown &&
             !TakeSetting(hDlg, field.id, &scratch, *field.line, field.name.c_str()))
             return FALSE;
-    for (const GridField& field : grid->open) copyvalue(dialogtest, &scratch, *field.line);
+    for (const GridField& field : grid->open) copyValue(dialogtest, &scratch, *field.line);
     return TRUE;
 }
 
@@ -101,9 +101,9 @@ std::vector<GridField> CallClassFields(void) {
     std::vector<GridField> fields;
     for (int c = 0; c < CGROUPCLASSES; ++c)
         for (int f = 0; f < CGROUPFIELDS; ++f) {
-            std::string name = std::string(groupclasses[c].name) + ", " + groupfields[f].meaning;
+            std::string name = std::string(groupClasses[c].name) + ", " + groupFields[f].meaning;
             name[0] = (char)std::toupper((unsigned char)name[0]);
-            fields.push_back(GridField{(USHORT)(IDC_CALLCLASS_FIRST + CGROUPFIELDS * c + f), &groupkey(c, f), name, ""});
+            fields.push_back(GridField{(USHORT)(IDC_CALLCLASS_FIRST + CGROUPFIELDS * c + f), &groupKey(c, f), name, ""});
         }
     return fields;
 }
@@ -130,7 +130,7 @@ std::vector<GridField> TimeTableFields(void) {
     std::vector<GridField> fields;
     for (int t = 0; t < CDAYTABLES; ++t) {
         std::string name = std::string(days[t / 2]) + (t % 2 ? ", second table" : ", first table");
-        fields.push_back(GridField{(USHORT)(IDC_DAYTABLE_FIRST + t), &daykey(t), name, ""});
+        fields.push_back(GridField{(USHORT)(IDC_DAYTABLE_FIRST + t), &dayKey(t), name, ""});
     }
     return fields;
 }

@@ -19,6 +19,8 @@
 #include "display/headless/headless.h"
 #include "pm.h"
 #include "base/utf8.h"
+#include "tests/support/loop.h"
+#include "tests/support/owner.h"
 #include "window.h"
 
 namespace {
@@ -60,19 +62,7 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         return 0;
     }
-    if (msg == WM_PAINT) {
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        GpiErase(hps);
-        WinEndPaint(hps);
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-// Dispatches until the display's input is used up and nothing is left to do.
-void pump() {
-    QMSG q;
-    while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+    return pmtest::ErasingWndProc(hwnd, msg, mp1, mp2);
 }
 
 struct Reader {
@@ -263,7 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run.field = WinCreateWindow(run.owner, WC_ENTRYFIELD, "", style, kX, kY, cx, cy, run.owner, HWND_TOP, kId, nullptr, nullptr);
     if (!run.owner || !run.field) fail("cannot create the field");
     WinSetFocus(HWND_DESKTOP, run.field);
-    pump();
+    pmtest::dispatchUntilQuit(hab);  // until the input is used up and nothing is left to do
 
     while (in.more() && run.field) {
         const std::string textBefore = fieldText();
@@ -271,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string primaryBefore = display->primarySelectionText();
         const ULONG styleBefore = pm::windowFromHandle(run.field)->style;
         const unsigned what = step(in);
-        pump();
+        pmtest::dispatchUntilQuit(hab);
         if (!run.field) break;
         checkField();
         if ((what & ByUser) && (styleBefore & ES_READONLY) && fieldText() != textBefore)
@@ -281,6 +271,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fail("an unreadable field gave its text to the clipboard or the primary selection");
     }
     WinDestroyWindow(run.owner);
-    pump();
+    pmtest::dispatchUntilQuit(hab);
     return 0;
 }

@@ -32,13 +32,13 @@ LONG lineCount(const std::string& text) {
     return n;
 }
 
-void checkProblems(const CONFIGREADING& r, const std::string& text) {
+void checkProblems(const ConfigReading& r, const std::string& text) {
     if (r.problems.size() > MAXPROBLEMS) fail("more problems listed than allowed");
-    if (r.problemcount < r.problems.size()) fail("fewer problems counted than listed");
-    if (r.problemcount > r.problems.size() && r.problems.size() != MAXPROBLEMS)
+    if (r.problemCount < r.problems.size()) fail("fewer problems counted than listed");
+    if (r.problemCount > r.problems.size() && r.problems.size() != MAXPROBLEMS)
         fail("problems counted but not listed while there was room");
     LONG last = 0;
-    for (const CONFIGPROBLEM& p : r.problems) {
+    for (const ConfigProblem& p : r.problems) {
         if (p.line < 1 || p.line > lineCount(text)) fail("a problem on a line the text does not have");
         if (p.line < last) fail("problems out of the file's order");
         if (p.why.empty()) fail("a problem without a reason");
@@ -46,28 +46,28 @@ void checkProblems(const CONFIGREADING& r, const std::string& text) {
     }
 }
 
-void checkTextFields(const CONFIGREADING& r) {
-    for (const KEYLINE& line : configkeys()) {
+void checkTextFields(const ConfigReading& r) {
+    for (const KeyLine& line : configKeys()) {
         if (line.kind != KEY_TEXT) continue;
-        const char* field = reinterpret_cast<const char*>(&r.record) + line.textoffset;
-        const size_t length = strnlen(field, line.textsize);
-        if (length == line.textsize) fail("a text field without its end:", line.key);
+        const char* field = reinterpret_cast<const char*>(&r.record) + line.textOffset;
+        const size_t length = strnlen(field, line.textSize);
+        if (length == line.textSize) fail("a text field without its end:", line.key);
         const auto kept = r.kept.values.find(line.key);
         std::string expected = kept == r.kept.values.end() ? std::string() : kept->second;
         if (expected.find('\0') != std::string::npos) expected.clear();
-        expected = expected.substr(0, line.textsize - 1);
+        expected = expected.substr(0, line.textSize - 1);
         if (std::string(field, length) != expected) fail("a text field that is not its line's value:", line.key);
     }
 }
 
-std::string writeFrom(const CONFIGREADING& r) {
-    keptlines = r.kept;
+std::string writeFrom(const ConfigReading& r) {
+    keptLines = r.kept;
     static char program[] = "/usr/local/bin/kivconfig";
     static char* argv[] = {program, nullptr};
     char reason[CCHMAXREASON] = "";
     if (!ConfigOut(&r.record, path.c_str(), argv, reason)) fail("cannot write what it read:", reason);
-    keptlines = KEPTLINES();
-    return readfile(path);
+    keptLines = KeptLines();
+    return readFile(path);
 }
 
 }  // namespace
@@ -75,23 +75,23 @@ std::string writeFrom(const CONFIGREADING& r) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     folder = makeTempFolder("reader");
     path = folder + "/rez-configuration";
-    std::atexit([] { removetree(folder); });
+    std::atexit([] { removeTree(folder); });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
-    static CONFIGREADING first, second;  // large records: kept off the stack
+    static ConfigReading first, second;  // large records: kept off the stack
     if (!ConfigIn(text.data(), text.size(), &first)) return 0;
     checkProblems(first, text);
     checkTextFields(first);
 
     const std::string written = writeFrom(first);
     if (!ConfigIn(written.data(), written.size(), &second)) fail("its own file is not a configuration");
-    for (const CONFIGPROBLEM& p : second.problems)
+    for (const ConfigProblem& p : second.problems)
         if (p.why.find("kept") == std::string::npos)
-            fail("a value of its own file not taken:", describeproblem(p));
+            fail("a value of its own file not taken:", describeProblem(p));
     if (std::memcmp(&first.record, &second.record, sizeof first.record) != 0) fail("the record changed on the way back");
     if (writeFrom(second) != written) fail("written again, the file changed");
     return 0;

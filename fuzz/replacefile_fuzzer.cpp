@@ -52,12 +52,12 @@ const mode_t kModes[] = {0644, 0600, 0444, 0755, 0640, 0666, 0400, 0000};
 const mode_t kFolderModes[] = {0755, 0777, 01777, 0555};
 
 [[noreturn]] void fail(const char* what, int kind, int rc) {
-    std::fprintf(stderr, "replacefile: %s (kind %d, result %d: %s)\n", what, kind, rc, std::strerror(rc));
+    std::fprintf(stderr, "replaceFile: %s (kind %d, result %d: %s)\n", what, kind, rc, std::strerror(rc));
     std::abort();
 }
 
 void clearBox() {
-    removetree(box);
+    removeTree(box);
     if (mkdir(box.c_str(), 0755) != 0) {
         std::perror("mkdir");
         std::abort();
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fclose(f);
     }
     besideBefore = snapshot(beside);
-    std::atexit([] { removetree(root); });
+    std::atexit([] { removeTree(root); });
     return 0;
 }
 
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     chmod(box.c_str(), folderMode);
     const Snapshot before = snapshot(box);
     int rc = 0;
-    auto write = [&] { rc = replacefile((box + "/" + name).c_str(), content.data(), content.size()); };
+    auto write = [&] { rc = replaceFile((box + "/" + name).c_str(), content.data(), content.size()); };
     if (asNobody)
         unprivileged(write);
     else

@@ -1,7 +1,7 @@
 #include "codepage.h"
 
 // Accented letters, box drawing, Greek and symbols.
-const uint16_t cp437high[128] = {
+const uint16_t cp437High[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
     0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
     0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
@@ -14,7 +14,7 @@ const uint16_t cp437high[128] = {
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-static void appendutf8(std::string* out, uint32_t cp)
+static void appendUtf8(std::string* out, uint32_t cp)
 {
     if (cp < 0x80) {
         out->push_back(static_cast<char>(cp));
@@ -28,20 +28,20 @@ static void appendutf8(std::string* out, uint32_t cp)
     }
 }
 
-std::string cp437toutf8(const std::string& text)
+std::string cp437ToUtf8(const std::string& text)
 {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
-        appendutf8(&out, byte < 0x80 ? byte : cp437high[byte - 0x80]);
+        appendUtf8(&out, byte < 0x80 ? byte : cp437High[byte - 0x80]);
     }
     return out;
 }
 
 // The next character of UTF-8 text at *i, which moves past it; false for a byte that does not
 // begin a whole, shortest form.
-static bool nextcodepoint(const std::string& text, size_t* i, uint32_t* cp)
+static bool nextCodePoint(const std::string& text, size_t* i, uint32_t* cp)
 {
     unsigned char lead = static_cast<unsigned char>(text[*i]);
     size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
@@ -62,13 +62,13 @@ static bool nextcodepoint(const std::string& text, size_t* i, uint32_t* cp)
     return true;
 }
 
-BOOL utf8tocp437(const std::string& text, std::string* out, std::string* missing)
+BOOL utf8ToCp437(const std::string& text, std::string* out, std::string* missing)
 {
     std::string result;
     for (size_t i = 0; i < text.size();) {
         size_t start = i;
         uint32_t cp = 0;
-        if (!nextcodepoint(text, &i, &cp)) {
+        if (!nextCodePoint(text, &i, &cp)) {
             if (missing)
                 *missing = text.substr(start, 1);
             return FALSE;
@@ -79,7 +79,7 @@ BOOL utf8tocp437(const std::string& text, std::string* out, std::string* missing
         }
         int found = -1;
         for (int k = 0; k < 128 && found < 0; ++k)
-            if (cp437high[k] == cp)
+            if (cp437High[k] == cp)
                 found = k;
         if (found < 0) {
             if (missing)

@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <string>
 
-#include "pm.h"
+#include "types.h"
 
 // The characters of code page 437 above 0x7F, as Unicode; below it, code page 437 is ASCII.
-extern const uint16_t cp437high[128];
+extern const uint16_t cp437High[128];
 
 // Bytes of code page 437 as UTF-8.
-std::string cp437toutf8(const std::string& text);
+std::string cp437ToUtf8(const std::string& text);
 
 // UTF-8 as code page 437; FALSE when a character has no place in it (or the text is not UTF-8),
 // and *missing (when given) is then that character as it stood.
-BOOL utf8tocp437(const std::string& text, std::string* out, std::string* missing);
+BOOL utf8ToCp437(const std::string& text, std::string* out, std::string* missing);
 
 #endif

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct KEPTLINES {
+struct KeptLines {
     // By key: the value as it stood after the "=" and the blanks that follow it. The writer
     // writes it again, byte for byte, while it still reads as the setting's value.
     std::map<std::string, std::string> values;
@@ -23,10 +23,10 @@ struct KEPTLINES {
     // A Ctrl-Z and everything after it.
     std::string trailer;
     // The file began with a UTF-8 byte-order mark.
-    bool byteordermark = false;
+    bool byteOrderMark = false;
 };
 
 // What the file last read or saved held: all empty for a new configuration.
-extern KEPTLINES keptlines;
+extern KeptLines keptLines;
 
 #endif

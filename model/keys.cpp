@@ -7,39 +7,39 @@
 #include <cstring>
 #include <map>
 
-KEPTLINES keptlines;
+KeptLines keptLines;
 
 static const char BASIC[] = "Configuration > 1: ";
 static const char EXTENDED[] = "Configuration > 2: ";
 
 // A switch of the basic dialog. The label of a box whose tick means NO says so after its quote.
-static KEYLINE flag(const char* key, ULONG kiv_struct::*field, const char* label, const char* meaning)
+static KeyLine flag(const char* key, ULONG kiv_struct::*field, const char* label, const char* meaning)
 {
-    std::string editedby = std::string(BASIC) + "\"" + label;
-    if (editedby.back() != ')')
-        editedby += "\"";
-    return KEYLINE{key, KEY_FLAG, field, nullptr, 0, 0, -1, 0, 0, meaning, editedby};
+    std::string editedBy = std::string(BASIC) + "\"" + label;
+    if (editedBy.back() != ')')
+        editedBy += "\"";
+    return KeyLine{key, KEY_FLAG, field, nullptr, 0, 0, -1, 0, 0, meaning, editedBy};
 }
 
 // A count of the basic dialog, kept within the limits of its spin button.
-static KEYLINE count(const char* key, LONG kiv_struct::*field, LONG upper, const char* label, const char* meaning)
+static KeyLine count(const char* key, LONG kiv_struct::*field, LONG upper, const char* label, const char* meaning)
 {
-    return KEYLINE{key, KEY_NUMBER, nullptr, field, 0, upper, -1, 0, 0, meaning, std::string(BASIC) + "\"" + label + "\""};
+    return KeyLine{key, KEY_NUMBER, nullptr, field, 0, upper, -1, 0, 0, meaning, std::string(BASIC) + "\"" + label + "\""};
 }
 
-// A number that a line may leave without a value, at the given slot of the record's valueset.
-static KEYLINE optional(const std::string& key, LONG kiv_struct::*field, LONG lower, LONG upper, int slot,
-                        const std::string& meaning, const std::string& editedby)
+// A number that a line may leave without a value, at the given slot of the record's valueSet.
+static KeyLine optional(const std::string& key, LONG kiv_struct::*field, LONG lower, LONG upper, int slot,
+                        const std::string& meaning, const std::string& editedBy)
 {
-    return KEYLINE{key, KEY_NUMBER, nullptr, field, lower, upper, slot, 0, 0, meaning, editedby};
+    return KeyLine{key, KEY_NUMBER, nullptr, field, lower, upper, slot, 0, 0, meaning, editedBy};
 }
 
-#define TEXT(key, field, editedby, meaning)                                                                       \
-    KEYLINE{key, KEY_TEXT, nullptr, nullptr, 0, 0, -1, offsetof(kiv_struct, field), sizeof(kiv_struct::field), \
-            meaning, editedby}
+#define TEXT(key, field, editedBy, meaning)                                                                       \
+    KeyLine{key, KEY_TEXT, nullptr, nullptr, 0, 0, -1, offsetof(kiv_struct, field), sizeof(kiv_struct::field), \
+            meaning, editedBy}
 #define EXTENDEDTEXT(key, field, label, meaning) TEXT(key, field, std::string(EXTENDED) + "\"" label "\"", meaning)
 
-const GROUPCLASS groupclasses[CGROUPCLASSES] = {
+const GroupClass groupClasses[CGROUPCLASSES] = {
     {"Lo", "local calls"},
     {"LD", "long-distance calls"},
     {"L2", "calls of the second long-distance class"},
@@ -48,7 +48,7 @@ const GROUPCLASS groupclasses[CGROUPCLASSES] = {
     {"Un", "calls of unknown class"},
 };
 
-const GROUPFIELD groupfields[CGROUPFIELDS] = {
+const GroupField groupFields[CGROUPFIELDS] = {
     {"Group", "group number"},
     {"Flags1", "first flag set"},
     {"Flags2", "second flag set"},
@@ -66,7 +66,7 @@ const GROUPFIELD groupfields[CGROUPFIELDS] = {
 
 // The record's group-table fields in file order; two of them are spelt otherwise than their keys
 // (ExFlagexit, UnMaxUpk), so the keys are built from class and field instead.
-static LONG kiv_struct::*const groupnumbers[CGROUPCLASSES][CGROUPFIELDS] = {
+static LONG kiv_struct::*const groupNumbers[CGROUPCLASSES][CGROUPFIELDS] = {
     {&kiv_struct::LoGroup, &kiv_struct::LoFlags1, &kiv_struct::LoFlags2, &kiv_struct::LoSecLevel1,
      &kiv_struct::LoSecLevel2, &kiv_struct::LoBankTime, &kiv_struct::LoNetCredit, &kiv_struct::LoTimeDay,
      &kiv_struct::LoTimeCall, &kiv_struct::LoMaxUpK, &kiv_struct::LoMaxDnK, &kiv_struct::LoUlDlRatio,
@@ -93,24 +93,24 @@ static LONG kiv_struct::*const groupnumbers[CGROUPCLASSES][CGROUPFIELDS] = {
      &kiv_struct::UnMaxBank},
 };
 
-// Slots 0 and 1 of valueset are CountryPhoneCode and CreateErrorDialogs; the group tables follow.
+// Slots 0 and 1 of valueSet are CountryPhoneCode and CreateErrorDialogs; the group tables follow.
 static const int FIRSTGROUPSLOT = 2;
 static_assert(FIRSTGROUPSLOT + CGROUPCLASSES * CGROUPFIELDS == CVALUESLOTS, "a slot for every optional number");
 
-static void grouptables(std::vector<KEYLINE>* keys)
+static void groupTables(std::vector<KeyLine>* keys)
 {
     for (int c = 0; c < CGROUPCLASSES; ++c)
         for (int f = 0; f < CGROUPFIELDS; ++f)
-            keys->push_back(optional(std::string(groupclasses[c].prefix) + groupfields[f].suffix, groupnumbers[c][f],
+            keys->push_back(optional(std::string(groupClasses[c].prefix) + groupFields[f].suffix, groupNumbers[c][f],
                                      INT32_MIN, INT32_MAX, FIRSTGROUPSLOT + c * CGROUPFIELDS + f,
-                                     std::string(groupfields[f].meaning) + " for " + groupclasses[c].name,
-                                     std::string("Configuration > 3: ") + groupclasses[c].name + ", " +
-                                         groupfields[f].meaning));
+                                     std::string(groupFields[f].meaning) + " for " + groupClasses[c].name,
+                                     std::string("Configuration > 3: ") + groupClasses[c].name + ", " +
+                                         groupFields[f].meaning));
 }
 
-static const char* const daynames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+static const char* const dayNames[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
-static const size_t dayfields[CDAYTABLES] = {
+static const size_t dayFields[CDAYTABLES] = {
     offsetof(kiv_struct, Monday1),    offsetof(kiv_struct, Monday2),    offsetof(kiv_struct, Tuesday1),
     offsetof(kiv_struct, Tuesday2),   offsetof(kiv_struct, Wednesday1), offsetof(kiv_struct, Wednesday2),
     offsetof(kiv_struct, Thursday1),  offsetof(kiv_struct, Thursday2),  offsetof(kiv_struct, Friday1),
@@ -118,11 +118,11 @@ static const size_t dayfields[CDAYTABLES] = {
     offsetof(kiv_struct, Sunday1),    offsetof(kiv_struct, Sunday2),
 };
 
-static void daytables(std::vector<KEYLINE>* keys)
+static void dayTables(std::vector<KeyLine>* keys)
 {
     for (int t = 0; t < CDAYTABLES; ++t) {
-        const std::string day = daynames[t / 2], which = t % 2 ? "second" : "first";
-        keys->push_back(KEYLINE{day + (t % 2 ? "2" : "1"), KEY_TEXT, nullptr, nullptr, 0, 0, -1, dayfields[t],
+        const std::string day = dayNames[t / 2], which = t % 2 ? "second" : "first";
+        keys->push_back(KeyLine{day + (t % 2 ? "2" : "1"), KEY_TEXT, nullptr, nullptr, 0, 0, -1, dayFields[t],
                                 CCHDAYTABLE,
                                 "the " + which + " table of " + day +
                                     ": when long-distance call-backs are allowed",
@@ -130,9 +130,9 @@ static void daytables(std::vector<KEYLINE>* keys)
     }
 }
 
-static std::vector<KEYLINE> buildkeys(void)
+static std::vector<KeyLine> buildKeys(void)
 {
-    std::vector<KEYLINE> k = {
+    std::vector<KeyLine> k = {
         flag("UseZarvoChangeGroup", &kiv_struct::UseZarvoChangeGroup, "Use ZarvoChangeGroup",
              "use the board software's change-group facility"),
         flag("EnableBrthCheck", &kiv_struct::EnableBrthCheck, "Enable Birth Check", "the birth-date check is on"),
@@ -149,7 +149,7 @@ static std::vector<KEYLINE> buildkeys(void)
         EXTENDEDTEXT("UnKnoString", UnKnoString, "Unknown String", "dial string for calls of unknown class"),
         flag("SimulateLocalDialing", &kiv_struct::SimulateLocalDialing, "Simulate Local Dialing",
              "simulate local dialing"),
-        KEYLINE{"LogType", KEY_NUMBER, nullptr, &kiv_struct::LogType, INT32_MIN, INT32_MAX, -1, 0, 0, "kind of log", ""},
+        KeyLine{"LogType", KEY_NUMBER, nullptr, &kiv_struct::LogType, INT32_MIN, INT32_MAX, -1, 0, 0, "kind of log", ""},
         EXTENDEDTEXT("AreaToDumpMailIn", AreaToDumpMailIn, "Area To Dump Mail", "message area into which mail is put"),
         flag("SuppressLogWhileLoadingCfg", &kiv_struct::SuppressLogWhileLoadingCfg, "Don't Log while Loading",
              "no logging while the verifier loads its configuration"),
@@ -216,18 +216,18 @@ static std::vector<KEYLINE> buildkeys(void)
         TEXT("NoLDMenuType", NoLDMenuType, "", "type of the menu called when long distance is not allowed"),
         TEXT("NoInMenuType", NoInMenuType, "", "type of the menu called when international calls are not allowed"),
     };
-    grouptables(&k);
+    groupTables(&k);
     k.push_back(flag("UseTimeTablesToDetermineWhenLDOK", &kiv_struct::UseTimeTablesToDetermineWhenLDOK,
                      "Use Time Tables for LD", "the day tables decide when long-distance call-backs are allowed"));
-    daytables(&k);
+    dayTables(&k);
     k.push_back(flag("ForceMessageToSysop", &kiv_struct::ForceMessageToSysop, "Force Message to Sysop",
                      "always send a message to the system operator"));
     return k;
 }
 
-const std::vector<KEYLINE>& configkeys(void)
+const std::vector<KeyLine>& configKeys(void)
 {
-    static const std::vector<KEYLINE> keys = buildkeys();
+    static const std::vector<KeyLine> keys = buildKeys();
     return keys;
 }
 
@@ -239,48 +239,48 @@ static std::string upper(std::string text)
     return text;
 }
 
-const KEYLINE* findkey(const std::string& key)
+const KeyLine* findKey(const std::string& key)
 {
-    static const std::map<std::string, const KEYLINE*> byname = [] {
-        std::map<std::string, const KEYLINE*> m;
-        for (const KEYLINE& line : configkeys())
+    static const std::map<std::string, const KeyLine*> byName = [] {
+        std::map<std::string, const KeyLine*> m;
+        for (const KeyLine& line : configKeys())
             m[upper(line.key)] = &line;
         return m;
     }();
-    std::map<std::string, const KEYLINE*>::const_iterator found = byname.find(upper(key));
-    return found == byname.end() ? nullptr : found->second;
+    std::map<std::string, const KeyLine*>::const_iterator found = byName.find(upper(key));
+    return found == byName.end() ? nullptr : found->second;
 }
 
-const KEYLINE& groupkey(int groupclass, int field)
+const KeyLine& groupKey(int groupClass, int field)
 {
-    return *findkey(std::string(groupclasses[groupclass].prefix) + groupfields[field].suffix);
+    return *findKey(std::string(groupClasses[groupClass].prefix) + groupFields[field].suffix);
 }
 
-const KEYLINE& daykey(int table)
+const KeyLine& dayKey(int table)
 {
-    return *findkey(std::string(daynames[table / 2]) + (table % 2 ? "2" : "1"));
+    return *findKey(std::string(dayNames[table / 2]) + (table % 2 ? "2" : "1"));
 }
 
-const char* kindname(KEYKIND kind)
+const char* kindName(KeyKind kind)
 {
     return kind == KEY_FLAG ? "yes/no" : kind == KEY_NUMBER ? "number" : "text";
 }
 
-static const char* textof(const kiv_struct* record, const KEYLINE& line)
+static const char* textOf(const kiv_struct* record, const KeyLine& line)
 {
-    return reinterpret_cast<const char*>(record) + line.textoffset;
+    return reinterpret_cast<const char*>(record) + line.textOffset;
 }
 
-BOOL hasvalue(const kiv_struct* record, const KEYLINE& line)
+BOOL hasValue(const kiv_struct* record, const KeyLine& line)
 {
     if (line.kind == KEY_TEXT)
-        return textof(record, line)[0] != '\0';
-    if (line.kind == KEY_NUMBER && line.valueslot >= 0)
-        return record->valueset[line.valueslot] != 0;
+        return textOf(record, line)[0] != '\0';
+    if (line.kind == KEY_NUMBER && line.valueSlot >= 0)
+        return record->valueSet[line.valueSlot] != 0;
     return TRUE;
 }
 
-std::string valuetext(const kiv_struct* record, const KEYLINE& line)
+std::string valueText(const kiv_struct* record, const KeyLine& line)
 {
     switch (line.kind) {
     case KEY_FLAG: {
@@ -288,9 +288,9 @@ std::string valuetext(const kiv_struct* record, const KEYLINE& line)
         return value == 1 ? "YES" : value == 0 ? "NO" : "ERR";
     }
     case KEY_NUMBER:
-        return hasvalue(record, line) ? std::to_string(record->*line.number) : std::string();
+        return hasValue(record, line) ? std::to_string(record->*line.number) : std::string();
     case KEY_TEXT:
-        return std::string(textof(record, line), strnlen(textof(record, line), line.textsize));
+        return std::string(textOf(record, line), strnlen(textOf(record, line), line.textSize));
     }
     return std::string();
 }
@@ -311,7 +311,7 @@ std::string trimmed(const std::string& text)
 }
 
 // A 32-bit signed decimal: an optional sign and digits, nothing else.
-static bool parsenumber(const std::string& text, long long* value)
+static bool parseNumber(const std::string& text, long long* value)
 {
     size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
     if (i == text.size() || text.size() - i > 30)
@@ -327,28 +327,28 @@ static bool parsenumber(const std::string& text, long long* value)
     return true;
 }
 
-static VALUEFIT refuse(std::string* why, const std::string& reason)
+static ValueFit refuse(std::string* why, const std::string& reason)
 {
     if (why)
         *why = reason;
     return FIT_NONE;
 }
 
-static VALUEFIT putnumber(kiv_struct* record, const KEYLINE& line, const std::string& text, std::string* why)
+static ValueFit putNumber(kiv_struct* record, const KeyLine& line, const std::string& text, std::string* why)
 {
     std::string number = trimmed(text);
-    if (number.empty() && line.valueslot >= 0) {
+    if (number.empty() && line.valueSlot >= 0) {
         record->*line.number = 0;
-        record->valueset[line.valueslot] = 0;
+        record->valueSet[line.valueSlot] = 0;
         return FIT_EXACT;
     }
     long long value = 0;
-    if (!parsenumber(number, &value))
+    if (!parseNumber(number, &value))
         return refuse(why, line.lower == INT32_MIN && line.upper == INT32_MAX
                                ? "not a whole number from -2147483648 to 2147483647"
                                : "not a whole number from " + std::to_string(line.lower) + " to " +
                                      std::to_string(line.upper));
-    VALUEFIT fit = FIT_EXACT;
+    ValueFit fit = FIT_EXACT;
     if (value > line.upper || value < line.lower) {
         LONG nearest = value > line.upper ? line.upper : line.lower;
         if (why)
@@ -358,14 +358,14 @@ static VALUEFIT putnumber(kiv_struct* record, const KEYLINE& line, const std::st
         fit = FIT_NEAREST;
     }
     record->*line.number = static_cast<LONG>(value);
-    if (line.valueslot >= 0)
-        record->valueset[line.valueslot] = 1;
+    if (line.valueSlot >= 0)
+        record->valueSet[line.valueSlot] = 1;
     return fit;
 }
 
-static VALUEFIT puttrimmed(kiv_struct* record, const KEYLINE& line, const std::string& text, std::string* why);
+static ValueFit putTrimmed(kiv_struct* record, const KeyLine& line, const std::string& text, std::string* why);
 
-static VALUEFIT puttext(kiv_struct* record, const KEYLINE& line, const std::string& text, std::string* why)
+static ValueFit putText(kiv_struct* record, const KeyLine& line, const std::string& text, std::string* why)
 {
     if (text.find_first_of(std::string("\0\r\n", 3)) != std::string::npos)
         return refuse(why, "holds a control character that a line cannot carry");
@@ -373,14 +373,14 @@ static VALUEFIT puttext(kiv_struct* record, const KEYLINE& line, const std::stri
     size_t first = 0;
     while (first < text.size() && blank(text[first]))
         ++first;
-    return puttrimmed(record, line, text.substr(first), why);
+    return putTrimmed(record, line, text.substr(first), why);
 }
 
-static VALUEFIT puttrimmed(kiv_struct* record, const KEYLINE& line, const std::string& text, std::string* why)
+static ValueFit putTrimmed(kiv_struct* record, const KeyLine& line, const std::string& text, std::string* why)
 {
-    char* field = reinterpret_cast<char*>(record) + line.textoffset;
-    size_t most = line.textsize - 1;
-    memset(field, 0, line.textsize);
+    char* field = reinterpret_cast<char*>(record) + line.textOffset;
+    size_t most = line.textSize - 1;
+    memset(field, 0, line.textSize);
     memcpy(field, text.data(), text.size() < most ? text.size() : most);
     if (text.size() <= most)
         return FIT_EXACT;
@@ -389,47 +389,47 @@ static VALUEFIT puttrimmed(kiv_struct* record, const KEYLINE& line, const std::s
     return FIT_CUT;
 }
 
-VALUEFIT putvalue(kiv_struct* record, const KEYLINE& line, const std::string& text, std::string* why)
+ValueFit putValue(kiv_struct* record, const KeyLine& line, const std::string& text, std::string* why)
 {
     switch (line.kind) {
     case KEY_FLAG: {
-        std::string yesno = upper(trimmed(text));
-        if (yesno != "YES" && yesno != "NO")
+        std::string yesNo = upper(trimmed(text));
+        if (yesNo != "YES" && yesNo != "NO")
             return refuse(why, "not YES or NO");
-        record->*line.flag = yesno == "YES" ? 1 : 0;
+        record->*line.flag = yesNo == "YES" ? 1 : 0;
         return FIT_EXACT;
     }
     case KEY_NUMBER:
-        return putnumber(record, line, text, why);
+        return putNumber(record, line, text, why);
     case KEY_TEXT:
-        return puttext(record, line, text, why);
+        return putText(record, line, text, why);
     }
     return FIT_NONE;
 }
 
-static bool samevalue(const kiv_struct* a, const kiv_struct* b, const KEYLINE& line)
+static bool sameValue(const kiv_struct* a, const kiv_struct* b, const KeyLine& line)
 {
-    if (hasvalue(a, line) != hasvalue(b, line))
+    if (hasValue(a, line) != hasValue(b, line))
         return false;
     switch (line.kind) {
     case KEY_FLAG:
         return a->*line.flag == b->*line.flag;
     case KEY_NUMBER:
-        return !hasvalue(a, line) || a->*line.number == b->*line.number;
+        return !hasValue(a, line) || a->*line.number == b->*line.number;
     case KEY_TEXT:
-        return strncmp(textof(a, line), textof(b, line), line.textsize) == 0;
+        return strncmp(textOf(a, line), textOf(b, line), line.textSize) == 0;
     }
     return false;
 }
 
-BOOL valuereadsas(const kiv_struct* record, const KEYLINE& line, const std::string& text)
+BOOL valueReadsAs(const kiv_struct* record, const KeyLine& line, const std::string& text)
 {
     kiv_struct scratch;
     memcpy(&scratch, record, sizeof scratch);
-    return putvalue(&scratch, line, text, nullptr) == FIT_EXACT && samevalue(&scratch, record, line) ? TRUE : FALSE;
+    return putValue(&scratch, line, text, nullptr) == FIT_EXACT && sameValue(&scratch, record, line) ? TRUE : FALSE;
 }
 
-void copyvalue(kiv_struct* to, const kiv_struct* from, const KEYLINE& line)
+void copyValue(kiv_struct* to, const kiv_struct* from, const KeyLine& line)
 {
     switch (line.kind) {
     case KEY_FLAG:
@@ -437,11 +437,11 @@ void copyvalue(kiv_struct* to, const kiv_struct* from, const KEYLINE& line)
         break;
     case KEY_NUMBER:
         to->*line.number = from->*line.number;
-        if (line.valueslot >= 0)
-            to->valueset[line.valueslot] = from->valueset[line.valueslot];
+        if (line.valueSlot >= 0)
+            to->valueSet[line.valueSlot] = from->valueSet[line.valueSlot];
         break;
     case KEY_TEXT:
-        memcpy(reinterpret_cast<char*>(to) + line.textoffset, textof(from, line), line.textsize);
+        memcpy(reinterpret_cast<char*>(to) + line.textOffset, textOf(from, line), line.textSize);
         break;
     }
 }

@@ -11,47 +11,47 @@
 
 #include "kiv_struct.h"
 
-enum KEYKIND {
+enum KeyKind {
     KEY_FLAG,    // "YES", "NO" (or "ERR") from a yes/no field
     KEY_NUMBER,  // a 32-bit signed decimal from a number field
     KEY_TEXT     // a text field, or nothing when it is empty
 };
 
-struct KEYLINE {
+struct KeyLine {
     std::string key;
-    KEYKIND kind;
+    KeyKind kind;
     ULONG kiv_struct::*flag;   // KEY_FLAG
     LONG kiv_struct::*number;  // KEY_NUMBER
     LONG lower, upper;         // KEY_NUMBER: the values that the control editing it takes
-    int valueslot;             // KEY_NUMBER whose line may stand without a value: its place in
-                               // the record's valueset; -1 for a number that always has one
-    size_t textoffset;         // KEY_TEXT: where the text stands in the record,
-    size_t textsize;           // and its size with the terminator
+    int valueSlot;             // KEY_NUMBER whose line may stand without a value: its place in
+                               // the record's valueSet; -1 for a number that always has one
+    size_t textOffset;         // KEY_TEXT: where the text stands in the record,
+    size_t textSize;           // and its size with the terminator
     std::string meaning;       // what the setting is for, in a few words
-    std::string editedby;      // the dialog and control that edit it, "" when only the list does
+    std::string editedBy;      // the dialog and control that edit it, "" when only the list does
 };
 
 // The 147 key lines, from line 5 of the file to its last.
-const std::vector<KEYLINE>& configkeys(void);
+const std::vector<KeyLine>& configKeys(void);
 
 // The key line of a key, in any case; NULL when the configuration has no such key.
-const KEYLINE* findkey(const std::string& key);
+const KeyLine* findKey(const std::string& key);
 
 // The text without the blanks and tabs around it, as values and keys are read.
 std::string trimmed(const std::string& text);
 
 // "yes/no", "number" or "text".
-const char* kindname(KEYKIND kind);
+const char* kindName(KeyKind kind);
 
 // TRUE when the setting has a value: always for a yes/no line and a number that always has one.
-BOOL hasvalue(const kiv_struct* record, const KEYLINE& line);
+BOOL hasValue(const kiv_struct* record, const KeyLine& line);
 
 // The value as the writer writes it: "YES", "NO" or "ERR", the decimal, the text (code page 437);
 // "" for a setting without a value.
-std::string valuetext(const kiv_struct* record, const KEYLINE& line);
+std::string valueText(const kiv_struct* record, const KeyLine& line);
 
 // How a value in words fits its setting.
-enum VALUEFIT {
+enum ValueFit {
     FIT_EXACT,    // taken as it stands
     FIT_NEAREST,  // a number outside the range of its control: taken as the nearer end
     FIT_CUT,      // a text longer than its field: as much of it as fits
@@ -62,34 +62,34 @@ enum VALUEFIT {
 // and an empty number leaves a setting that may be without a value without one), into the line's
 // setting in record, as far as it fits. Unless FIT_EXACT, *why (when given) says what is wrong:
 // "more than 255: taken as 255", "not YES or NO".
-VALUEFIT putvalue(kiv_struct* record, const KEYLINE& line, const std::string& text, std::string* why);
+ValueFit putValue(kiv_struct* record, const KeyLine& line, const std::string& text, std::string* why);
 
-// TRUE when text, as putvalue takes it, is exactly the setting's value in record: the writer then
+// TRUE when text, as putValue takes it, is exactly the setting's value in record: the writer then
 // writes text as it stood in the file, byte for byte.
-BOOL valuereadsas(const kiv_struct* record, const KEYLINE& line, const std::string& text);
+BOOL valueReadsAs(const kiv_struct* record, const KeyLine& line, const std::string& text);
 
 // The setting copied from one record into another.
-void copyvalue(kiv_struct* to, const kiv_struct* from, const KEYLINE& line);
+void copyValue(kiv_struct* to, const kiv_struct* from, const KeyLine& line);
 
 // The group tables: six classes of calls, each a table of thirteen numbers.
 #define CGROUPCLASSES 6
 #define CGROUPFIELDS 13
-struct GROUPCLASS {
+struct GroupClass {
     const char* prefix;  // of its keys: "Lo"
     const char* name;    // "local calls"
 };
-struct GROUPFIELD {
+struct GroupField {
     const char* suffix;   // of its keys: "Group"
     const char* meaning;  // "group number"
 };
-extern const GROUPCLASS groupclasses[CGROUPCLASSES];
-extern const GROUPFIELD groupfields[CGROUPFIELDS];
+extern const GroupClass groupClasses[CGROUPCLASSES];
+extern const GroupField groupFields[CGROUPFIELDS];
 
 // The key line of one number of a group table.
-const KEYLINE& groupkey(int groupclass, int field);
+const KeyLine& groupKey(int groupClass, int field);
 
 // The day tables, two a day from Monday to Sunday.
 #define CDAYTABLES 14
-const KEYLINE& daykey(int table);
+const KeyLine& dayKey(int table);
 
 #endif

@@ -4,7 +4,7 @@
 #ifndef KIV_STRUCT_H
 #define KIV_STRUCT_H
 
-#include "pm.h"
+#include "types.h"
 
 // A day table holds at most CCHDAYTABLE - 1 characters.
 #define CCHDAYTABLE 128
@@ -183,7 +183,7 @@ struct kiv_struct {
 
     // Which of the numbers whose line may stand without a value (CountryPhoneCode,
     // CreateErrorDialogs and the group tables) have one: 1 at the number's slot (see keys.h).
-    unsigned char valueset[CVALUESLOTS];
+    unsigned char valueSet[CVALUESLOTS];
 };
 
 // The configuration being edited, from start-up to exit.

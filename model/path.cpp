@@ -14,7 +14,7 @@ char** argtest;
 // Length of the default name that the new-file dialog appends to the directory.
 static const size_t CCHDEFAULTNAME = 17;
 
-BOOL pathfits(const char* path)
+BOOL pathFits(const char* path)
 {
     return strlen(path) <= CCHMAXPATH - 1;
 }
@@ -39,7 +39,7 @@ void queryarguments(char** pathname)
 
 BOOL updatepath(char** pathname)
 {
-    if (!pathname || !*pathname || !pathfits(*pathname))
+    if (!pathname || !*pathname || !pathFits(*pathname))
         return FALSE;
     strcpy(filename, *pathname);
     return TRUE;
@@ -47,10 +47,10 @@ BOOL updatepath(char** pathname)
 
 // An installation: the data folder that the install rules put beside the program's folder, or a
 // folder of the system's programs.
-static bool installedin(const char* folder)
+static bool installedIn(const char* folder)
 {
-    static const char* const systemfolders[] = {"/usr/", "/bin/", "/sbin/"};
-    for (const char* system : systemfolders)
+    static const char* const systemFolders[] = {"/usr/", "/bin/", "/sbin/"};
+    for (const char* system : systemFolders)
         if (strncmp(folder, system, strlen(system)) == 0)
             return true;
     struct stat info;
@@ -58,10 +58,10 @@ static bool installedin(const char* folder)
     return stat(data.c_str(), &info) == 0 || access(folder[0] ? folder : ".", W_OK) != 0;
 }
 
-void queryproposalfolder(char** pathname)
+void queryProposalFolder(char** pathname)
 {
     queryarguments(pathname);
-    if (!*pathname || !installedin(*pathname))
+    if (!*pathname || !installedIn(*pathname))
         return;
     char here[PATH_MAX];
     std::string folder = getcwd(here, sizeof here) ? std::string(here) + (here[1] ? "/" : "") : std::string();

@@ -3,11 +3,7 @@
 #ifndef KIV_PATH_H
 #define KIV_PATH_H
 
-#include "pm.h"
-
-#ifndef CCHMAXPATH
-#define CCHMAXPATH 260
-#endif
+#include "types.h"
 
 // The save target: at most CCHMAXPATH - 1 characters, empty until File > Open or File > New.
 extern char filename[CCHMAXPATH];
@@ -17,7 +13,7 @@ extern char** argtest;
 
 // TRUE when the text fits into filename whole. The dialogs refuse a longer path where it is
 // entered, since cutting it would save to a different file than the one the operator named.
-BOOL pathfits(const char* path);
+BOOL pathFits(const char* path);
 
 // *pathname becomes a new string holding the directory part of argtest[0], "/" included, with
 // room to append "rez-configuration". A program path without any "/" gives "" (the proposal then
@@ -29,7 +25,7 @@ void queryarguments(char** pathname);   // caller frees with free()
 // gives it) where it was built; the current folder when the program is installed (the data folder
 // of an installation lies beside its folder, or that is a system folder or one the user may not
 // write), so that no configuration lands among the system's programs. NULL without memory.
-void queryproposalfolder(char** pathname);  // caller frees with free()
+void queryProposalFolder(char** pathname);  // caller frees with free()
 
 // Copies *pathname into filename as entered: no trimming, no conversion.
 BOOL updatepath(char** pathname);        // FALSE (nothing stored) when longer than 259 characters

@@ -4,7 +4,7 @@
 #include <set>
 
 // A key is one word; the keys of the configuration are matched in any case.
-static bool iskeychar(char c)
+static bool isKeyChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
@@ -16,7 +16,7 @@ static bool blank(char c)
 
 // The four comment lines that the writer puts at the top of every file it writes: which of them
 // line is (0 to 3), or -1. The writer writes them afresh, so they are not kept as comments.
-static int headerline(const std::string& line)
+static int headerLine(const std::string& line)
 {
     static const char* const starts[] = {"; **** Filename was ", "; * * *  Created with ", ";argv[0] = "};
     for (int i = 0; i < 3; ++i)
@@ -25,29 +25,29 @@ static int headerline(const std::string& line)
     return line == "; " + std::string(51, '=') ? 3 : -1;
 }
 
-static void problem(CONFIGREADING* reading, LONG line, const std::string& key, const std::string& value,
+static void problem(ConfigReading* reading, LONG line, const std::string& key, const std::string& value,
                     const std::string& why)
 {
     if (reading->problems.size() < MAXPROBLEMS)
-        reading->problems.push_back(CONFIGPROBLEM{line, key, value, why});
-    ++reading->problemcount;
+        reading->problems.push_back(ConfigProblem{line, key, value, why});
+    ++reading->problemCount;
 }
 
 // What a setting holds when its value could not be taken: that of a new configuration.
-static std::string fallback(const KEYLINE& line)
+static std::string fallback(const KeyLine& line)
 {
     if (line.kind == KEY_FLAG)
         return "taken as NO";
     if (line.kind == KEY_NUMBER)
-        return line.valueslot >= 0 ? "left without a value" : "taken as 0";
+        return line.valueSlot >= 0 ? "left without a value" : "taken as 0";
     return "left empty";
 }
 
 // The reading of one file, line by line.
-struct LINEREADER {
-    CONFIGREADING* reading;
+struct LineReader {
+    ConfigReading* reading;
     std::vector<std::string> pending;  // the lines since the last key line
-    std::set<const KEYLINE*> seen;
+    std::set<const KeyLine*> seen;
     ULONG known = 0, strays = 0;
 
     void stray(LONG number, const std::string& raw, const std::string& why)
@@ -67,7 +67,7 @@ struct LINEREADER {
         std::string key = equals == std::string::npos ? std::string() : trimmed(raw.substr(0, equals));
         bool word = !key.empty();
         for (char c : key)
-            word = word && iskeychar(c);
+            word = word && isKeyChar(c);
         if (!word) {
             ++strays;
             stray(number, raw, "not a KEY = VALUE line: kept as it stands");
@@ -80,7 +80,7 @@ struct LINEREADER {
 
         // A key that the program does not know, and a second line for a key, are kept after the
         // program's lines: there they can never be read before the line that is taken.
-        const KEYLINE* line = findkey(key);
+        const KeyLine* line = findKey(key);
         if (line)
             ++known;
         if (!line || !seen.insert(line).second) {
@@ -96,7 +96,7 @@ struct LINEREADER {
         pending.clear();
         reading->kept.values[line->key] = value;
         std::string why;
-        VALUEFIT fit = putvalue(&reading->record, *line, value, &why);
+        ValueFit fit = putValue(&reading->record, *line, value, &why);
         if (fit == FIT_NONE)
             why += ": " + fallback(*line);
         if (fit != FIT_EXACT)
@@ -105,20 +105,20 @@ struct LINEREADER {
 };
 
 // The end of the line that begins at p: its first CR or LF, or end.
-static const char* lineend(const char* p, const char* end)
+static const char* lineEnd(const char* p, const char* end)
 {
     while (p < end && *p != '\r' && *p != '\n')
         ++p;
     return p;
 }
 
-BOOL ConfigIn(const char* text, size_t size, CONFIGREADING* reading)
+BOOL ConfigIn(const char* text, size_t size, ConfigReading* reading)
 {
     memset(&reading->record, 0, sizeof reading->record);
-    reading->kept = KEPTLINES();
+    reading->kept = KeptLines();
     reading->problems.clear();
-    reading->problemcount = 0;
-    reading->isconfig = FALSE;
+    reading->problemCount = 0;
+    reading->isConfig = FALSE;
 
     const char* end = static_cast<const char*>(memchr(text, 0x1A, size));
     if (!end)
@@ -126,16 +126,16 @@ BOOL ConfigIn(const char* text, size_t size, CONFIGREADING* reading)
     reading->kept.trailer.assign(end, text + size);
     const char* p = text;
     if (end - p >= 3 && memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
-        reading->kept.byteordermark = true;  // an editor's; it is written back
+        reading->kept.byteOrderMark = true;  // an editor's; it is written back
         p += 3;
     }
 
-    LINEREADER reader;
+    LineReader reader;
     reader.reading = reading;
     bool header = true;     // in the comments at the top of the file
     bool dropped[4] = {};  // which of the writer's header lines were found there
     for (LONG number = 1; p < end; ++number) {
-        const char* eol = lineend(p, end);
+        const char* eol = lineEnd(p, end);
         std::string raw(p, eol);
         p = eol;
         if (p < end && *p == '\r')
@@ -143,15 +143,15 @@ BOOL ConfigIn(const char* text, size_t size, CONFIGREADING* reading)
         if (p < end && *p == '\n')
             ++p;
         header = header && !raw.empty() && raw[0] == ';';
-        int which = header ? headerline(raw) : -1;
+        int which = header ? headerLine(raw) : -1;
         if (which >= 0 && !dropped[which])
             dropped[which] = true;
         else
             reader.take(number, raw);
     }
     reading->kept.end.swap(reader.pending);
-    reading->isconfig = reader.strays < reader.known ? TRUE : FALSE;
-    return reading->isconfig;
+    reading->isConfig = reader.strays < reader.known ? TRUE : FALSE;
+    return reading->isConfig;
 }
 
 // A text from the file as one line of a message: no control characters, and not too long.
@@ -171,14 +171,14 @@ static std::string shown(const std::string& text, size_t most)
     return result;
 }
 
-std::string describeproblem(const CONFIGPROBLEM& p)
+std::string describeProblem(const ConfigProblem& p)
 {
     std::string text = "Line " + std::to_string(p.line) + ": ";
     text += p.key.empty() ? shown(p.value, 60) : shown(p.key, 40) + " = " + shown(p.value, 40);
     return text + " (" + p.why + ")";
 }
 
-std::string problemsheading(const char* filename)
+std::string problemsHeading(const char* filename)
 {
     return "The settings of " + shown(filename, 200) + " were read; these lines were not taken as they stand:";
 }

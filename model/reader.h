@@ -14,20 +14,20 @@
 
 // A line whose value was not taken as it stands, whose key the configuration does not have, or
 // that is no KEY = VALUE line at all (key empty, value the line).
-struct CONFIGPROBLEM {
+struct ConfigProblem {
     LONG line;          // from 1
     std::string key;
     std::string value;  // as it stood, without the blanks around it
     std::string why;
 };
 
-struct CONFIGREADING {
-    BOOL isconfig;       // more lines are keys of the configuration than are strays (neither
+struct ConfigReading {
+    BOOL isConfig;       // more lines are keys of the configuration than are strays (neither
                          // comments, blank nor KEY = VALUE)
     kiv_struct record;   // a new configuration with every value of the file that could be taken
-    KEPTLINES kept;      // everything else of the file, to be written back
-    std::vector<CONFIGPROBLEM> problems;  // the first MAXPROBLEMS, in the order of the file
-    ULONG problemcount;                   // all of them
+    KeptLines kept;      // everything else of the file, to be written back
+    std::vector<ConfigProblem> problems;  // the first MAXPROBLEMS, in the order of the file
+    ULONG problemCount;                   // all of them
 };
 
 #define MAXPROBLEMS 200
@@ -39,13 +39,13 @@ struct CONFIGREADING {
 // not "YES" or "NO" in any case, a number that is not a 32-bit signed decimal) leaves that value;
 // a number outside the range of its control is taken at the nearer end, a text too long for its
 // field as far as it fits; a second line for a key is kept as a line that was not taken.
-BOOL ConfigIn(const char* text, size_t size, CONFIGREADING* reading);
+BOOL ConfigIn(const char* text, size_t size, ConfigReading* reading);
 
 // The problems for the operator, one line each: "Line 12: MaxBrthTries = 999 (more than 255:
 // taken as 255)".
-std::string describeproblem(const CONFIGPROBLEM& problem);
+std::string describeProblem(const ConfigProblem& problem);
 
 // A first line naming the file, for a list of the problems.
-std::string problemsheading(const char* filename);
+std::string problemsHeading(const char* filename);
 
 #endif

@@ -18,13 +18,13 @@ static const int MAXLINKHOPS = 40;
 // Room for the temporary name's prefix and suffix within the system's 255-byte name limit.
 static const size_t MAXTEMPBASE = 200;
 
-static std::string directoryof(const std::string& path)
+static std::string directoryOf(const std::string& path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-static int readlinktext(const std::string& path, std::string* text)
+static int readLinkText(const std::string& path, std::string* text)
 {
     std::string buffer(256, '\0');
     for (;;) {
@@ -42,21 +42,21 @@ static int readlinktext(const std::string& path, std::string* text)
 // A link that the kernel would not follow for us: one in a sticky folder that others may write
 // (such as /tmp), made by neither us nor the folder's owner. Another user can plant such a link
 // at a name that we are about to write, to have us write a file of ours that it names.
-static bool plantedlink(const std::string& link, const struct stat& linkinfo)
+static bool plantedLink(const std::string& link, const struct stat& linkInfo)
 {
-    std::string directory = directoryof(link);
+    std::string directory = directoryOf(link);
     struct stat folder;
     if (stat(directory.empty() ? "." : directory.c_str(), &folder) != 0)
         return true;
     bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-    return shared && linkinfo.st_uid != geteuid() && linkinfo.st_uid != folder.st_uid;
+    return shared && linkInfo.st_uid != geteuid() && linkInfo.st_uid != folder.st_uid;
 }
 
 // Follows a chain of symbolic links to the file that really takes the content: replacing the
 // link itself would cut it loose from the file it names. *exists is false when the chain ends at
 // a name that does not exist yet (a new file, or the target of a dangling link). A link that the
-// kernel would refuse to follow (see plantedlink) is refused with EACCES, as the kernel does.
-static int resolvetarget(const char* path, std::string* target, struct stat* info, bool* exists)
+// kernel would refuse to follow (see plantedLink) is refused with EACCES, as the kernel does.
+static int resolveTarget(const char* path, std::string* target, struct stat* info, bool* exists)
 {
     std::string current = path;
     for (int hops = 0;; ++hops) {
@@ -74,19 +74,19 @@ static int resolvetarget(const char* path, std::string* target, struct stat* inf
         }
         if (hops == MAXLINKHOPS)
             return ELOOP;
-        if (plantedlink(current, *info))
+        if (plantedLink(current, *info))
             return EACCES;
         std::string link;
-        int error = readlinktext(current, &link);
+        int error = readLinkText(current, &link);
         if (error)
             return error;
-        current = link[0] == '/' ? link : directoryof(current) + link;
+        current = link[0] == '/' ? link : directoryOf(current) + link;
     }
 }
 
 // Writes everything and closes fd whatever happens; returns the errno of the first failure.
 // stdio keeps the failing write's errno, and fclose reports what a final flush could not write.
-static int writestream(int fd, const char* data, size_t size, bool sync)
+static int writeStream(int fd, const char* data, size_t size, bool sync)
 {
     FILE* out = fdopen(fd, "wb");
     if (!out) {
@@ -105,11 +105,11 @@ static int writestream(int fd, const char* data, size_t size, bool sync)
     return error;
 }
 
-static bool processgone(const std::string& pid);
+static bool processGone(const std::string& pid);
 
 // The temporary files that a save of the same target killed half-way left in its folder (those of
 // a process that is gone, and our own), so that they do not pile up.
-static void removeleftovers(const std::string& directory, const std::string& base)
+static void removeLeftovers(const std::string& directory, const std::string& base)
 {
     DIR* listing = opendir(directory.empty() ? "." : directory.c_str());
     if (!listing)
@@ -123,7 +123,7 @@ static void removeleftovers(const std::string& directory, const std::string& bas
         struct stat info;
         std::string path = directory + name;
         if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-            processgone(name.substr(prefix.size(), dash - prefix.size())))
+            processGone(name.substr(prefix.size(), dash - prefix.size())))
             unlink(path.c_str());
     }
     closedir(listing);
@@ -131,11 +131,11 @@ static void removeleftovers(const std::string& directory, const std::string& bas
 
 // Creates a new, empty file in the target's directory, so that the final rename stays within one
 // file system and cannot fail half-way.
-static int createbeside(const std::string& target, std::string* temp, int* error)
+static int createBeside(const std::string& target, std::string* temp, int* error)
 {
-    std::string directory = directoryof(target);
+    std::string directory = directoryOf(target);
     std::string base = target.substr(directory.size(), MAXTEMPBASE);
-    removeleftovers(directory, base);
+    removeLeftovers(directory, base);
     std::string prefix = directory + "." + base + ".tmp" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temp = prefix + std::to_string(attempt);
@@ -150,12 +150,12 @@ static int createbeside(const std::string& target, std::string* temp, int* error
 }
 
 // earlier is the file being replaced, or null for a new file.
-static int writebeside(const std::string& target, const struct stat* earlier, const char* data,
+static int writeBeside(const std::string& target, const struct stat* earlier, const char* data,
                        size_t size)
 {
     std::string temp;
     int error = 0;
-    int fd = createbeside(target, &temp, &error);
+    int fd = createBeside(target, &temp, &error);
     if (fd < 0)
         return error;
 
@@ -171,7 +171,7 @@ static int writebeside(const std::string& target, const struct stat* earlier, co
     if (error)
         close(fd);
     else
-        error = writestream(fd, data, size, true);
+        error = writeStream(fd, data, size, true);
     if (!error && rename(temp.c_str(), target.c_str()) != 0)
         error = errno;
     if (error)
@@ -183,19 +183,19 @@ static int writebeside(const std::string& target, const struct stat* earlier, co
 // one with other names (hard links) that would keep the old content, one in a folder that the
 // user may not write, and one of another owner in a sticky folder such as /tmp, where only the
 // owner may rename over it.
-static bool mustwriteinplace(const std::string& target, const struct stat& info)
+static bool mustWriteInPlace(const std::string& target, const struct stat& info)
 {
     if (info.st_nlink > 1)
         return true;
-    std::string directory = directoryof(target);
+    std::string directory = directoryOf(target);
     const char* folder = directory.empty() ? "." : directory.c_str();
     if (faccessat(AT_FDCWD, folder, W_OK, AT_EACCESS) != 0)
         return true;
-    struct stat folderinfo;
-    if (stat(folder, &folderinfo) != 0)
+    struct stat folderInfo;
+    if (stat(folder, &folderInfo) != 0)
         return false;
     uid_t me = geteuid();
-    return (folderinfo.st_mode & S_ISVTX) && me != 0 && info.st_uid != me && folderinfo.st_uid != me;
+    return (folderInfo.st_mode & S_ISVTX) && me != 0 && info.st_uid != me && folderInfo.st_uid != me;
 }
 
 // Writes all of data at the start of fd and cuts the file to it; the errno of the first failure.
@@ -215,7 +215,7 @@ static int overwrite(int fd, const char* data, size_t size)
     return 0;
 }
 
-static int readall(int fd, std::string* content)
+static int readAll(int fd, std::string* content)
 {
     char buffer[65536];
     for (;;) {
@@ -238,7 +238,7 @@ static const char BACKUPMAGIC[] = "kivconfig in-place backup 1\n";
 // A save writes its file within this long of its backup; a file written later was written since.
 static const time_t MAXSAVESECONDS = 60;
 
-static std::string backupfolder(void)
+static std::string backupFolder(void)
 {
     const char* state = getenv("XDG_STATE_HOME");
     if (state && state[0] == '/')
@@ -250,7 +250,7 @@ static std::string backupfolder(void)
 }
 
 // Makes each missing folder of path, private.
-static bool makefolders(const std::string& path)
+static bool makeFolders(const std::string& path)
 {
     for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         std::string part = path.substr(0, slash);
@@ -261,7 +261,7 @@ static bool makefolders(const std::string& path)
     }
 }
 
-static bool syncfolder(const std::string& folder)
+static bool syncFolder(const std::string& folder)
 {
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -273,10 +273,10 @@ static bool syncfolder(const std::string& folder)
 
 // The backup of target's old content, complete and on disk before it is seen under its name: its
 // name carries our process, so that only a backup of a process that is gone is ever undone.
-static std::string writebackup(const std::string& target, const struct stat& info, const std::string& old)
+static std::string writeBackup(const std::string& target, const struct stat& info, const std::string& old)
 {
-    std::string folder = backupfolder();
-    if (folder.empty() || !makefolders(folder))
+    std::string folder = backupFolder();
+    if (folder.empty() || !makeFolders(folder))
         return std::string();
     std::string name = folder + "/inplace-" + std::to_string(getpid()) + "-" + std::to_string(info.st_dev) + "-" +
                        std::to_string(info.st_ino);
@@ -286,8 +286,8 @@ static std::string writebackup(const std::string& target, const struct stat& inf
         return std::string();
     std::string head = std::string(BACKUPMAGIC) + target + "\n" + std::to_string(info.st_dev) + " " +
                        std::to_string(info.st_ino) + " " + std::to_string(old.size()) + "\n";
-    int error = writestream(fd, (head + old).data(), head.size() + old.size(), true);
-    if (error || rename(temp.c_str(), name.c_str()) != 0 || !syncfolder(folder)) {
+    int error = writeStream(fd, (head + old).data(), head.size() + old.size(), true);
+    if (error || rename(temp.c_str(), name.c_str()) != 0 || !syncFolder(folder)) {
         unlink(temp.c_str());
         unlink(name.c_str());
         return std::string();
@@ -297,7 +297,7 @@ static std::string writebackup(const std::string& target, const struct stat& inf
 
 // The old content stays in memory, and in a backup on disk, while the new one is written; it goes
 // back if that fails.
-static int writeinplace(const std::string& target, const char* data, size_t size, bool* oldlost)
+static int writeInPlace(const std::string& target, const char* data, size_t size, bool* oldLost)
 {
     int fd = open(target.c_str(), O_RDWR | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
@@ -312,18 +312,18 @@ static int writeinplace(const std::string& target, const char* data, size_t size
     if (!error) {
         try {
             old.reserve(static_cast<size_t>(info.st_size));
-            error = readall(fd, &old);
+            error = readAll(fd, &old);
         } catch (const std::bad_alloc&) {
             error = ENOMEM;
         }
     }
     std::string backup;
     if (!error) {
-        backup = writebackup(target, info, old);
+        backup = writeBackup(target, info, old);
         error = overwrite(fd, data, size);
         if (error && overwrite(fd, old.data(), old.size()) != 0) {
-            if (oldlost)
-                *oldlost = true;
+            if (oldLost)
+                *oldLost = true;
             backup.clear();  // kept: the next start puts the old content back
         }
     }
@@ -335,7 +335,7 @@ static int writeinplace(const std::string& target, const char* data, size_t size
 }
 
 // Whether the process of that number is gone.
-static bool processgone(const std::string& pid)
+static bool processGone(const std::string& pid)
 {
     char* end = nullptr;
     long number = strtol(pid.c_str(), &end, 10);
@@ -344,7 +344,7 @@ static bool processgone(const std::string& pid)
 }
 
 // Puts back the old content that one backup holds, if its file is still the one it was taken of.
-static bool undoinplace(const std::string& backup, std::string* target)
+static bool undoInPlace(const std::string& backup, std::string* target)
 {
     int in = open(backup.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat made;
@@ -354,7 +354,7 @@ static bool undoinplace(const std::string& backup, std::string* target)
         return false;
     }
     std::string content;
-    int error = readall(in, &content);
+    int error = readAll(in, &content);
     close(in);
     size_t line1 = content.find('\n', sizeof BACKUPMAGIC - 1), line2 = content.find('\n', line1 + 1);
     if (error || content.compare(0, sizeof BACKUPMAGIC - 1, BACKUPMAGIC) != 0 || line2 == std::string::npos)
@@ -377,10 +377,10 @@ static bool undoinplace(const std::string& backup, std::string* target)
     return undone;
 }
 
-std::vector<std::string> undointerruptedsaves(void)
+std::vector<std::string> undoInterruptedSaves(void)
 {
     std::vector<std::string> undone;
-    std::string folder = backupfolder();
+    std::string folder = backupFolder();
     DIR* listing = folder.empty() ? nullptr : opendir(folder.c_str());
     if (!listing)
         return undone;
@@ -389,11 +389,11 @@ std::vector<std::string> undointerruptedsaves(void)
         if (name.compare(0, 8, "inplace-") != 0)
             continue;
         std::string pid = name.substr(8, name.find('-', 8) - 8);
-        if (!processgone(pid))
+        if (!processGone(pid))
             continue;  // a save of a program that still runs
         std::string backup = folder + "/" + name, target;
         bool part = name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
-        if (!part && undoinplace(backup, &target))
+        if (!part && undoInPlace(backup, &target))
             undone.push_back(target);
         unlink(backup.c_str());
     }
@@ -403,7 +403,7 @@ std::vector<std::string> undointerruptedsaves(void)
 
 // A FIFO or device is written into. Opening it does not wait: a FIFO that nobody reads gives
 // ENXIO at once, instead of holding the program until a reader comes.
-static int writeinto(const std::string& target, const char* data, size_t size)
+static int writeInto(const std::string& target, const char* data, size_t size)
 {
     int fd = open(target.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -415,57 +415,57 @@ static int writeinto(const std::string& target, const char* data, size_t size)
         close(fd);
         return error;
     }
-    return writestream(fd, data, size, false);
+    return writeStream(fd, data, size, false);
 }
 
-int savetarget(const char* path, std::string* target)
+int saveTarget(const char* path, std::string* target)
 {
     struct stat info;
     bool exists = false;
-    return resolvetarget(path, target, &info, &exists);
+    return resolveTarget(path, target, &info, &exists);
 }
 
-bool followsplantedlink(const char* path)
+bool followsPlantedLink(const char* path)
 {
     std::string current = path;
     for (int hops = 0; hops < MAXLINKHOPS; ++hops) {
         struct stat info;
         if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return false;
-        if (plantedlink(current, info))
+        if (plantedLink(current, info))
             return true;
         std::string link;
-        if (readlinktext(current, &link) != 0)
+        if (readLinkText(current, &link) != 0)
             return false;
-        current = link[0] == '/' ? link : directoryof(current) + link;
+        current = link[0] == '/' ? link : directoryOf(current) + link;
     }
     return false;
 }
 
-int replacefile(const char* path, const char* data, size_t size, bool* oldlost)
+int replaceFile(const char* path, const char* data, size_t size, bool* oldLost)
 {
-    if (oldlost)
-        *oldlost = false;
+    if (oldLost)
+        *oldLost = false;
     if (!path || !*path)
         return ENOENT;
 
     std::string target;
     struct stat info;
     bool exists = false;
-    int error = resolvetarget(path, &target, &info, &exists);
+    int error = resolveTarget(path, &target, &info, &exists);
     if (error)
         return error;
 
     if (!exists)
-        return writebeside(target, nullptr, data, size);
+        return writeBeside(target, nullptr, data, size);
     if (S_ISDIR(info.st_mode))
         return EISDIR;
     if (!S_ISREG(info.st_mode))
-        return writeinto(target, data, size);
+        return writeInto(target, data, size);
     // Replacing or writing over a file that the user may not write would defeat its protection.
     if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         return errno;
-    if (mustwriteinplace(target, info))
-        return writeinplace(target, data, size, oldlost);
-    return writebeside(target, &info, data, size);
+    if (mustWriteInPlace(target, info))
+        return writeInPlace(target, data, size, oldLost);
+    return writeBeside(target, &info, data, size);
 }

@@ -20,26 +20,26 @@
 //
 // A file with other names (hard links), in a folder that the user may not write, or of another
 // owner in a sticky folder, cannot take a new file's place: it is written in place, its old content
-// kept in memory and written back when the new one fails; *oldlost (when given) is then set if
+// kept in memory and written back when the new one fails; *oldLost (when given) is then set if
 // even that failed. While it is written in place, the old content is also kept on disk, in
 // $XDG_STATE_HOME/kivconfig (or ~/.local/state/kivconfig), so that a save killed half-way can be
-// undone by undointerruptedsaves; where that folder cannot be had, only in memory.
+// undone by undoInterruptedSaves; where that folder cannot be had, only in memory.
 //
 // Temporary files that a killed save left beside the same target are removed at the next save.
 //
 // The caller ignores SIGPIPE and SIGXFSZ, so that a reader that goes away and a file-size limit
 // come back as EPIPE and EFBIG.
-int replacefile(const char* path, const char* data, size_t size, bool* oldlost = nullptr);
+int replaceFile(const char* path, const char* data, size_t size, bool* oldLost = nullptr);
 
 // Puts back the old content of every file whose in-place save a program that is gone did not
 // finish, and returns their paths. For the start of the program.
-std::vector<std::string> undointerruptedsaves(void);
+std::vector<std::string> undoInterruptedSaves(void);
 
-// The file that replacefile would write for path, its links followed; 0, or the errno that
-// replacefile would give.
-int savetarget(const char* path, std::string* target);
+// The file that replaceFile would write for path, its links followed; 0, or the errno that
+// replaceFile would give.
+int saveTarget(const char* path, std::string* target);
 
-// Whether path is, or leads through, a link that replacefile refuses to follow.
-bool followsplantedlink(const char* path);
+// Whether path is, or leads through, a link that replaceFile refuses to follow.
+bool followsPlantedLink(const char* path);
 
 #endif

@@ -37,7 +37,7 @@ static std::string printable(const char* text)
     return result;
 }
 
-static void keyline(std::string* out, const std::string& key, const std::string& value)
+static void keyLine(std::string* out, const std::string& key, const std::string& value)
 {
     out->append(key);
     out->append(KEYWIDTH - key.size(), ' ');
@@ -48,27 +48,27 @@ static void keyline(std::string* out, const std::string& key, const std::string&
 
 // The value that the file read held for the line, as it stood, while it still reads as the
 // setting's value; otherwise the value as the writer writes it.
-static std::string valueof(const kiv_struct* c, const KEYLINE& line)
+static std::string valueOf(const kiv_struct* c, const KeyLine& line)
 {
-    std::map<std::string, std::string>::const_iterator kept = keptlines.values.find(line.key);
-    if (kept != keptlines.values.end() && valuereadsas(c, line, kept->second))
+    std::map<std::string, std::string>::const_iterator kept = keptLines.values.find(line.key);
+    if (kept != keptLines.values.end() && valueReadsAs(c, line, kept->second))
         return kept->second;
     if (line.kind == KEY_FLAG) {
         cvtbool(c->*line.flag, stats);
         return stats;
     }
-    return valuetext(c, line);
+    return valueText(c, line);
 }
 
-static void appendlines(std::string* out, const std::vector<std::string>& lines)
+static void appendLines(std::string* out, const std::vector<std::string>& lines)
 {
     for (const std::string& line : lines)
         out->append(line + "\r\n");
 }
 
-static void writeheader(std::string* out, const char* path, const char* program)
+static void writeHeader(std::string* out, const char* path, const char* program)
 {
-    if (keptlines.byteordermark)
+    if (keptLines.byteOrderMark)
         out->append("\xEF\xBB\xBF");
     out->append("; **** Filename was " + printable(path) + " \r\n");
     out->append("; * * *  Created with DE Vavezezirivu!  " REVISION_NUMBER " * * *\r\n");
@@ -78,26 +78,26 @@ static void writeheader(std::string* out, const char* path, const char* program)
 
 // Each key line after the lines that stood before it in the file read; then the lines of keys
 // that the program does not know, the lines that stood after the last key, and a Ctrl-Z end.
-static void writekeys(std::string* out, const kiv_struct* c)
+static void writeKeys(std::string* out, const kiv_struct* c)
 {
-    for (const KEYLINE& line : configkeys()) {
-        std::map<std::string, std::vector<std::string>>::const_iterator before = keptlines.before.find(line.key);
-        if (before != keptlines.before.end())
-            appendlines(out, before->second);
-        keyline(out, line.key, valueof(c, line));
+    for (const KeyLine& line : configKeys()) {
+        std::map<std::string, std::vector<std::string>>::const_iterator before = keptLines.before.find(line.key);
+        if (before != keptLines.before.end())
+            appendLines(out, before->second);
+        keyLine(out, line.key, valueOf(c, line));
     }
-    appendlines(out, keptlines.unknown);
-    appendlines(out, keptlines.end);
-    out->append(keptlines.trailer);
+    appendLines(out, keptLines.unknown);
+    appendLines(out, keptLines.end);
+    out->append(keptLines.trailer);
 }
 
 // The system's reason, said plainly where its own words would puzzle the operator.
-static const char* reasonof(const char* filename, int error)
+static const char* reasonOf(const char* filename, int error)
 {
     struct stat info;
     if (error == ENXIO && stat(filename, &info) == 0 && S_ISFIFO(info.st_mode))
         return "nothing is reading from it";
-    if (error == EACCES && followsplantedlink(filename))
+    if (error == EACCES && followsPlantedLink(filename))
         return "it is a symbolic link that another user made in a shared folder, and such a link is not followed";
     return strerror(error);
 }
@@ -105,16 +105,16 @@ static const char* reasonof(const char* filename, int error)
 BOOL ConfigOut(const kiv_struct* Config, const char* filename, char** argv, char* szReason)
 {
     std::string text;
-    writeheader(&text, filename, argv ? argv[0] : nullptr);
-    writekeys(&text, Config);
+    writeHeader(&text, filename, argv ? argv[0] : nullptr);
+    writeKeys(&text, Config);
 
-    bool oldlost = false;
-    int error = replacefile(filename, text.data(), text.size(), &oldlost);
+    bool oldLost = false;
+    int error = replaceFile(filename, text.data(), text.size(), &oldLost);
     if (szReason) {
         if (error)
             snprintf(szReason, CCHMAXREASON, "Could not save \"%s\": %s%s", printable(filename).c_str(),
-                     reasonof(filename, error),
-                     oldlost ? "\nIts earlier content could not be put back either: check the file." : "");
+                     reasonOf(filename, error),
+                     oldLost ? "\nIts earlier content could not be put back either: check the file." : "");
         else
             szReason[0] = '\0';
     }

@@ -12,8 +12,9 @@
 
 #include "model/path.h"
 #include "resources/resources.h"
-#include "shell/mainwindow.h"
 #include "shell/cmdline.h"
+#include "shell/document.h"
+#include "shell/globals.h"
 #include "shell/viewer.h"
 
 // What the view shows has changed: scroll ranges for its lines, and everything repainted.
@@ -107,7 +108,7 @@ void TellNotCarriedOut(HWND hwnd, USHORT idCommand) {
 // dangling link is not one: it is reported as a file that cannot be opened.
 static BOOL IsFileToBe(PCSZ pszFile) {
     struct stat st;
-    if (!pathfits(pszFile) || lstat(pszFile, &st) == 0 || errno != ENOENT) return FALSE;
+    if (!pathFits(pszFile) || lstat(pszFile, &st) == 0 || errno != ENOENT) return FALSE;
     const char* slash = strrchr(pszFile, '/');
     const std::string folder = slash ? std::string(pszFile, (size_t)(slash - pszFile) + 1) : std::string(".");
     return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

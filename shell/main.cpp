@@ -13,6 +13,7 @@
 #include "resources/resources.h"
 #include "shell/cmdline.h"
 #include "shell/commands.h"
+#include "shell/globals.h"
 #include "shell/mainwindow.h"
 
 // "debug.output" in the current directory, created empty. Only a regular file of that name with
@@ -50,7 +51,7 @@ int main(int argc, char* argv[]) {
     signal(SIGXFSZ, SIG_IGN);
 
     // A save written in place that a kill cut short is undone before anything else reads the file.
-    for (const std::string& undone : undointerruptedsaves())
+    for (const std::string& undone : undoInterruptedSaves())
         fprintf(stderr, "kivconfig: %s: a save was cut short when the program ended; its earlier content is back\n",
                 undone.c_str());
 

@@ -19,14 +19,14 @@
 #include "model/reader.h"
 #include "model/replacefile.h"
 #include "model/writer.h"
-#include "shell/mainwindow.h"
+#include "shell/globals.h"
 
 // A configuration file is a few kilobytes; anything larger is some other file.
 static const size_t CBMAXCONFIG = 1024 * 1024;
 
 // Every copy of a record is made whole with memcpy, from the all-zero record of the start, so
 // even the padding between fields compares equal.
-kiv_struct savedtest;
+kiv_struct savedConfig;
 
 // A file as this run last read or wrote it: when any of this differs, it changed since.
 struct FILESTAMP {
@@ -57,7 +57,7 @@ static bool isknown(const FILESTAMP& stamp) {
 
 // The file now holds the settings of the record: nothing to ask before replacing it again.
 static void notekept(PCSZ path) {
-    memcpy(&savedtest, &test, sizeof savedtest);
+    memcpy(&savedConfig, &test, sizeof savedConfig);
     FILESTAMP stamp;
     if (!stampof(path, &stamp)) return;
     for (FILESTAMP& known : knownfiles)
@@ -68,7 +68,7 @@ static void notekept(PCSZ path) {
     knownfiles.push_back(stamp);
 }
 
-BOOL SettingsChanged(void) { return memcmp(&savedtest, &test, sizeof test) != 0 ? TRUE : FALSE; }
+BOOL SettingsChanged(void) { return memcmp(&savedConfig, &test, sizeof test) != 0 ? TRUE : FALSE; }
 
 // The whole of a regular file of at most CBMAXCONFIG bytes; never waits on a FIFO or device.
 static bool readsmallfile(PCSZ path, std::string* text) {
@@ -97,16 +97,16 @@ static ULONG ask(HWND hwnd, const std::string& question, ULONG buttons) {
 
 void ReadSettings(HWND hwnd, PCSZ pszFile) {
     std::string text;
-    CONFIGREADING reading;
+    ConfigReading reading;
     if (!readsmallfile(pszFile, &text) || !ConfigIn(text.data(), text.size(), &reading)) return;
     if (SettingsChanged() &&
         ask(hwnd, std::string("Replace your unsaved changes with the settings of ") + pszFile + "?",
             MB_YESNO | MB_DEFBUTTON2) != MBID_YES)
         return;
     memcpy(&test, &reading.record, sizeof test);
-    keptlines = reading.kept;
+    keptLines = reading.kept;
     notekept(pszFile);
-    if (reading.problemcount) DisplayLoadReport(hwnd, &reading, pszFile);
+    if (reading.problemCount) DisplayLoadReport(hwnd, &reading, pszFile);
 }
 
 // TRUE when Save may write the file at path: it is new, a FIFO or device that takes what is
@@ -116,13 +116,13 @@ void ReadSettings(HWND hwnd, PCSZ pszFile) {
 // The question names the file that would really be written, when path is a link to it.
 static BOOL MayReplace(HWND hwnd, PCSZ path) {
     FILESTAMP stamp;
-    if (followsplantedlink(path) || !stampof(path, &stamp) || isknown(stamp)) return TRUE;
+    if (followsPlantedLink(path) || !stampof(path, &stamp) || isknown(stamp)) return TRUE;
     std::string text;
-    CONFIGREADING reading;
+    ConfigReading reading;
     bool config = readsmallfile(path, &text) && ConfigIn(text.data(), text.size(), &reading);
     std::string target;
     std::string what = std::string(path);
-    if (savetarget(path, &target) == 0 && target != path) what += " is a link to " + target + ", which";
+    if (saveTarget(path, &target) == 0 && target != path) what += " is a link to " + target + ", which";
     std::string question = config ? what + " holds settings that this program has not read. Replace them?"
                                   : what + " is not a configuration file. Replace it" +
                                         (target != path ? "?" : " with the configuration?");

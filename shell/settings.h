@@ -21,7 +21,7 @@ BOOL MayClose(HWND hwnd);
 // The record as it was last read or saved, all zero at the start like the record; the record
 // differs from it when the operator has changed something since.
 #include "model/kiv_struct.h"
-extern kiv_struct savedtest;
+extern kiv_struct savedConfig;
 BOOL SettingsChanged(void);
 
 #endif

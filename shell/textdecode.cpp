@@ -21,7 +21,7 @@ const ENCODED* cp437AsUtf8() {
         ENCODED high[128];
         Table() {
             for (int i = 0; i < 128; ++i) {
-                const uint32_t cp = cp437high[i];
+                const uint32_t cp = cp437High[i];
                 ENCODED& e = high[i];
                 if (cp < 0x800) {
                     e = {{(char)(0xC0 | (cp >> 6)), (char)(0x80 | (cp & 0x3F)), 0}, 2};

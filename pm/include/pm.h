@@ -948,6 +948,8 @@ typedef struct _FONTMETRICS {
     LONG FaceNameAtom;
     PANOSE panose;
 } FONTMETRICS, *PFONTMETRICS;
+// Programs ask for the metrics with the size of the record as they know it.
+static_assert(sizeof(FONTMETRICS) == 228, "the font metrics record has the size that programs ask with");
 
 #define FATTR_SEL_ITALIC 0x0001
 #define FATTR_SEL_UNDERSCORE 0x0002

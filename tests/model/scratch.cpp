@@ -17,7 +17,7 @@
 
 static const uid_t NOBODY = 65534;
 
-std::string makescratch()
+std::string makeScratch()
 {
     char pattern[] = "/tmp/kivmodel-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -28,27 +28,27 @@ std::string makescratch()
     return pattern;
 }
 
-static int removeentry(const char* path, const struct stat*, int, struct FTW*)
+static int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 {
     // A test may leave a directory read-only; its owner can still open it up again.
     remove(path);
     return 0;
 }
 
-static int openentry(const char* path, const struct stat* info, int type, struct FTW*)
+static int openEntry(const char* path, const struct stat* info, int type, struct FTW*)
 {
     if (type == FTW_D)
         chmod(path, 0777);
     return 0;
 }
 
-void removetree(const std::string& path)
+void removeTree(const std::string& path)
 {
-    nftw(path.c_str(), openentry, 16, FTW_PHYS);
-    nftw(path.c_str(), removeentry, 16, FTW_DEPTH | FTW_PHYS);
+    nftw(path.c_str(), openEntry, 16, FTW_PHYS);
+    nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-std::string readfile(const std::string& path)
+std::string readFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
@@ -56,14 +56,14 @@ std::string readfile(const std::string& path)
     return text.str();
 }
 
-void writefile(const std::string& path, const std::string& content)
+void writeFile(const std::string& path, const std::string& content)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
     ASSERT_TRUE(out.good()) << path;
 }
 
-static void snapshotinto(const std::string& root, const std::string& relative,
+static void snapshotInto(const std::string& root, const std::string& relative,
                          std::map<std::string, std::string>* entries)
 {
     DIR* dir = opendir((root + "/" + relative).c_str());
@@ -80,14 +80,14 @@ static void snapshotinto(const std::string& root, const std::string& relative,
             continue;
         if (S_ISREG(info.st_mode)) {
             std::string mode = std::to_string(info.st_mode & 07777);
-            (*entries)[path] = "file " + mode + ": " + readfile(full);
+            (*entries)[path] = "file " + mode + ": " + readFile(full);
         } else if (S_ISLNK(info.st_mode)) {
             char target[4096];
             ssize_t length = readlink(full.c_str(), target, sizeof target);
             (*entries)[path] = "link: " + std::string(target, length > 0 ? length : 0);
         } else if (S_ISDIR(info.st_mode)) {
             (*entries)[path] = "directory";
-            snapshotinto(root, path, entries);
+            snapshotInto(root, path, entries);
         } else {
             (*entries)[path] = "other";
         }
@@ -98,7 +98,7 @@ static void snapshotinto(const std::string& root, const std::string& relative,
 std::map<std::string, std::string> snapshot(const std::string& root)
 {
     std::map<std::string, std::string> entries;
-    snapshotinto(root, "", &entries);
+    snapshotInto(root, "", &entries);
     return entries;
 }
 
@@ -120,7 +120,7 @@ void unprivileged(const std::function<void()>& check)
     ASSERT_EQ(0, setgroups(groups.size(), groups.data()));
 }
 
-std::vector<std::string> crlflines(const std::string& text)
+std::vector<std::string> crlfLines(const std::string& text)
 {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -130,7 +130,7 @@ std::vector<std::string> crlflines(const std::string& text)
     return lines;
 }
 
-bool saveinto(const std::string& dir, const kiv_struct* record, const char* path, char* reason)
+bool saveInto(const std::string& dir, const kiv_struct* record, const char* path, char* reason)
 {
     static char program[] = "/usr/local/bin/kivconfig";
     static char* argv[] = {program, nullptr};

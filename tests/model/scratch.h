@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-// A fresh directory under /tmp that an unprivileged user can reach; removed with removetree.
-std::string makescratch();
-void removetree(const std::string& path);
+// A fresh directory under /tmp that an unprivileged user can reach; removed with removeTree.
+std::string makeScratch();
+void removeTree(const std::string& path);
 
-std::string readfile(const std::string& path);
-void writefile(const std::string& path, const std::string& content);
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& content);
 
 // Every entry below root, by relative path: a regular file's content, a link's target, or a mark
 // for anything else. Comparing two snapshots shows any file changed, added or left behind.
@@ -26,11 +26,11 @@ void unprivileged(const std::function<void()>& check);
 
 // The file's lines, split at CR LF; what follows the last CR LF (nothing, in a whole file) comes
 // last.
-std::vector<std::string> crlflines(const std::string& text);
+std::vector<std::string> crlfLines(const std::string& text);
 
 // Runs the writer with the current directory at dir, so that the relative path "rez-configuration"
 // and the program path "/usr/local/bin/kivconfig" give the header lines of the fixtures.
-bool saveinto(const std::string& dir, const kiv_struct* record, const char* path,
+bool saveInto(const std::string& dir, const kiv_struct* record, const char* path,
               char* reason);
 
 #endif

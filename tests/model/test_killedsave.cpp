@@ -68,14 +68,14 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
     struct passwd* nobody = getpwnam("nobody");
     if (c.asNobody && (geteuid() != 0 || !nobody))
         GTEST_SKIP() << "needs root, to save as another user";
-    const std::string root = makescratch(), folder = root + "/folder", path = folder + "/rez-configuration";
+    const std::string root = makeScratch(), folder = root + "/folder", path = folder + "/rez-configuration";
     const std::string state = root + "/state";
     ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
     ASSERT_EQ(0, mkdir(state.c_str(), 0700));
     if (c.asNobody) {
         ASSERT_EQ(0, chown(state.c_str(), nobody->pw_uid, nobody->pw_gid));
     }
-    writefile(path, OLD);
+    writeFile(path, OLD);
     ASSERT_EQ(0, chmod(path.c_str(), 0666));
     if (c.otherName) {
         ASSERT_EQ(0, link(path.c_str(), (folder + "/" + c.otherName).c_str()));
@@ -88,7 +88,7 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
     std::atomic<int> torn{0};
     std::thread reader([&] {
         while (reading) {
-            std::string seen = readfile(path);
+            std::string seen = readFile(path);
             if (seen != OLD && seen != NEW)
                 ++torn;
         }
@@ -104,7 +104,7 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
                 _exit(1);
             for (int n = 0;; ++n) {
                 const std::string& content = n % 2 ? OLD : NEW;
-                replacefile(path.c_str(), content.data(), content.size());
+                replaceFile(path.c_str(), content.data(), content.size());
             }
         }
         ASSERT_GT(saver, 0);
@@ -112,8 +112,8 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
         ::kill(saver, SIGKILL);
         int status = 0;
         waitpid(saver, &status, 0);
-        undointerruptedsaves();  // what the next start does first
-        std::string after = readfile(path);
+        undoInterruptedSaves();  // what the next start does first
+        std::string after = readFile(path);
         whole += after == OLD || after == NEW;
         if (after != OLD && after != NEW)
             ADD_FAILURE() << "kill " << kill << ": a torn file of " << after.size() << " bytes";
@@ -130,17 +130,17 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
     if (saver == 0) {
         if (c.asNobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
             _exit(1);
-        _exit(replacefile(path.c_str(), NEW.data(), NEW.size()));
+        _exit(replaceFile(path.c_str(), NEW.data(), NEW.size()));
     }
     int status = 0;
     waitpid(saver, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_EQ(NEW, readfile(path));
+    EXPECT_EQ(NEW, readFile(path));
     EXPECT_EQ(0u, leftovers(folder)) << "temporary files of killed saves";
     EXPECT_EQ(0u, snapshot(state + "/kivconfig").size()) << "backups of finished saves";
     unsetenv("XDG_STATE_HOME");
     chmod(folder.c_str(), 0755);
-    removetree(root);
+    removeTree(root);
 }
 
 std::string caseName(const testing::TestParamInfo<Case>& param)

@@ -14,7 +14,7 @@ extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 #endif
 
 // What the allocator holds for p: exact under the address sanitizer, at least that otherwise.
-static void expectallocated(size_t size, void* p)
+static void expectAllocated(size_t size, void* p)
 {
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(size, __sanitizer_get_allocated_size(p));
@@ -49,7 +49,7 @@ TEST(QueryargumentsTest, GivesTheProgramDirectoryWithRoomForTheDefaultName)
         queryarguments(&directory);
         ASSERT_NE(nullptr, directory);
         EXPECT_STREQ(c.directory, directory);
-        expectallocated(c.capacity, directory);
+        expectAllocated(c.capacity, directory);
 
         // The dialog appends the default name in place.
         strcat(directory, "rez-configuration");
@@ -66,7 +66,7 @@ TEST(QueryargumentsTest, GivesTheProgramDirectoryWithRoomForTheDefaultName)
 TEST(UpdatepathTest, StoresAPathWholeOrNotAtAll)
 {
     const std::string longest(259, 'p');
-    const std::string toolong(260, 'q');
+    const std::string tooLong(260, 'q');
 
     char* entered = const_cast<char*>(" Mixed Case/with blanks ");
     ASSERT_TRUE(updatepath(&entered));
@@ -77,12 +77,12 @@ TEST(UpdatepathTest, StoresAPathWholeOrNotAtAll)
     EXPECT_STREQ("", filename);
 
     entered = const_cast<char*>(longest.c_str());
-    EXPECT_TRUE(pathfits(entered));
+    EXPECT_TRUE(pathFits(entered));
     ASSERT_TRUE(updatepath(&entered));
     EXPECT_EQ(longest, filename);
 
-    entered = const_cast<char*>(toolong.c_str());
-    EXPECT_FALSE(pathfits(entered));
+    entered = const_cast<char*>(tooLong.c_str());
+    EXPECT_FALSE(pathFits(entered));
     EXPECT_FALSE(updatepath(&entered));
     EXPECT_EQ(longest, filename) << "a refused path must leave the earlier one";
 }

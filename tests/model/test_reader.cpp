@@ -16,40 +16,40 @@ namespace {
 
 const std::string FIXTURES = KIV_FIXTURES;
 
-CONFIGREADING read(const std::string& text)
+ConfigReading read(const std::string& text)
 {
-    CONFIGREADING reading;
+    ConfigReading reading;
     ConfigIn(text.data(), text.size(), &reading);
     return reading;
 }
 
-std::string why(const CONFIGREADING& reading)
+std::string why(const ConfigReading& reading)
 {
-    return reading.problemcount ? describeproblem(reading.problems[0]) : std::string("no problem");
+    return reading.problemCount ? describeProblem(reading.problems[0]) : std::string("no problem");
 }
 
 class ReaderTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = makescratch();
-        keptlines = KEPTLINES();
+        dir = makeScratch();
+        keptLines = KeptLines();
     }
     void TearDown() override
     {
-        keptlines = KEPTLINES();
-        removetree(dir);
+        keptLines = KeptLines();
+        removeTree(dir);
     }
 
     // The file that Save writes after reading text, as the program does.
-    std::string roundtrip(const std::string& text)
+    std::string roundTrip(const std::string& text)
     {
-        CONFIGREADING reading = read(text);
-        EXPECT_TRUE(reading.isconfig);
-        keptlines = reading.kept;
+        ConfigReading reading = read(text);
+        EXPECT_TRUE(reading.isConfig);
+        keptLines = reading.kept;
         char reason[CCHMAXREASON];
-        EXPECT_TRUE(saveinto(dir, &reading.record, "rez-configuration", reason)) << reason;
-        return readfile(dir + "/rez-configuration");
+        EXPECT_TRUE(saveInto(dir, &reading.record, "rez-configuration", reason)) << reason;
+        return readFile(dir + "/rez-configuration");
     }
 
     std::string dir;
@@ -61,7 +61,7 @@ TEST_F(ReaderTest, TheProgramsOwnFileGivesBackTheRecordThatWroteIt)
     kiv_struct record;
     memset(&record, 0, sizeof record);
     LONG n = -3;
-    for (const KEYLINE& line : configkeys()) {
+    for (const KeyLine& line : configKeys()) {
         std::string value = line.kind == KEY_FLAG ? (n % 3 ? "YES" : "NO")
                             : line.kind == KEY_NUMBER ? std::to_string(line.upper == 255 ? n & 0xFF : n * 1000003)
                                                       : "v" + std::to_string(n) + " =";
@@ -69,44 +69,44 @@ TEST_F(ReaderTest, TheProgramsOwnFileGivesBackTheRecordThatWroteIt)
             value = "7";
         if (line.key == "TheCountryYouRin")
             value = "Deutschland \x81";  // code page 437, as it is
-        ASSERT_EQ(FIT_EXACT, putvalue(&record, line, value, nullptr)) << line.key;
+        ASSERT_EQ(FIT_EXACT, putValue(&record, line, value, nullptr)) << line.key;
         ++n;
     }
 
     char reason[CCHMAXREASON];
-    ASSERT_TRUE(saveinto(dir, &record, "rez-configuration", reason)) << reason;
-    std::string file = readfile(dir + "/rez-configuration");
+    ASSERT_TRUE(saveInto(dir, &record, "rez-configuration", reason)) << reason;
+    std::string file = readFile(dir + "/rez-configuration");
 
-    CONFIGREADING reading = read(file);
-    ASSERT_TRUE(reading.isconfig);
-    EXPECT_EQ(0u, reading.problemcount) << why(reading);
+    ConfigReading reading = read(file);
+    ASSERT_TRUE(reading.isConfig);
+    EXPECT_EQ(0u, reading.problemCount) << why(reading);
     EXPECT_EQ(0, memcmp(&record, &reading.record, sizeof record)) << "an equal record";
-    EXPECT_EQ("v1 =", valuetext(&reading.record, *findkey("ModuleToDebotchPhonesWith")));
-    EXPECT_EQ("7", valuetext(&reading.record, *findkey("CreateErrorDialogs")));
+    EXPECT_EQ("v1 =", valueText(&reading.record, *findKey("ModuleToDebotchPhonesWith")));
+    EXPECT_EQ("7", valueText(&reading.record, *findKey("CreateErrorDialogs")));
     EXPECT_TRUE(reading.kept.unknown.empty() && reading.kept.end.empty()) << "the header is not kept as comments";
 
     // And written again from what was read, the file is the same to the byte.
-    EXPECT_EQ(file, roundtrip(file));
+    EXPECT_EQ(file, roundTrip(file));
 }
 
 TEST_F(ReaderTest, AFileWithEverySettingSetCommentsAndStraysComesBackByteForByte)
 {
-    const std::string file = readfile(FIXTURES + "/every-setting.cfg");
-    CONFIGREADING reading = read(file);
-    ASSERT_TRUE(reading.isconfig);
+    const std::string file = readFile(FIXTURES + "/every-setting.cfg");
+    ConfigReading reading = read(file);
+    ASSERT_TRUE(reading.isConfig);
     EXPECT_EQ(255, reading.record.MaxBrthTries);
     EXPECT_EQ(INT32_MIN, reading.record.LogType);
     EXPECT_EQ(INT32_MAX, reading.record.CountryPhoneCode);
     EXPECT_STREQ("ATDT1    ", reading.record.Long1String) << "trailing blanks are part of a text";
     EXPECT_STREQ("0800-1700 = LD OK  ", reading.record.Monday1);
     EXPECT_EQ(127u, strlen(reading.record.Sunday2));
-    ASSERT_EQ(2u, reading.problemcount);
+    ASSERT_EQ(2u, reading.problemCount);
     EXPECT_EQ("Line 61: # a note someone left (not a KEY = VALUE line: kept as it stands)",
-              describeproblem(reading.problems[0]));
+              describeProblem(reading.problems[0]));
     EXPECT_EQ("Line 156: FavouriteColour = blue (not a key of this configuration: kept, but not used)",
-              describeproblem(reading.problems[1]));
+              describeProblem(reading.problems[1]));
 
-    EXPECT_EQ(file, roundtrip(file));
+    EXPECT_EQ(file, roundTrip(file));
 }
 
 // A hand-edited file, what is read from it and what Save then writes: the key lines in the
@@ -135,7 +135,7 @@ TEST_F(ReaderTest, FilesEditedByHandAreTakenAndWrittenBackLosingNothing)
          "Line 1: EnableNameCheck = maybe (not YES or NO: taken as NO)",
          [](const kiv_struct& r) {
              EXPECT_EQ(0u, r.EnableNameCheck);
-             EXPECT_FALSE(hasvalue(&r, *findkey("LoGroup")));
+             EXPECT_FALSE(hasValue(&r, *findKey("LoGroup")));
              EXPECT_EQ(3, r.CreateErrorDialogs);
          },
          {"CreateErrorDialogs                 =3", "EnableNameCheck                    =NO",
@@ -184,11 +184,11 @@ TEST_F(ReaderTest, FilesEditedByHandAreTakenAndWrittenBackLosingNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CONFIGREADING reading = read(c.text);
-        ASSERT_TRUE(reading.isconfig);
+        ConfigReading reading = read(c.text);
+        ASSERT_TRUE(reading.isConfig);
         EXPECT_EQ(c.problem.empty() ? "no problem" : c.problem, why(reading));
         c.check(reading.record);
-        std::vector<std::string> lines = crlflines(roundtrip(c.text));
+        std::vector<std::string> lines = crlfLines(roundTrip(c.text));
         size_t at = 0;
         for (const std::string& line : c.written) {
             while (at < lines.size() && lines[at] != line)
@@ -205,9 +205,9 @@ TEST_F(ReaderTest, FilesEditedByHandAreTakenAndWrittenBackLosingNothing)
 
 TEST_F(ReaderTest, AKeyThatTheFileLeavesOutHasTheValueOfANewConfiguration)
 {
-    CONFIGREADING first = read("EnableNameCheck = YES\nLoGroup = 5\nDateFormat = YY\n");
+    ConfigReading first = read("EnableNameCheck = YES\nLoGroup = 5\nDateFormat = YY\n");
     ASSERT_EQ(1u, first.record.EnableNameCheck);
-    CONFIGREADING second = read("MaxNameTries = 4\n");
+    ConfigReading second = read("MaxNameTries = 4\n");
     kiv_struct expected;
     memset(&expected, 0, sizeof expected);
     expected.MaxNameTries = 4;
@@ -246,10 +246,10 @@ TEST_F(ReaderTest, ValuesOfYesNoAndNumberLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        CONFIGREADING reading = read(std::string(c.line) + "\r\n");
-        ASSERT_TRUE(reading.isconfig);
-        EXPECT_EQ(c.taken ? 0u : 1u, reading.problemcount);
-        const KEYLINE& line = *findkey(std::string(c.line, strcspn(c.line, " ")));
+        ConfigReading reading = read(std::string(c.line) + "\r\n");
+        ASSERT_TRUE(reading.isConfig);
+        EXPECT_EQ(c.taken ? 0u : 1u, reading.problemCount);
+        const KeyLine& line = *findKey(std::string(c.line, strcspn(c.line, " ")));
         LONG value = line.kind == KEY_FLAG ? static_cast<LONG>(reading.record.*line.flag) : reading.record.*line.number;
         EXPECT_EQ(c.value, value);
     }
@@ -268,9 +268,9 @@ TEST_F(ReaderTest, TextThatIsNotAConfiguration)
     };
     for (const char* text : cases) {
         SCOPED_TRACE(text);
-        EXPECT_FALSE(read(text).isconfig);
+        EXPECT_FALSE(read(text).isConfig);
     }
-    EXPECT_TRUE(read("# note\nEnableBrthCheck = YES\nLoGroup = 1\n").isconfig) << "more keys than strays";
+    EXPECT_TRUE(read("# note\nEnableBrthCheck = YES\nLoGroup = 1\n").isConfig) << "more keys than strays";
 }
 
 TEST_F(ReaderTest, TheProblemsAreDescribedOneLineEachAndTheFirstTwoHundredKept)
@@ -278,13 +278,13 @@ TEST_F(ReaderTest, TheProblemsAreDescribedOneLineEachAndTheFirstTwoHundredKept)
     std::string file = "EnableBrthCheck = YES\n";
     for (int i = 0; i < 230; ++i)
         file += "Unknown" + std::to_string(i) + " = \x01value\n";
-    CONFIGREADING reading = read(file);
-    ASSERT_EQ(230u, reading.problemcount);
+    ConfigReading reading = read(file);
+    ASSERT_EQ(230u, reading.problemCount);
     ASSERT_EQ(static_cast<size_t>(MAXPROBLEMS), reading.problems.size());
     EXPECT_EQ("The settings of /tmp/my.cfg were read; these lines were not taken as they stand:",
-              problemsheading("/tmp/my.cfg"));
+              problemsHeading("/tmp/my.cfg"));
     EXPECT_EQ("Line 2: Unknown0 = ?value (not a key of this configuration: kept, but not used)",
-              describeproblem(reading.problems[0]));
+              describeProblem(reading.problems[0]));
     EXPECT_EQ(201, reading.problems.back().line);
     EXPECT_EQ(230u, reading.kept.unknown.size()) << "every line kept, listed or not";
 }

@@ -31,10 +31,10 @@ class SaveTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        dir = makescratch();
+        dir = makeScratch();
         memset(&record, 0, sizeof record);
     }
-    void TearDown() override { removetree(dir); }
+    void TearDown() override { removeTree(dir); }
 
     std::string dir;
     kiv_struct record;
@@ -73,7 +73,7 @@ TEST_F(SaveTest, EachFailureIsReportedAndLeavesEverythingAsItWas)
         {"directory as the path", [](const std::string& d) { mkdir((d + "/sub").c_str(), 0755); },
          [](const std::string& d) { return d + "/sub"; }, EISDIR, false},
         {"file used as a directory",
-         [](const std::string& d) { writefile(d + "/file", "earlier\r\n"); },
+         [](const std::string& d) { writeFile(d + "/file", "earlier\r\n"); },
          [](const std::string& d) { return d + "/file/rez-configuration"; }, ENOTDIR, false},
         {"symbolic link loop",
          [](const std::string& d) {
@@ -85,14 +85,14 @@ TEST_F(SaveTest, EachFailureIsReportedAndLeavesEverythingAsItWas)
          [](const std::string& d) { return d + "/ro/rez-configuration"; }, EACCES, true},
         {"read-only file",
          [](const std::string& d) {
-             writefile(d + "/rez-configuration", "earlier\r\n");
+             writeFile(d + "/rez-configuration", "earlier\r\n");
              chmod((d + "/rez-configuration").c_str(), 0444);
          },
          [](const std::string& d) { return d + "/rez-configuration"; }, EACCES, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string root = makescratch();
+        std::string root = makeScratch();
         c.prepare(root);
         std::string path = c.path(root);
         auto before = snapshot(root);
@@ -108,13 +108,13 @@ TEST_F(SaveTest, EachFailureIsReportedAndLeavesEverythingAsItWas)
         EXPECT_FALSE(saved);
         EXPECT_EQ(failure(path, c.error), reason);
         EXPECT_EQ(before, snapshot(root)) << "nothing changed, nothing left behind";
-        removetree(root);
+        removeTree(root);
     }
 }
 
 TEST_F(SaveTest, AFailedWriteLeavesTheEarlierFileWhole)
 {
-    writefile(dir + "/rez-configuration", "earlier\r\n");
+    writeFile(dir + "/rez-configuration", "earlier\r\n");
     auto before = snapshot(dir);
 
     // The file system refuses to let the file grow past 1 KB, as a full disk would.
@@ -160,14 +160,14 @@ TEST_F(SaveTest, AFifoIsWrittenIntoNotReplaced)
     ASSERT_GE(reader, 0);
 
     char reason[CCHMAXREASON] = "";
-    EXPECT_TRUE(saveinto(dir, &record, "rez-configuration", reason)) << reason;
+    EXPECT_TRUE(saveInto(dir, &record, "rez-configuration", reason)) << reason;
     std::string received;
     char buffer[4096];
     for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
         received.append(buffer, static_cast<size_t>(n));
     close(reader);
 
-    EXPECT_EQ(readfile(FIXTURES + "/startup.cfg"), received);
+    EXPECT_EQ(readFile(FIXTURES + "/startup.cfg"), received);
     struct stat info;
     ASSERT_EQ(0, lstat(fifo.c_str(), &info));
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
@@ -178,17 +178,17 @@ TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsFileGetsTheContent)
 {
     // rez-configuration -> chain (relative) -> <dir>/configs/real.cfg (absolute)
     ASSERT_EQ(0, mkdir((dir + "/configs").c_str(), 0755));
-    writefile(dir + "/configs/real.cfg", "earlier\r\n");
+    writeFile(dir + "/configs/real.cfg", "earlier\r\n");
     ASSERT_EQ(0, symlink((dir + "/configs/real.cfg").c_str(), (dir + "/chain").c_str()));
     ASSERT_EQ(0, symlink("chain", (dir + "/rez-configuration").c_str()));
 
     char reason[CCHMAXREASON] = "";
-    ASSERT_TRUE(saveinto(dir, &record, "rez-configuration", reason)) << reason;
+    ASSERT_TRUE(saveInto(dir, &record, "rez-configuration", reason)) << reason;
 
     auto entries = snapshot(dir);
     EXPECT_EQ("link: chain", entries["rez-configuration"]);
     EXPECT_EQ("link: " + dir + "/configs/real.cfg", entries["chain"]);
-    EXPECT_EQ(readfile(FIXTURES + "/startup.cfg"), readfile(dir + "/configs/real.cfg"));
+    EXPECT_EQ(readFile(FIXTURES + "/startup.cfg"), readFile(dir + "/configs/real.cfg"));
     EXPECT_EQ(4u, entries.size()) << "no temporary file left";
 }
 
@@ -207,7 +207,7 @@ TEST_F(SaveTest, ALinkPlantedInASharedFolderByAnotherUserIsNotFollowed)
     ASSERT_EQ(0, chmod(owned.c_str(), 01777));
     ASSERT_EQ(0, chown(owned.c_str(), nobody->pw_uid, nobody->pw_gid));  // a sticky folder of nobody's
     ASSERT_EQ(0, mkdir(home.c_str(), 0755));
-    writefile(home + "/important.txt", "precious\n");
+    writeFile(home + "/important.txt", "precious\n");
 
     struct Case {
         const char* what;
@@ -233,7 +233,7 @@ TEST_F(SaveTest, ALinkPlantedInASharedFolderByAnotherUserIsNotFollowed)
         char reason[CCHMAXREASON] = "";
         EXPECT_EQ(c.followed ? TRUE : FALSE, ConfigOut(&record, c.link.c_str(), ARGV, reason));
         if (c.followed) {
-            EXPECT_NE(std::string::npos, readfile(c.target).find("UseZarvoChangeGroup")) << reason;
+            EXPECT_NE(std::string::npos, readFile(c.target).find("UseZarvoChangeGroup")) << reason;
             continue;
         }
         EXPECT_EQ(before, snapshot(home)) << "nothing outside the shared folder created or replaced";
@@ -241,7 +241,7 @@ TEST_F(SaveTest, ALinkPlantedInASharedFolderByAnotherUserIsNotFollowed)
                   "folder, and such a link is not followed",
                   std::string(reason));
     }
-    EXPECT_EQ("precious\n", readfile(home + "/important.txt"));
+    EXPECT_EQ("precious\n", readFile(home + "/important.txt"));
 }
 
 TEST_F(SaveTest, ADanglingLinkCreatesItsTarget)
@@ -250,11 +250,11 @@ TEST_F(SaveTest, ADanglingLinkCreatesItsTarget)
     ASSERT_EQ(0, symlink("configs/new.cfg", (dir + "/rez-configuration").c_str()));
 
     char reason[CCHMAXREASON] = "";
-    ASSERT_TRUE(saveinto(dir, &record, "rez-configuration", reason)) << reason;
+    ASSERT_TRUE(saveInto(dir, &record, "rez-configuration", reason)) << reason;
 
     auto entries = snapshot(dir);
     EXPECT_EQ("link: configs/new.cfg", entries["rez-configuration"]);
-    EXPECT_EQ(readfile(FIXTURES + "/startup.cfg"), readfile(dir + "/configs/new.cfg"));
+    EXPECT_EQ(readFile(FIXTURES + "/startup.cfg"), readFile(dir + "/configs/new.cfg"));
     EXPECT_EQ(3u, entries.size());
 }
 
@@ -274,7 +274,7 @@ TEST_F(SaveTest, PermissionBitsAreKeptAndNewFilesFollowTheUmask)
         unlink(path.c_str());
         mode_t umasked = umask(c.existing ? 022 : c.mode);
         if (c.existing) {
-            writefile(path, "earlier\r\n");
+            writeFile(path, "earlier\r\n");
             chmod(path.c_str(), c.mode);
         }
         char reason[CCHMAXREASON] = "";
@@ -294,7 +294,7 @@ TEST_F(SaveTest, RootSavingAnotherUsersFileKeepsItTheirs)
     if (geteuid() != 0)
         GTEST_SKIP() << "only root can give a file to another user";
     std::string path = dir + "/rez-configuration";
-    writefile(path, "earlier\r\n");
+    writeFile(path, "earlier\r\n");
     ASSERT_EQ(0, chown(path.c_str(), 65534, 65534));
 
     char reason[CCHMAXREASON] = "";
@@ -307,7 +307,7 @@ TEST_F(SaveTest, RootSavingAnotherUsersFileKeepsItTheirs)
 
 // Runs save with a file-size limit of 1 KB in force, which the configuration file exceeds: as a
 // full disk would, the system then refuses the write half-way.
-static void withsizelimit(const std::function<void()>& save)
+static void withSizeLimit(const std::function<void()>& save)
 {
     struct rlimit limit;
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
@@ -336,10 +336,10 @@ TEST_F(SaveTest, FilesThatANewFileCannotReplaceAreWrittenInPlace)
     for (const Case& c : cases) {
         for (bool fails : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (fails ? ", failing half-way" : ""));
-            std::string root = makescratch();
+            std::string root = makeScratch();
             std::string folder = root + "/folder", path = folder + "/rez-configuration";
             ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
-            writefile(path, "earlier\r\n");
+            writeFile(path, "earlier\r\n");
             ASSERT_EQ(0, chmod(path.c_str(), 0666));
             if (c.otherName) {
                 ASSERT_EQ(0, link(path.c_str(), (folder + "/" + c.otherName).c_str()));
@@ -354,7 +354,7 @@ TEST_F(SaveTest, FilesThatANewFileCannotReplaceAreWrittenInPlace)
             auto save = [&] { saved = ConfigOut(&record, path.c_str(), ARGV, reason); };
             // As root the folder's protection would not hold: the files are root's, the saving
             // user is nobody.
-            unprivileged([&] { fails ? withsizelimit(save) : save(); });
+            unprivileged([&] { fails ? withSizeLimit(save) : save(); });
 
             struct stat after;
             ASSERT_EQ(0, stat(path.c_str(), &after));
@@ -365,16 +365,16 @@ TEST_F(SaveTest, FilesThatANewFileCannotReplaceAreWrittenInPlace)
                 EXPECT_EQ(entries, snapshot(root)) << "the old bytes are back, nothing left behind";
             } else {
                 EXPECT_TRUE(saved) << reason;
-                std::string written = readfile(path);
+                std::string written = readFile(path);
                 EXPECT_EQ(0u, written.find("; **** Filename was " + path + " \r\n"));
                 EXPECT_EQ(151, std::count(written.begin(), written.end(), '\n'));
                 if (c.otherName) {
-                    EXPECT_EQ(written, readfile(folder + "/" + c.otherName)) << "both names have it";
+                    EXPECT_EQ(written, readFile(folder + "/" + c.otherName)) << "both names have it";
                 }
                 EXPECT_EQ(entries.size(), snapshot(root).size()) << "no temporary file left";
             }
             chmod(folder.c_str(), 0755);
-            removetree(root);
+            removeTree(root);
         }
     }
 }
@@ -405,9 +405,9 @@ TEST_F(SaveTest, FifosThatNobodyReadsAreReportedWithoutWaitingOrDying)
     }
     char byte;
     ASSERT_EQ(1, read(ready[0], &byte, 1));
-    keptlines.end.assign(1, std::string(1 << 20, 'x'));
+    keptLines.end.assign(1, std::string(1 << 20, 'x'));
     EXPECT_FALSE(ConfigOut(&record, fifo.c_str(), ARGV, reason));
-    keptlines = KEPTLINES();
+    keptLines = KeptLines();
     EXPECT_EQ(failure(fifo, EPIPE), reason);
     int status = 0;
     waitpid(reader, &status, 0);

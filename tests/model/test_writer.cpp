@@ -14,15 +14,15 @@ static const std::string FIXTURES = KIV_FIXTURES;
 
 class WriterTest : public testing::Test {
 protected:
-    void SetUp() override { dir = makescratch(); }
-    void TearDown() override { removetree(dir); }
+    void SetUp() override { dir = makeScratch(); }
+    void TearDown() override { removeTree(dir); }
 
     // Saves record as "rez-configuration" in the scratch directory and returns the file's bytes.
     std::string save(const kiv_struct& record)
     {
         char reason[CCHMAXREASON] = "";
-        EXPECT_TRUE(saveinto(dir, &record, "rez-configuration", reason)) << reason;
-        return readfile(dir + "/rez-configuration");
+        EXPECT_TRUE(saveInto(dir, &record, "rez-configuration", reason)) << reason;
+        return readFile(dir + "/rez-configuration");
     }
 
     std::string dir;
@@ -38,10 +38,10 @@ TEST_F(WriterTest, StartupRecordGivesTheFixtureByteForByte)
     ASSERT_EQ(0, memcmp(&zero, record, sizeof zero)) << "the record must start all zero";
 
     std::string written = save(*record);
-    EXPECT_EQ(readfile(FIXTURES + "/startup.cfg"), written);
+    EXPECT_EQ(readFile(FIXTURES + "/startup.cfg"), written);
 
     // The same file seen line by line: the properties that the verifier's parser depends on.
-    std::vector<std::string> lines = crlflines(written);
+    std::vector<std::string> lines = crlfLines(written);
     ASSERT_EQ(152u, lines.size()) << "151 lines, each ended by CR LF";
     EXPECT_EQ("", lines.back()) << "nothing after the last line end";
     EXPECT_EQ(151, std::count(written.begin(), written.end(), '\n')) << "no bare line feed";
@@ -90,15 +90,15 @@ TEST_F(WriterTest, ValuesReachTheirLinesAsTheVerifierReadsThem)
         {"Sunday2", [](kiv_struct* r) { strcpy(r->Sunday2, "0800-1700 = no LD "); }, "0800-1700 = no LD "},
         // A number that may stand without a value is written only when it has one.
         {"CreateErrorDialogs", [](kiv_struct* r) { r->CreateErrorDialogs = 5; }, ""},
-        {"CreateErrorDialogs", [](kiv_struct* r) { putvalue(r, *findkey("CreateErrorDialogs"), "5", nullptr); }, "5"},
-        {"CountryPhoneCode", [](kiv_struct* r) { putvalue(r, *findkey("CountryPhoneCode"), "49", nullptr); }, "49"},
-        {"ExFlags1", [](kiv_struct* r) { putvalue(r, *findkey("ExFlags1"), "-3", nullptr); }, "-3"},
-        {"UnMaxUpK", [](kiv_struct* r) { putvalue(r, *findkey("UnMaxUpK"), "0", nullptr); }, "0"},
+        {"CreateErrorDialogs", [](kiv_struct* r) { putValue(r, *findKey("CreateErrorDialogs"), "5", nullptr); }, "5"},
+        {"CountryPhoneCode", [](kiv_struct* r) { putValue(r, *findKey("CountryPhoneCode"), "49", nullptr); }, "49"},
+        {"ExFlags1", [](kiv_struct* r) { putValue(r, *findKey("ExFlags1"), "-3", nullptr); }, "-3"},
+        {"UnMaxUpK", [](kiv_struct* r) { putValue(r, *findKey("UnMaxUpK"), "0", nullptr); }, "0"},
         // No line of their own: setting them must change nothing at all.
         {nullptr, [](kiv_struct* r) { r->AddVerifiedCommentToUserBase = 1; }, nullptr},
         {nullptr, [](kiv_struct* r) { r->AllowMeToCallVerifiedNumbers = 1; }, nullptr},
     };
-    const std::string startup = readfile(FIXTURES + "/startup.cfg");
+    const std::string startup = readFile(FIXTURES + "/startup.cfg");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key ? c.key : "field without a line");
         kiv_struct record;
@@ -135,10 +135,10 @@ TEST(CvtboolTest, WritesTheTextAndZeroFillsTheRest)
 
 TEST_F(WriterTest, SavingOverALongerFileLeavesNothingOfIt)
 {
-    writefile(dir + "/rez-configuration", std::string(20000, 'x') + "\r\n");
+    writeFile(dir + "/rez-configuration", std::string(20000, 'x') + "\r\n");
     kiv_struct record;
     memset(&record, 0, sizeof record);
-    EXPECT_EQ(readfile(FIXTURES + "/startup.cfg"), save(record));
+    EXPECT_EQ(readFile(FIXTURES + "/startup.cfg"), save(record));
 }
 
 // Linux allows any byte but "/" in a name; the file must keep its 151 lines regardless.
@@ -152,8 +152,8 @@ TEST_F(WriterTest, ControlCharactersInPathsAreWrittenAsQuestionMarks)
     char reason[CCHMAXREASON] = "";
 
     ASSERT_TRUE(ConfigOut(&record, path.c_str(), argv, reason)) << reason;
-    std::string written = readfile(path);
-    std::vector<std::string> lines = crlflines(written);
+    std::string written = readFile(path);
+    std::vector<std::string> lines = crlfLines(written);
     ASSERT_EQ(152u, lines.size());
     EXPECT_EQ(151, std::count(written.begin(), written.end(), '\n'));
     EXPECT_EQ("; **** Filename was " + dir + "/a?b?c?d? ", lines[0]);

@@ -1,8 +1,7 @@
 // The button control: what its owner is told for each way of pressing it, how check states are
 // set and kept, that a disabled button takes no part, and how it looks on the screen.
-#include "support.h"
+#include "tests/support/session.h"
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,30 +17,15 @@ constexpr LONG kOwnerX = 100, kOwnerY = 100;
 constexpr LONG kBtnX = 20, kBtnY = 20, kBtnCx = 100, kBtnCy = 30;
 constexpr LONG kOriginX = kOwnerX + kBtnX, kOriginY = kOwnerY + kBtnY;  // the button's screen origin
 
-// What the owner was told: a notification message with its parameters.
-struct Note {
-    ULONG msg;
-    ULONG mp1, mp2;
-    bool operator==(const Note& o) const { return msg == o.msg && mp1 == o.mp1 && mp2 == o.mp2; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Note& n) {
-    return out << "msg 0x" << std::hex << n.msg << " mp1 0x" << n.mp1 << " mp2 0x" << n.mp2 << std::dec;
+// What the owner was told: the notification messages with their parameters.
+std::vector<Received> notesAtOwner(HWND owner) {
+    return receivedAt(owner, {WM_COMMAND, WM_HELP, WM_SYSCOMMAND, WM_CONTROL});
 }
 
-std::vector<Note> notesAtOwner(HWND owner) {
-    std::vector<Note> out;
-    for (const Received& r : received())
-        if (r.hwnd == owner &&
-            (r.msg == WM_COMMAND || r.msg == WM_HELP || r.msg == WM_SYSCOMMAND || r.msg == WM_CONTROL))
-            out.push_back(Note{r.msg, LONGFROMMP(r.mp1), LONGFROMMP(r.mp2)});
-    return out;
+Expected command(ULONG msg, bool pointer, unsigned flags = kEitherWay) {
+    return Expected{msg, MPFROMSHORT(kId), MPFROM2SHORT(CMDSRC_PUSHBUTTON, pointer ? TRUE : FALSE), flags};
 }
-
-Note command(ULONG msg, bool pointer) {
-    return Note{msg, kId, LONGFROMMP(MPFROM2SHORT(CMDSRC_PUSHBUTTON, pointer ? TRUE : FALSE))};
-}
-Note clicked(HWND button) { return Note{WM_CONTROL, LONGFROMMP(MPFROM2SHORT(kId, BN_CLICKED)), button}; }
+Expected clicked(HWND button, unsigned flags = kEitherWay) { return notification(kId, BN_CLICKED, button, flags); }
 
 // WM_CHAR's mp1 for a virtual key going down or coming up.
 MPARAM keyFlags(bool up) {
@@ -149,24 +133,22 @@ TEST_F(Button, EachWayOfPressingTellsTheOwnerWhatTheButtonIs) {
             break;
         case Action::Space: script("key space"); break;
         case Action::Enter: script("key Return"); break;
-        case Action::BmClick: {
-            WinSendMsg(b, BM_CLICK, 0, 0);
-            // A push button's command is posted, a check box's notification sent at once.
-            EXPECT_EQ(notesAtOwner(owner).size(), c.expect == Clicked ? 1u : 0u);
-            break;
-        }
+        case Action::BmClick: WinSendMsg(b, BM_CLICK, 0, 0); break;
         }
         pump();
 
-        std::vector<Note> expected;
+        // On BM_CLICK a push button's command is posted, a check box's notification sent at once.
+        const unsigned posted = c.action == Action::BmClick ? kPosted : kEitherWay;
+        const unsigned sent = c.action == Action::BmClick ? kSent : kEitherWay;
+        std::vector<Expected> expected;
         switch (c.expect) {
         case None: break;
-        case Command: expected.push_back(command(WM_COMMAND, c.pointer)); break;
-        case Help: expected.push_back(command(WM_HELP, c.pointer)); break;
-        case SysCommand: expected.push_back(command(WM_SYSCOMMAND, c.pointer)); break;
-        case Clicked: expected.push_back(clicked(b)); break;
+        case Command: expected.push_back(command(WM_COMMAND, c.pointer, posted)); break;
+        case Help: expected.push_back(command(WM_HELP, c.pointer, posted)); break;
+        case SysCommand: expected.push_back(command(WM_SYSCOMMAND, c.pointer, posted)); break;
+        case Clicked: expected.push_back(clicked(b, sent)); break;
         }
-        EXPECT_EQ(notesAtOwner(owner), expected);
+        EXPECT_TRUE(sameMessages(notesAtOwner(owner), expected));
         EXPECT_EQ(checkOf(b), c.checkAfter);
         EXPECT_FALSE(hiliteOf(b)) << "released after the press";
         EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
@@ -199,7 +181,7 @@ TEST_F(Button, MousePressShowsPressedOnlyWhileThePointerIsOverIt) {
         EXPECT_EQ(WinQueryCapture(HWND_DESKTOP) == b, s.captured);
     }
     settle();
-    EXPECT_EQ(notesAtOwner(owner), std::vector<Note>{command(WM_COMMAND, true)});
+    EXPECT_TRUE(sameMessages(notesAtOwner(owner), {command(WM_COMMAND, true)}));
 }
 
 TEST_F(Button, PressTakesTheFocusUnlessTheStyleSaysNot) {
@@ -224,7 +206,7 @@ TEST_F(Button, SpaceShowsPressedUntilItsReleaseAndLosingTheFocusDropsIt) {
     WinSendMsg(b, WM_CHAR, keyFlags(true), vkey(VK_SPACE, ' '));
     EXPECT_FALSE(hiliteOf(b));
     settle();
-    EXPECT_EQ(notesAtOwner(owner), std::vector<Note>{command(WM_COMMAND, false)});
+    EXPECT_TRUE(sameMessages(notesAtOwner(owner), {command(WM_COMMAND, false)}));
 
     // Space down, then the focus goes elsewhere: the release that follows presses nothing.
     received().clear();

@@ -1,6 +1,6 @@
 // The dialog manager: a dialog built from its template, its modal loop, and the keys and
 // focus that users of such a desktop expect in a dialog.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include "dialog.h"
 

@@ -3,7 +3,7 @@
 #include "display/display.h"
 #include "display/headless/headless.h"
 #include "display/headless/script.h"
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

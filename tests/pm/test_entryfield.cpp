@@ -1,6 +1,6 @@
 // The entry field: editing by characters within the text limit, the caret and the selection,
 // the clipboard, what the owner is told, scrolling a long text, and how the field looks.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <cstring>
 #include <string>
@@ -76,16 +76,15 @@ protected:
     }
     static int firstChar(HWND h) { return SHORT1FROMMR(WinSendMsg(h, EM_QUERYFIRSTCHAR, 0, 0)); }
 
-    // The notification codes that the owner heard from the field, in order.
-    static std::vector<USHORT> notes(HWND h) {
-        std::vector<USHORT> out;
-        for (const Received& r : receivedOnly(WM_CONTROL))
-            if (HWNDFROMMP(r.mp2) == h && SHORT1FROMMP(r.mp1) == kId) out.push_back(SHORT2FROMMP(r.mp1));
-        return out;
+    // The owner heard from the field exactly these notifications, in this order.
+    static ::testing::AssertionResult notes(HWND h, std::initializer_list<USHORT> codes) {
+        std::vector<Expected> expected;
+        for (USHORT code : codes) expected.push_back(notification(kId, code, h));
+        return sameMessages(notificationsFrom(h), expected);
     }
     static int count(HWND h, USHORT code) {
         int n = 0;
-        for (USHORT c : notes(h)) n += c == code;
+        for (const Received& r : notificationsFrom(h)) n += SHORT1FROMMP(r.mp1) == kId && SHORT2FROMMP(r.mp1) == code;
         return n;
     }
 
@@ -151,7 +150,7 @@ TEST_F(EntryField, TextLimitCutsWhatIsSetTypedOrPastedPastIt) {
     received().clear();
     WinSendMsg(h, EM_SETTEXTLIMIT, MPFROMSHORT(10), 0);
     EXPECT_EQ(text(h), std::string(10, 'x')) << "a lower limit cuts the text";
-    EXPECT_EQ(notes(h), std::vector<USHORT>{EN_CHANGE});
+    EXPECT_TRUE(notes(h, {EN_CHANGE}));
 
     WinSendMsg(h, EM_SETTEXTLIMIT, MPFROMSHORT(260), 0);
     WinSetWindowText(h, std::string(300, 'y').c_str());
@@ -166,7 +165,7 @@ TEST_F(EntryField, TextLimitCutsWhatIsSetTypedOrPastedPastIt) {
     input("key ctrl+v");
     EXPECT_EQ(text(h), "12345678ab");
     EXPECT_EQ(sel(h), std::make_pair(10, 10));
-    EXPECT_EQ(notes(h), (std::vector<USHORT>{EN_OVERFLOW, EN_CHANGE}));
+    EXPECT_TRUE(notes(h, {EN_OVERFLOW, EN_CHANGE}));
 
     setSel(h, 2, 4);
     input("key shift+Insert");
@@ -177,7 +176,7 @@ TEST_F(EntryField, TextLimitCutsWhatIsSetTypedOrPastedPastIt) {
     received().clear();
     input("type z");
     EXPECT_EQ(text(h), "12ab5678ab");
-    EXPECT_EQ(notes(h), std::vector<USHORT>{EN_OVERFLOW});
+    EXPECT_TRUE(notes(h, {EN_OVERFLOW}));
 }
 
 TEST_F(EntryField, LimitCountsCharactersNotBytes) {
@@ -280,7 +279,7 @@ TEST_F(EntryField, TypedCharactersBeyondU_FFFFArriveWhole) {
 TEST_F(EntryField, InsertKeyTogglesTheModeAndTellsTheOwner) {
     HWND h = focused(ES_MARGIN, "abc");
     input("key Insert");
-    EXPECT_EQ(notes(h), std::vector<USHORT>{EN_INSERTMODETOGGLE});
+    EXPECT_TRUE(notes(h, {EN_INSERTMODETOGGLE}));
     EXPECT_FALSE(WinSendMsg(h, EM_SETINSERTMODE, MPFROMSHORT(TRUE), 0)) << "answers the mode it was in: overwrite";
     EXPECT_TRUE(WinSendMsg(h, EM_SETINSERTMODE, MPFROMSHORT(TRUE), 0));
 }
@@ -461,10 +460,10 @@ TEST_F(EntryField, FocusSelectsTheWholeTextAndTellsTheOwner) {
     setSel(h, 2, 2);
     WinSetFocus(HWND_DESKTOP, h);
     EXPECT_EQ(sel(h), std::make_pair(0, 11));
-    EXPECT_EQ(notes(h), std::vector<USHORT>{EN_SETFOCUS});
+    EXPECT_TRUE(notes(h, {EN_SETFOCUS}));
     received().clear();
     WinSetFocus(HWND_DESKTOP, other);
-    EXPECT_EQ(notes(h), std::vector<USHORT>{EN_KILLFOCUS});
+    EXPECT_TRUE(notes(h, {EN_KILLFOCUS}));
     EXPECT_EQ(sel(h), std::make_pair(0, 11)) << "the selection stays, only hidden";
 }
 
@@ -569,7 +568,7 @@ TEST_F(EntryField, LongTextScrollsToKeepTheCaretInTheField) {
     received().clear();
     WinSendMsg(h, EM_SETFIRSTCHAR, MPFROMSHORT(3), 0);
     EXPECT_EQ(firstChar(h), 3);
-    EXPECT_EQ(notes(h), std::vector<USHORT>{EN_SCROLL});
+    EXPECT_TRUE(notes(h, {EN_SCROLL}));
 }
 
 TEST_F(EntryField, ShortTextNeverScrolls) {
@@ -666,7 +665,7 @@ TEST_F(EntryField, HintShowsInGreyOnlyWhileTheTextIsEmpty) {
     EXPECT_EQ(text(h), "");
     EXPECT_EQ(WinQueryWindowTextLength(h), 0);
     EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(h, EM_QUERYCHANGED, 0, 0)));
-    EXPECT_TRUE(notes(h).empty()) << "setting a hint is no change of the text";
+    EXPECT_TRUE(notes(h, {})) << "setting a hint is no change of the text";
 
     input("type x");
     EXPECT_EQ(countInField(h, grey), 0) << "the first character replaces the hint";

@@ -1,7 +1,7 @@
 // The file dialog: the names that the keyboard and the mouse choose in a scratch directory tree,
 // going into directories and out again, cancelling, names that it refuses and says so, what its
 // lists hold, where it stands and what it looks like.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <png.h>
 #include <sys/stat.h>
@@ -34,13 +34,7 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (onOpen) onOpen(WinQueryActiveWindow(HWND_DESKTOP));
         return 0;
     }
-    if (msg == WM_PAINT) {
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        GpiErase(hps);
-        WinEndPaint(hps);
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return ErasingWndProc(hwnd, msg, mp1, mp2);
 }
 
 std::string className(HWND hwnd) {

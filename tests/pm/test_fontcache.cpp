@@ -4,7 +4,7 @@
 #include "gpi/font.h"
 #include "gpi/fontcache.h"
 #include "gpi/fontmatch.h"
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <gtest/gtest.h>
 

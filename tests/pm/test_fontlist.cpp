@@ -15,7 +15,7 @@
 #include "gpi/fontlist.h"
 #include "gpi/ps.h"
 #include "gpi/region.h"
-#include "support.h"
+#include "tests/support/session.h"
 
 using namespace pm;
 
@@ -94,8 +94,6 @@ protected:
 
     HPS hps = 0;
 };
-
-TEST_F(FontList, RecordIsTheSizeProgramsAskWith) { EXPECT_EQ(sizeof(FONTMETRICS), 228u); }
 
 TEST_F(FontList, EachFaceHasTheSixScreenSizesOneOutlineAndItsOtherResolutionFonts) {
     std::set<LONG> matches;

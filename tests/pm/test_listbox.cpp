@@ -1,7 +1,7 @@
 // The list box: its items and the messages that keep them, the keys and clicks that move the
 // selection, type-ahead, scrolling that keeps the selection in view, what the owner is told, its
 // place in a dialog, and what it looks like on the screen.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <ostream>
 #include <string>
@@ -71,13 +71,7 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         notes.push_back(Note{SHORT2FROMMP(mp1), selectionOf(list), topOf(list)});
         return 0;
     }
-    if (msg == WM_PAINT) {
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        GpiErase(hps);
-        WinEndPaint(hps);
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return ErasingWndProc(hwnd, msg, mp1, mp2);
 }
 
 class ListBox : public Session {

@@ -1,6 +1,6 @@
 // The message box: the answers that keys and clicks give, modality over the owner, the end of the
 // program while it is up, the layout of its text, and what it looks like on the screen.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <algorithm>
 
@@ -63,16 +63,10 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DOWN:
         clicked.push_back(hwnd);
         break;
-    case WM_PAINT: {
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        GpiErase(hps);
-        WinEndPaint(hps);
-        return 0;
-    }
     default:
         break;
     }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return ErasingWndProc(hwnd, msg, mp1, mp2);
 }
 
 uint32_t red(uint32_t c) { return (c >> 16) & 0xFF; }

@@ -1,6 +1,6 @@
 // The scroll bar: what its owner is told for clicks, drags and keys, how it clamps what it is
 // set to, and where its thumb lands on the screen.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <ostream>
 #include <utility>
@@ -57,13 +57,7 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         charsAtOwner.push_back(SHORT2FROMMP(mp2));
         return kOwnerCharResult;
     }
-    if (msg == WM_PAINT) {
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        GpiErase(hps);
-        WinEndPaint(hps);
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return ErasingWndProc(hwnd, msg, mp1, mp2);
 }
 
 // Both bars are 200 pixels long and the usual thickness; their arrows are square, so the

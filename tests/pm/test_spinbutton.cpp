@@ -1,7 +1,7 @@
 // The spin button: values held within limits whatever is set, typed or spun, the wrap at the
 // ends, what typed text becomes when the value is asked for, what the owner is told, and how
 // the field and its arrows look on the screen.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <climits>
 #include <random>
@@ -106,23 +106,18 @@ protected:
         return false;
     }
 
-    // The notification codes the owner received from the control, in order.
-    std::vector<USHORT> notifications(HWND h) const {
-        std::vector<USHORT> codes;
-        for (const Received& r : receivedOnly(WM_CONTROL)) {
-            EXPECT_EQ(r.hwnd, parent);
-            if (HWNDFROMMP(r.mp2) != h) continue;
-            EXPECT_EQ(SHORT1FROMMP(r.mp1), pm::windowFromHandle(h)->id);
-            codes.push_back(SHORT2FROMMP(r.mp1));
-        }
-        return codes;
+    // The owner received exactly these notifications from the control, in order, and every
+    // notification went to the owner.
+    ::testing::AssertionResult notifications(HWND h, const std::vector<USHORT>& codes) const {
+        for (const Received& r : receivedOnly(WM_CONTROL)) EXPECT_EQ(r.hwnd, parent);
+        std::vector<Expected> expected;
+        for (USHORT code : codes) expected.push_back(notification(pm::windowFromHandle(h)->id, code, h));
+        return sameMessages(notificationsFrom(h), expected);
     }
 
     HWND parent = 0, spin = 0;
     int made = 0;
 };
-
-using Codes = std::vector<USHORT>;
 
 // --- values and limits ---------------------------------------------------------------------------
 
@@ -228,14 +223,14 @@ TEST_F(SpinButton, ArrowClicksSpinTakeTheFocusAndEndTheSpinOnRelease) {
     EXPECT_EQ(value(spin), 6);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), spin);
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u) << "the release lets go of the mouse";
-    EXPECT_EQ(notifications(spin), (Codes{SPBN_SETFOCUS, SPBN_UPARROW, SPBN_CHANGE, SPBN_ENDSPIN}));
+    EXPECT_TRUE(notifications(spin, {SPBN_SETFOCUS, SPBN_UPARROW, SPBN_CHANGE, SPBN_ENDSPIN}));
 
     received().clear();
     click(spin, down.x, down.y);
     click(spin, down.x, down.y + 3);
     EXPECT_EQ(value(spin), 4);
-    EXPECT_EQ(notifications(spin), (Codes{SPBN_DOWNARROW, SPBN_CHANGE, SPBN_ENDSPIN, SPBN_DOWNARROW, SPBN_CHANGE,
-                                          SPBN_ENDSPIN}));
+    EXPECT_TRUE(notifications(spin, {SPBN_DOWNARROW, SPBN_CHANGE, SPBN_ENDSPIN, SPBN_DOWNARROW, SPBN_CHANGE,
+                                     SPBN_ENDSPIN}));
 
     // The corners of the arrow column, and wrapping by the mouse.
     setValue(spin, 255);
@@ -248,7 +243,7 @@ TEST_F(SpinButton, ArrowClicksSpinTakeTheFocusAndEndTheSpinOnRelease) {
     received().clear();
     click(spin, 5, kCy / 2);
     EXPECT_EQ(value(spin), 255);
-    EXPECT_EQ(notifications(spin), Codes{});
+    EXPECT_TRUE(notifications(spin, {}));
 }
 
 TEST_F(SpinButton, KeysReportArrowChangeAndEndOfSpinAndFocusChanges) {
@@ -260,15 +255,15 @@ TEST_F(SpinButton, KeysReportArrowChangeAndEndOfSpinAndFocusChanges) {
     pump();
     EXPECT_EQ(value(spin), 15);
     WinSetFocus(HWND_DESKTOP, parent);
-    EXPECT_EQ(notifications(spin),
-              (Codes{SPBN_SETFOCUS, SPBN_UPARROW, SPBN_CHANGE, SPBN_ENDSPIN, SPBN_DOWNARROW, SPBN_CHANGE,
-                     SPBN_ENDSPIN, SPBN_UPARROW, SPBN_CHANGE, SPBN_ENDSPIN, SPBN_KILLFOCUS}));
+    EXPECT_TRUE(notifications(spin, {SPBN_SETFOCUS, SPBN_UPARROW, SPBN_CHANGE, SPBN_ENDSPIN, SPBN_DOWNARROW,
+                                     SPBN_CHANGE, SPBN_ENDSPIN, SPBN_UPARROW, SPBN_CHANGE, SPBN_ENDSPIN,
+                                     SPBN_KILLFOCUS}));
 
     // With nowhere to go the arrow is still reported, but no change.
     setLimits(spin, 7, 7);
     received().clear();
     sendKey(spin, VK_UP);
-    EXPECT_EQ(notifications(spin), (Codes{SPBN_UPARROW, SPBN_ENDSPIN}));
+    EXPECT_TRUE(notifications(spin, {SPBN_UPARROW, SPBN_ENDSPIN}));
 }
 
 TEST_F(SpinButton, FastSpinMultipliesOnlyTheStepOfARepeatedKey) {
@@ -389,7 +384,7 @@ TEST_F(SpinButton, LosingTheFocusTakesValidTextOverAndRestoresInvalidText) {
     WinSetFocus(HWND_DESKTOP, parent);
     EXPECT_EQ(value(spin), 77);
     EXPECT_EQ(text(spin), "77");
-    EXPECT_EQ(notifications(spin), (Codes{SPBN_CHANGE, SPBN_CHANGE, SPBN_CHANGE, SPBN_KILLFOCUS}))
+    EXPECT_TRUE(notifications(spin, {SPBN_CHANGE, SPBN_CHANGE, SPBN_CHANGE, SPBN_KILLFOCUS}))
         << "each typed digit, then the value taken over";
 
     WinSetFocus(HWND_DESKTOP, spin);

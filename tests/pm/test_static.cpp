@@ -1,6 +1,6 @@
 // The static control: where its text lands, which colours it takes from its dialog, the icon it
 // shows, and that it stays out of the keyboard's way.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <algorithm>
 #include <set>

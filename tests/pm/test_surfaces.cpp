@@ -1,7 +1,7 @@
 // Integrated displays: the top-level windows as desktop windows of their own, what the desktop
 // does with them coming back as moves, maximises, minimises, clicks and close requests, the damage
 // that a present is given; and the screen drawn larger by a whole factor.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 // scrolls. A frame's scroll bars move three lines a notch (Shift and a sideways roll scroll
 // sideways), a list box scrolls its items, a spin button steps; behind a modal window it does
 // nothing.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // The window core: creation order of a standard window, closing, the queue and painting,
 // scrolling, focus and menus, by the messages a window receives and by pixels on the screen.
-#include "support.h"
+#include "tests/support/session.h"
 
 #include "gpi/ps.h"
 #include "menu.h"
@@ -21,14 +21,7 @@ MRESULT EXPENTRY ClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         HWND frame = WinQueryWindow(hwnd, QW_PARENT);
         scrollBarsAtCreate = WinWindowFromID(frame, FID_VERTSCROLL) && WinWindowFromID(frame, FID_HORZSCROLL);
     }
-    received().push_back(Received{hwnd, msg, mp1, mp2});
-    if (msg == WM_PAINT) {
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        GpiErase(hps);
-        WinEndPaint(hps);
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return RecordingWndProc(hwnd, msg, mp1, mp2);
 }
 
 class Window : public Session {
@@ -52,13 +45,11 @@ protected:
 TEST_F(Window, StandardWindowSendsCreateInsideTheCallThenTheFirstSize) {
     createMain();
     ASSERT_TRUE(frame && client);
-    std::vector<ULONG> order;
+    std::vector<Received> order;
     for (size_t i = 0; i < receivedWhenCreateReturned; ++i)
-        if (received()[i].msg == WM_CREATE || received()[i].msg == WM_SIZE) order.push_back(received()[i].msg);
+        if (received()[i].msg == WM_CREATE || received()[i].msg == WM_SIZE) order.push_back(received()[i]);
     // Both before WinCreateStdWindow returned, and the size is the client's own.
-    ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(order[0], (ULONG)WM_CREATE);
-    EXPECT_EQ(order[1], (ULONG)WM_SIZE);
+    ASSERT_TRUE(sameMessages(order, {{WM_CREATE}, {WM_SIZE}}));
     EXPECT_TRUE(scrollBarsAtCreate) << "the frame controls exist when the client is created";
     RECTL rc;
     WinQueryWindowRect(client, &rc);
@@ -111,15 +102,12 @@ TEST_F(Window, PaintComesOnlyWhenTheQueueIsEmpty) {
     WinPostMsg(client, WM_USER, 0, 0);
     WinPostMsg(client, WM_USER + 1, 0, 0);
     settle();
-    std::vector<ULONG> order;
-    for (const Received& r : received())
-        if (r.hwnd == client) order.push_back(r.msg);
-    EXPECT_EQ(order, (std::vector<ULONG>{WM_USER, WM_USER + 1, WM_PAINT}));
+    EXPECT_TRUE(sameMessages(receivedWhere([&](const Received& r) { return r.hwnd == client; }),
+                             {{WM_USER}, {WM_USER + 1}, {WM_PAINT}}));
     // WinSendMsg does not go through the queue at all.
     received().clear();
     WinSendMsg(client, WM_USER + 2, 0, 0);
-    ASSERT_EQ(received().size(), 1u);
-    EXPECT_EQ(received()[0].msg, (ULONG)WM_USER + 2);
+    EXPECT_TRUE(sameMessages(received(), {{WM_USER + 2, std::nullopt, std::nullopt, kSent}}));
 }
 
 TEST_F(Window, MaximisedFrameFillsTheScreenWithItsControlsWhereTheyBelong) {
@@ -232,7 +220,7 @@ MRESULT EXPENTRY StripesProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg != WM_PAINT) return RecordingWndProc(hwnd, msg, mp1, mp2);
     RECTL paint;
     HPS hps = WinBeginPaint(hwnd, 0, &paint);
-    received().push_back(Received{hwnd, WM_PAINT, MPFROMLONG(paint.yBottom), MPFROMLONG(paint.yTop)});
+    record(hwnd, WM_PAINT, MPFROMLONG(paint.yBottom), MPFROMLONG(paint.yTop));
     // Each row y gets its own colour, so that a move shows in the pixels.
     for (LONG y = paint.yBottom; y < paint.yTop; ++y) {
         RECTL row{0, y, 100, y + 1};

@@ -4,7 +4,7 @@
 // only SAVE changes, and only where a value was changed.
 //
 // Ids are typed here as plain numbers, so that a slip in resources/resources.h shows too.
-#include "pm/support.h"
+#include "tests/support/session.h"
 
 #include <cstring>
 #include <functional>
@@ -111,17 +111,17 @@ std::string clickOn(HWND dlg, USHORT id, double fx = 0.5, double fy = 0.5, LONG 
 
 // The index of a key in the file's order.
 LONG indexOf(const std::string& key) {
-    const std::vector<KEYLINE>& keys = configkeys();
+    const std::vector<KeyLine>& keys = configKeys();
     for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i].key == key) return (LONG)i;
     ADD_FAILURE() << "no key " << key;
     return -1;
 }
 
-const KEYLINE& lineOf(const std::string& key) {
-    const KEYLINE* line = findkey(key);
+const KeyLine& lineOf(const std::string& key) {
+    const KeyLine* line = findKey(key);
     EXPECT_NE(line, nullptr) << key;
-    return line ? *line : configkeys()[0];
+    return line ? *line : configKeys()[0];
 }
 
 // A list item split at its first "=": the key before the blanks, the column of the "=", and what
@@ -144,7 +144,7 @@ std::string shownValue(const std::string& text) { return splitItem(text).rest; }
 
 // The setting set from text as a file would hold it; the test fails where it is not taken whole.
 void set(kiv_struct* record, const std::string& key, const std::string& text) {
-    EXPECT_EQ(putvalue(record, lineOf(key), text, nullptr), FIT_EXACT) << key << " = " << text;
+    EXPECT_EQ(putValue(record, lineOf(key), text, nullptr), FIT_EXACT) << key << " = " << text;
 }
 
 // The characters of UTF-8 text, as an entry field counts them.
@@ -161,7 +161,7 @@ protected:
     void SetUp() override {
         Session::SetUp();
         std::memset(&test, 0, sizeof test);
-        keptlines = KEPTLINES();
+        keptLines = KeptLines();
         watch = Watch{};
         WinRegisterClass(hab, "ALLPROBE", ProbeProc, 0, 0);
         watch.probe = WinCreateWindow(HWND_DESKTOP, "ALLPROBE", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 9, 0, 0);
@@ -174,7 +174,7 @@ protected:
     }
     void TearDown() override {
         pm::messageBoxShown = nullptr;
-        keptlines = KEPTLINES();
+        keptLines = KeptLines();
         // A dialog that a failed test left open is destroyed with the session, through AllProc.
         Session::TearDown();
         watch = Watch{};
@@ -202,18 +202,18 @@ protected:
 // Every key line, in the file's order, with the record's value in a column after its key: each
 // kind, numbers of the whole range, numbers without a value and code page 437 texts shown as UTF-8.
 TEST_F(AllSettings, ListHoldsEveryKeyInTheFilesOrderWithTheRecordsValues) {
-    const std::vector<KEYLINE>& keys = configkeys();
+    const std::vector<KeyLine>& keys = configKeys();
     std::vector<std::string> shown;  // what each item is to show after its "="
     for (size_t i = 0; i < keys.size(); ++i) {
-        const KEYLINE& line = keys[i];
+        const KeyLine& line = keys[i];
         std::string text, utf8;
         if (line.kind == KEY_FLAG) {
             text = utf8 = i % 2 ? "YES" : "NO";
         } else if (line.kind == KEY_NUMBER) {
-            if (line.valueslot < 0 || i % 3)
+            if (line.valueSlot < 0 || i % 3)
                 text = utf8 = std::to_string(line.lower + (LONG)((i * 7) % ((int64_t)line.upper - line.lower + 1)));
         } else {
-            text = ("v" + std::to_string(i)).substr(0, line.textsize - 2) + "\x82";  // é
+            text = ("v" + std::to_string(i)).substr(0, line.textSize - 2) + "\x82";  // é
             utf8 = text.substr(0, text.size() - 1) + "\xC3\xA9";
         }
         set(&test, line.key, text);
@@ -240,11 +240,11 @@ TEST_F(AllSettings, ListHoldsEveryKeyInTheFilesOrderWithTheRecordsValues) {
 // The lines that a file held for keys that the program does not use follow, marked, with what they
 // are; Edit on one says why it cannot be edited here, and nothing changes.
 TEST_F(AllSettings, LinesKeptButNotUsedFollowMarkedAndAreNotEdited) {
-    keptlines.unknown = {"; an old comment", "OldKey = 12", "   ", "MaxBrthTries\t=  9 ", "not a key line"};
-    const KEPTLINES keptBefore = keptlines;
+    keptLines.unknown = {"; an old comment", "OldKey = 12", "   ", "MaxBrthTries\t=  9 ", "not a key line"};
+    const KeptLines keptBefore = keptLines;
     set(&test, "MaxBrthTries", "4");
     const kiv_struct before = test;
-    const size_t n = configkeys().size();
+    const size_t n = configKeys().size();
     struct Case {
         const char* find;
         LONG index;
@@ -281,7 +281,7 @@ TEST_F(AllSettings, LinesKeptButNotUsedFollowMarkedAndAreNotEdited) {
         ASSERT_EQ(watch.boxes.size(), 1u);
         EXPECT_NE(watch.boxes[0].find("kept as it stands"), std::string::npos) << watch.boxes[0];
         EXPECT_TRUE(sameRecord(test, before));
-        EXPECT_EQ(keptlines.unknown, keptBefore.unknown);
+        EXPECT_EQ(keptLines.unknown, keptBefore.unknown);
     }
 }
 
@@ -352,7 +352,7 @@ TEST_F(AllSettings, OpensOnFindWithTheFirstSettingAndDownGoesOnToTheList) {
     show("key Down Down\nkey Escape");
     EXPECT_EQ(openFocus, kFind);
     EXPECT_EQ(openSelected, 0);
-    EXPECT_EQ(openMeaning, configkeys()[0].meaning);
+    EXPECT_EQ(openMeaning, configKeys()[0].meaning);
     EXPECT_EQ(endFocus, kList);
     EXPECT_EQ(endSelected, 1);
 }
@@ -437,9 +437,9 @@ TEST_F(AllSettings, KeyboardAloneFindsEditsAndSaves) {
         };
         show(std::string("type ") + c.find + "\nkey Return\n" + c.input + "\nkey Return\nkey alt+s");
         EXPECT_EQ(watch.edited, std::vector<std::string>{c.key});
-        EXPECT_EQ(shownValue(itemAtSave), cp437toutf8(c.stored)) << "the list shows it before SAVE";
-        EXPECT_EQ(valuetext(&test, lineOf(c.key)), c.stored);
-        EXPECT_EQ(hasvalue(&test, lineOf(c.key)), !c.stored.empty()) << "an empty value leaves none";
+        EXPECT_EQ(shownValue(itemAtSave), cp437ToUtf8(c.stored)) << "the list shows it before SAVE";
+        EXPECT_EQ(valueText(&test, lineOf(c.key)), c.stored);
+        EXPECT_EQ(hasValue(&test, lineOf(c.key)), !c.stored.empty()) << "an empty value leaves none";
         EXPECT_TRUE(sameRecord(test, expected)) << "that setting and nothing else";
     }
 }
@@ -473,7 +473,7 @@ TEST_F(AllSettings, MouseAloneSelectsEditsAndSaves) {
         };
         show();
         EXPECT_EQ(watch.edited, std::vector<std::string>{c.key});
-        EXPECT_TRUE(sameRecord(test, expected)) << valuetext(&test, lineOf(c.key));
+        EXPECT_TRUE(sameRecord(test, expected)) << valueText(&test, lineOf(c.key));
     }
 }
 
@@ -520,7 +520,7 @@ TEST_F(AllSettings, RefusedValueKeepsEditSettingOpenAndChangesNothing) {
             ASSERT_EQ(watch.boxes.size(), 1u) << "one refusal";
             EXPECT_EQ(watch.boxes[0].rfind(c.told, 0), 0u) << watch.boxes[0];
             EXPECT_EQ(watch.edited.size(), 1u) << "one Edit Setting all along";
-            EXPECT_EQ(shownValue(itemAtSave), cp437toutf8(valuetext(&expected, lineOf(c.key))));
+            EXPECT_EQ(shownValue(itemAtSave), cp437ToUtf8(valueText(&expected, lineOf(c.key))));
             EXPECT_TRUE(sameRecord(test, expected));
         }
 }

@@ -1,6 +1,6 @@
 // The font helpers: the survey of the public fonts on lists made for each test, the logical fonts
 // created from what it found, and both on the window system's own list.
-#include "pm/support.h"
+#include "tests/support/session.h"
 
 #include <cstring>
 #include <set>
@@ -58,7 +58,6 @@ TEST_F(EasyFont, TablesAsTheViewerKnowsThem) {
     for (int i = 0; i < EZF_FACES; ++i) EXPECT_STREQ(szFacename[i], faces[i]) << i;
     const LONG sizes[] = {80, 100, 120, 140, 180, 240};
     for (int i = 0; i < EZF_SIZES; ++i) EXPECT_EQ(iFontSize[i], sizes[i]) << i;
-    EXPECT_EQ(sizeof(FONTMETRICS), 228u);
 }
 
 TEST_F(EasyFont, FacesWithoutFontsAreSkippedWithoutCopying) {

@@ -1,7 +1,7 @@
 // The main window's commands beyond opening, saving and the dialogs: where Help > Instructions
 // looks, View KIV Log, the items that answer with what this version does instead, and the file
 // named on the command line.
-#include "program/main_window.h"
+#include "program/main_window_session.h"
 
 #include <cerrno>
 #include <climits>

@@ -3,7 +3,7 @@
 // back, and the path that the new-file dialog proposes and stores.
 //
 // Ids are typed here as plain numbers, so that a slip in resources/resources.h shows too.
-#include "pm/support.h"
+#include "tests/support/session.h"
 
 #include <algorithm>
 #include <climits>
@@ -441,7 +441,7 @@ void fillUnboundFields(kiv_struct* k) {
 // has one.
 void setCount(kiv_struct* k, const SpinButton& s, LONG value) {
     k->*s.field = value;
-    if (s.id == 351) k->valueset[findkey("CreateErrorDialogs")->valueslot] = 1;
+    if (s.id == 351) k->valueSet[findKey("CreateErrorDialogs")->valueSlot] = 1;
 }
 
 // A record with every flag set and a count in every spin button's field.
@@ -739,7 +739,7 @@ TEST_F(ExtendedDialog, ShowsEveryTextSettingAndNothingForOneWithoutAValue) {
         SCOPED_TRACE(c.what);
         std::memset(&test, 0, sizeof test);
         if (c.set) {
-            for (const TextField& f : kTextFields) ASSERT_EQ(putvalue(&test, *findkey(f.key), f.stored, nullptr), FIT_EXACT);
+            for (const TextField& f : kTextFields) ASSERT_EQ(putValue(&test, *findKey(f.key), f.stored, nullptr), FIT_EXACT);
         }
         spy.opened = [&](HWND dlg) {
             for (const TextField& f : kTextFields)
@@ -756,12 +756,12 @@ TEST_F(ExtendedDialog, ShowsEveryTextSettingAndNothingForOneWithoutAValue) {
 TEST_F(ExtendedDialog, SaveStoresWhatWasTypedEachWithinItsSetting) {
     test.LogType = 7;
     std::strcpy(test.MenuToCallWhenQuit, "QUITMENU");
-    putvalue(&test, *findkey("LoGroup"), "12", nullptr);
+    putValue(&test, *findKey("LoGroup"), "12", nullptr);
     std::string input = "type ABCDEFGHIJKLMNOPQRSTUVWXYZ\n";
     for (size_t i = 1; i < std::size(kTextFields); ++i) input += std::string("key Tab\ntype ") + kTextFields[i].typed + "\n";
     kiv_struct expected = test;
-    for (const TextField& f : kTextFields) putvalue(&expected, *findkey(f.key), f.stored, nullptr);
-    putvalue(&expected, *findkey("DateFormat"), "ABCDEFGHIJKLMNOPQRS", nullptr);
+    for (const TextField& f : kTextFields) putValue(&expected, *findKey(f.key), f.stored, nullptr);
+    putValue(&expected, *findKey("DateFormat"), "ABCDEFGHIJKLMNOPQRS", nullptr);
     spy.opened = [&](HWND dlg) { script(input + clickOn(dlg, 1126)); };
     show(DisplayConfig2);
     ASSERT_EQ(spy.seen.size(), 1u);
@@ -826,7 +826,7 @@ TEST_F(ExtendedDialog, OnlyWhatWasTypedIsTakenAndOnlySaveTakesIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::memset(&test, 0, sizeof test);
-        putvalue(&test, *findkey("CountryPhoneCode"), "+007", nullptr);
+        putValue(&test, *findKey("CountryPhoneCode"), "+007", nullptr);
         strcpy(test.DefaultAreaCode, "603");
         const kiv_struct before = test;
         spy.opened = [&](HWND dlg) { script(c.input(dlg)); };

@@ -1,6 +1,6 @@
 // File > Save: the configuration file written at the current path, and a save that cannot be
 // done reported in a message box while the program, the record and the path go on unchanged.
-#include "mainwindow.h"
+#include "program/main_window_session.h"
 
 #include <cstring>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // The operator's settings survive: a configuration file that is opened gives its settings to the
 // record, and nothing is replaced or dropped without a question: not a file whose settings were
 // never read, not a file that changed since, not changes that were not saved.
-#include "mainwindow.h"
+#include "program/main_window_session.h"
 
 #include <stdexcept>
 #include <unistd.h>
@@ -82,7 +82,7 @@ protected:
     // The record and the save path as at start-up again, for whatever runs the program next.
     void TearDown() override {
         std::memset(&test, 0, sizeof test);
-        std::memset(&savedtest, 0, sizeof savedtest);
+        std::memset(&savedConfig, 0, sizeof savedConfig);
         std::memset(filename, 0, sizeof filename);
         MainWindow::TearDown();
     }
@@ -196,7 +196,7 @@ TEST_F(Settings, OpenTakesTheSettingsOfAConfigurationAndKeepsItsOtherValues) {
           "LoGroup = 7\n"
           "Colour = blue\n");
     test.MaxBrthTries = 3;
-    std::memcpy(&savedtest, &test, sizeof test);  // as if read or saved: nothing unsaved
+    std::memcpy(&savedConfig, &test, sizeof test);  // as if read or saved: nothing unsaved
     watchReport();
     open(path, "key Return");  // the report of the lines not taken
 
@@ -229,7 +229,7 @@ TEST_F(Settings, OpenAsksBeforeReplacingUnsavedChanges) {
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         std::memset(&test, 0, sizeof test);
-        std::memset(&savedtest, 0, sizeof savedtest);
+        std::memset(&savedConfig, 0, sizeof savedConfig);
         test.EnablePassCheck = 1;  // a change not saved
         open(path, yes ? kYes : kNo);
         std::vector<ShownBox> shown = boxes();
@@ -261,7 +261,7 @@ TEST_F(Settings, OpenAfterAnotherConfigurationTakesOnlyTheSecondFilesSettings) {
 
     kiv_struct expected;
     std::memset(&expected, 0, sizeof expected);
-    ASSERT_EQ(putvalue(&expected, *findkey("MaxNameTries"), "4", nullptr), FIT_EXACT);
+    ASSERT_EQ(putValue(&expected, *findKey("MaxNameTries"), "4", nullptr), FIT_EXACT);
     EXPECT_EQ(std::memcmp(&test, &expected, sizeof test), 0) << "a new configuration with b.cfg's one setting";
     command(IDM_SAVE);
     EXPECT_TRUE(boxes().empty());
@@ -351,7 +351,7 @@ TEST_F(Settings, ClosingWithUnsavedChangesAsks) {
         SCOPED_TRACE(c.what);
         unlink(path.c_str());
         std::memset(&test, 0, sizeof test);
-        std::memset(&savedtest, 0, sizeof savedtest);
+        std::memset(&savedConfig, 0, sizeof savedConfig);
         std::strcpy(filename, c.withPath ? path.c_str() : "");
         test.LockOutFailedUsr = c.changed ? 1 : 0;
         quitSeen = false;
@@ -391,9 +391,9 @@ TEST_F(LoadReport, FitsTheScreenListsEveryProblemAndCloses) {
     std::string text = "Colour = caf\x82\n";  // code page 437, as the file's texts are
     for (int i = 1; i <= 250; ++i) text += "Unknown" + std::to_string(i) + " = value\n";
     text += "EnableBrthCheck = YES\n";
-    CONFIGREADING reading;
+    ConfigReading reading;
     ASSERT_TRUE(ConfigIn(text.data(), text.size(), &reading));
-    ASSERT_EQ(reading.problemcount, 251u);
+    ASSERT_EQ(reading.problemCount, 251u);
 
     std::string longPath = "/srv";
     for (int i = 0; i < 12; ++i) longPath += "/board-folder-" + std::to_string(i);
@@ -432,7 +432,7 @@ TEST_F(LoadReport, FitsTheScreenListsEveryProblemAndCloses) {
 
         ASSERT_EQ(report.items.size(), (size_t)MAXPROBLEMS + 1);
         EXPECT_EQ(report.items[0], "Line 1: Colour = caf\xC3\xA9 (not a key of this configuration: kept, but not used)");
-        for (size_t i = 1; i < MAXPROBLEMS; ++i) ASSERT_EQ(report.items[i], describeproblem(reading.problems[i]));
+        for (size_t i = 1; i < MAXPROBLEMS; ++i) ASSERT_EQ(report.items[i], describeProblem(reading.problems[i]));
         EXPECT_EQ(report.items.back(), "and 51 more.");
 
         if (c.path == longPath) {

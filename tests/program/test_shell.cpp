@@ -1,6 +1,6 @@
 // The main window: its menu bar as the operator sees it and uses it, the client window's dispatch,
 // and main from start to the end of the message loop.
-#include "pm/support.h"
+#include "tests/support/session.h"
 
 #include <fstream>
 #include <unistd.h>

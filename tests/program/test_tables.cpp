@@ -4,7 +4,7 @@
 // 800 x 600 with nothing cut off or covered.
 //
 // Ids are typed here as plain numbers, so that a slip in resources/resources.h shows too.
-#include "pm/support.h"
+#include "tests/support/session.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,7 +28,7 @@ char gTitle[] = "KiV Configurator ver .170a";
 // A dialog as the tests drive it: its fields in the file's order, each with its setting.
 struct Cell {
     USHORT id;
-    const KEYLINE* line;
+    const KeyLine* line;
 };
 struct GridDialog {
     const char* caption;
@@ -41,7 +41,7 @@ const GridDialog& callClasses() {
     static const GridDialog dialog = [] {
         GridDialog d{"Call Classes", DisplayCallClasses, 1281, 1282, 1283, {}};
         for (int c = 0; c < CGROUPCLASSES; ++c)
-            for (int f = 0; f < CGROUPFIELDS; ++f) d.cells.push_back(Cell{(USHORT)(1201 + 13 * c + f), &groupkey(c, f)});
+            for (int f = 0; f < CGROUPFIELDS; ++f) d.cells.push_back(Cell{(USHORT)(1201 + 13 * c + f), &groupKey(c, f)});
         return d;
     }();
     return dialog;
@@ -50,7 +50,7 @@ const GridDialog& callClasses() {
 const GridDialog& timeTables() {
     static const GridDialog dialog = [] {
         GridDialog d{"Time Tables", DisplayTimeTables, 1321, 1322, 1323, {}};
-        for (int t = 0; t < CDAYTABLES; ++t) d.cells.push_back(Cell{(USHORT)(1301 + t), &daykey(t)});
+        for (int t = 0; t < CDAYTABLES; ++t) d.cells.push_back(Cell{(USHORT)(1301 + t), &dayKey(t)});
         return d;
     }();
     return dialog;
@@ -129,8 +129,8 @@ kiv_struct emptyRecord() {
 }
 
 // The record with one setting put as a file holds it (code page 437).
-kiv_struct with(kiv_struct k, const KEYLINE& line, const std::string& text) {
-    EXPECT_EQ(putvalue(&k, line, text, nullptr), FIT_EXACT) << line.key << " = " << text;
+kiv_struct with(kiv_struct k, const KeyLine& line, const std::string& text) {
+    EXPECT_EQ(putValue(&k, line, text, nullptr), FIT_EXACT) << line.key << " = " << text;
     return k;
 }
 
@@ -250,7 +250,7 @@ TEST_F(TableDialogs, KeyboardAloneTabsToAFieldTypesAndSaves) {
         test = with(with(emptyRecord(), *c.dialog.cells[c.cell ? 0 : 1].line, "1"), *cell.line, c.before);
         const kiv_struct expected = with(test, *cell.line, c.stored);
         EXPECT_FALSE(run(c.dialog, [&](HWND) { act(c.keys); })) << "the dialog ended";
-        EXPECT_TRUE(sameRecord(test, expected)) << cell.line->key << " = " << valuetext(&test, *cell.line);
+        EXPECT_TRUE(sameRecord(test, expected)) << cell.line->key << " = " << valueText(&test, *cell.line);
     }
 }
 
@@ -281,8 +281,8 @@ TEST_F(TableDialogs, MouseAloneClicksAFieldTypesAndClicksSave) {
 // holds one, a table with bytes after its end, a table that starts with blanks, a number written
 // otherwise than the program writes it. Taken back from their fields, each would change.
 kiv_struct oddRecord() {
-    kiv_struct k = with(emptyRecord(), *findkey("LDFlags1"), "-1");
-    k = with(k, *findkey("InMaxBank"), "+007");
+    kiv_struct k = with(emptyRecord(), *findKey("LDFlags1"), "-1");
+    k = with(k, *findKey("InMaxBank"), "+007");
     k.LoGroup = 5;  // without a value: its slot is 0
     std::memcpy(k.Monday1, "0800\0stale", 11);
     std::strcpy(k.Tuesday2, "  0900-1000");
@@ -487,9 +487,9 @@ TEST_F(CallClassesDialog, NumberThatDoesNotFitIsRefusedNamingItsCellAndNothingIs
         SCOPED_TRACE(c.typed);
         const int index = 13 * c.groupclass + c.field;
         const USHORT id = (USHORT)(1201 + index);
-        const KEYLINE& line = groupkey(c.groupclass, c.field);
+        const KeyLine& line = groupKey(c.groupclass, c.field);
         const int otherIndex = c.groupclass == 5 ? 3 : 68;  // LoSecLevel1, or UnSecLevel1
-        const KEYLINE& other = *callClasses().cells[otherIndex].line;
+        const KeyLine& other = *callClasses().cells[otherIndex].line;
         test = emptyRecord();
         told.clear();
         EXPECT_FALSE(run(callClasses(), [&](HWND dlg) {
@@ -545,7 +545,7 @@ TEST_F(TimeTablesDialog, CharacterOutsideCodePage437IsRefusedNamingItsTable) {
             EXPECT_TRUE(sameRecord(test, emptyRecord())) << "nothing stored";
             act("key BackSpace Return");
         }));
-        EXPECT_TRUE(sameRecord(test, with(emptyRecord(), daykey(0), "0700"))) << "the emptied field is as it was";
+        EXPECT_TRUE(sameRecord(test, with(emptyRecord(), dayKey(0), "0700"))) << "the emptied field is as it was";
     }
 }
 

@@ -4,7 +4,7 @@
 //
 // The expected rows are typed here on their own, ids and styles as plain numbers, so that a slip
 // in resources/dialogs.cpp or in the names of resources/resources.h shows as a difference.
-#include "pm/support.h"
+#include "tests/support/session.h"
 
 #include <algorithm>
 #include <cctype>

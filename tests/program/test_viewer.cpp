@@ -1,6 +1,6 @@
 // The text view of the main window: its scroll ranges and positions, painting only the lines that
 // need it, the keys and the scroll bars, and the Instructions command.
-#include "program/main_window.h"
+#include "program/main_window_session.h"
 
 #include <algorithm>
 #include <cstdint>

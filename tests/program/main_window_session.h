@@ -1,9 +1,9 @@
-// mainwindow.h - the program's main window on the headless screen, as main creates it, for the
-// tests of its commands; and what the message boxes that come up say.
-#ifndef KIV_TESTS_MAINWINDOW_H
-#define KIV_TESTS_MAINWINDOW_H
-
-#include "program/main_window.h"
+// main_window_session.h - the program's main window on the headless screen, created as main
+// creates it with the About box that greets the operator answered (MainWindowSession); and, for
+// the tests of its commands, that window in a scratch folder with the record as at start-up and
+// what the message boxes that come up say (kivtest::MainWindow).
+#ifndef KIV_TESTS_MAIN_WINDOW_SESSION_H
+#define KIV_TESTS_MAIN_WINDOW_SESSION_H
 
 #include <cstring>
 #include <fstream>
@@ -17,7 +17,23 @@
 #include "model/path.h"
 #include "msgbox.h"
 #include "resources/resources.h"
+#include "shell/mainwindow.h"
 #include "shell/settings.h"
+#include "tests/support/session.h"
+
+class MainWindowSession : public pmtest::Session {
+protected:
+    void openMainWindow() {
+        WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
+        WinLoadString(hab, 0, ID_RESOURCE, sizeof szTitle, szTitle);
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
+                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
+        script("key Return");  // the About box
+        hWndFrame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "CLIENT", szTitle, 0, 0,
+                                       ID_RESOURCE, &hWndClient);
+        pump();
+    }
+};
 
 namespace kivtest {
 
@@ -42,9 +58,9 @@ protected:
         char tmpl[] = "/tmp/kivconfig-main-XXXXXX";
         dir = mkdtemp(tmpl);
         std::memset(&test, 0, sizeof test);
-        std::memset(&savedtest, 0, sizeof savedtest);
+        std::memset(&savedConfig, 0, sizeof savedConfig);
         std::memset(filename, 0, sizeof filename);
-        keptlines = KEPTLINES();
+        keptLines = KeptLines();
         argtest = programArgs;
         openMainWindow();
         shownBoxes().clear();
@@ -52,7 +68,7 @@ protected:
     }
     void TearDown() override {
         pm::messageBoxShown = nullptr;
-        keptlines = KEPTLINES();
+        keptLines = KeptLines();
         std::system(("rm -rf '" + dir + "'").c_str());
         Session::TearDown();
     }

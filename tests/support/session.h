@@ -1,7 +1,8 @@
-// support.h - what the window-system tests share: a session on the headless display, scripted
-// input, pixel probes in screen coordinates, and a recorder of the messages a window receives.
-#ifndef PM_TEST_SUPPORT_H
-#define PM_TEST_SUPPORT_H
+// session.h - what the window-system and program tests share: a session on the headless display,
+// scripted input, pixel probes in screen coordinates, scoped environment variables and scratch
+// folders; with it the recorder of the messages a window receives (messages.h).
+#ifndef KIV_TEST_SUPPORT_SESSION_H
+#define KIV_TEST_SUPPORT_SESSION_H
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,11 @@
 
 #include "display/headless/headless.h"
 #include "display/headless/script.h"
-#include "pm.h"
 #include "gpi/screen.h"
+#include "pm.h"
+#include "tests/support/loop.h"
+#include "tests/support/messages.h"
+#include "tests/support/owner.h"
 #include "window.h"
 
 namespace pmtest {
@@ -55,9 +59,8 @@ protected:
 
     // Dispatches until WM_QUIT; false when the input ran out first.
     bool runUntilQuit() {
-        QMSG q;
         try {
-            while (WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+            dispatchUntilQuit(hab);
         } catch (const std::runtime_error&) {
             return false;
         }
@@ -66,9 +69,8 @@ protected:
 
     // Delivers all queued input and dispatches what it causes, then settles.
     void pump() {
-        QMSG q;
         try {
-            while (display().pending() > 0 && WinGetMsg(hab, &q, 0, 0, 0)) WinDispatchMsg(hab, &q);
+            deliverInput(hab, display());
         } catch (const std::runtime_error&) {
             // The last input caused nothing to dispatch: all of it has been delivered.
         }
@@ -77,14 +79,7 @@ protected:
 
     // Dispatches everything that is queued or waiting to be painted, without waiting for input.
     void settle() {
-        QMSG q;
-        while (WinPeekMsg(hab, &q, 0, 0, 0, PM_REMOVE)) {
-            if (q.msg == WM_QUIT) {
-                quitSeen = true;
-                continue;
-            }
-            WinDispatchMsg(hab, &q);
-        }
+        if (pmtest::settle(hab)) quitSeen = true;
     }
 
     // The colour at screen point (x, y), origin at the bottom left.
@@ -98,36 +93,6 @@ protected:
     bool quitSeen = false;
     void (*savedHandler)() = nullptr;
 };
-
-struct Received {
-    HWND hwnd;
-    ULONG msg;
-    MPARAM mp1, mp2;
-};
-
-// The messages that windows of a recording class received, in order.
-inline std::vector<Received>& received() {
-    static std::vector<Received> r;
-    return r;
-}
-
-inline MRESULT EXPENTRY RecordingWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    received().push_back(Received{hwnd, msg, mp1, mp2});
-    if (msg == WM_PAINT) {
-        HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        GpiErase(hps);
-        WinEndPaint(hps);
-        return 0;
-    }
-    return WinDefWindowProc(hwnd, msg, mp1, mp2);
-}
-
-inline std::vector<Received> receivedOnly(ULONG msg) {
-    std::vector<Received> out;
-    for (const Received& r : received())
-        if (r.msg == msg) out.push_back(r);
-    return out;
-}
 
 // Sets or unsets an environment variable for one test and puts the old value back.
 class ScopedEnv {
