@@ -11,7 +11,7 @@ packages=(
   openbox wmctrl x11-utils x11-xkb-utils xclip tk zenity time weston libdecor-0-plugin-1-cairo
   desktop-file-utils appstream dpkg-dev groff-base
   tigervnc-viewer tigervnc-tools chromium imagemagick
-  clang libclang-rt-14-dev bubblewrap
+  clang libclang-rt-14-dev clang-format clang-tidy bubblewrap
   dbus-x11 xauth
 )
 
