@@ -79,7 +79,12 @@ void BM_StartUpToFirstPaintedScreen(benchmark::State& state) {
     // What the first screen drew; nothing is rasterised ahead of use.
     state.counters["glyphs_rasterised"] = (double)glyphs;
 }
-BENCHMARK(BM_StartUpToFirstPaintedScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartUpToFirstPaintedScreen)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

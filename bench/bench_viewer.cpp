@@ -70,8 +70,8 @@ void BM_LoadFile(benchmark::State& state) {
     const std::string& path = logFile((int)state.range(0));
     for (auto _ : state) loadMs(path, state);
     state.SetBytesProcessed(state.iterations() * sizeOf(path));
-    state.counters["per_MB"] =
-        benchmark::Counter((double)state.iterations() * (double)sizeOf(path) / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_MB"] = benchmark::Counter((double)state.iterations() * (double)sizeOf(path) / 1e6,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["lines"] = (double)TotalLines;
 }
 BENCHMARK(BM_LoadFile)->Arg(1)->Arg(10)->Arg(100)->Arg(256)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -116,7 +116,10 @@ void BM_LoadAgainstPeer100MB(benchmark::State& state) {
     state.counters["peer_ms"] = theirs / (double)state.iterations();
     state.counters["load_over_peer"] = ours / theirs;
 }
-BENCHMARK(BM_LoadAgainstPeer100MB)->DenseRange(0, (int)std::size(kPeers) - 1)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAgainstPeer100MB)
+    ->DenseRange(0, (int)std::size(kPeers) - 1)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 // The peak of the resident set since it was last reset, in bytes.
 long peakResident() {
@@ -212,7 +215,10 @@ BENCHMARK_DEFINE_F(MainWindow, ThumbToBottom)(benchmark::State& state) {
     }
     state.counters["lines_painted"] = (double)cLinesPainted;
 }
-BENCHMARK_REGISTER_F(MainWindow, ThumbToBottom)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_REGISTER_F(MainWindow, ThumbToBottom)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 BENCHMARK_DEFINE_F(MainWindow, FullRepaint)(benchmark::State& state) {
     for (auto _ : state) {
@@ -221,7 +227,10 @@ BENCHMARK_DEFINE_F(MainWindow, FullRepaint)(benchmark::State& state) {
     }
     state.counters["lines_painted"] = (double)cLinesPainted;
 }
-BENCHMARK_REGISTER_F(MainWindow, FullRepaint)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_REGISTER_F(MainWindow, FullRepaint)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

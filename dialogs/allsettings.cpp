@@ -171,7 +171,8 @@ static MRESULT EXPENTRY EditSettingDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
         CenterDialog(hWnd);
         WinSetDlgItemText(hWnd, IDC_EDITSETTING_KEY, line.key.c_str());
         WinSetDlgItemText(hWnd, IDC_EDITSETTING_MEANING, line.meaning.c_str());
-        WinSetDlgItemText(hWnd, IDC_EDITSETTING_TAKES, (WhatSettingTakes(line) + (line.kind == KEY_TEXT ? ", in code page 437" : "")).c_str());
+        WinSetDlgItemText(hWnd, IDC_EDITSETTING_TAKES,
+                          (WhatSettingTakes(line) + (line.kind == KEY_TEXT ? ", in code page 437" : "")).c_str());
         ShowSetting(hWnd, IDC_EDITSETTING_VALUE, editing->record, line);
         editShown = FieldText(hWnd, IDC_EDITSETTING_VALUE);
         // Typing replaces the value at once.
@@ -179,9 +180,7 @@ static MRESULT EXPENTRY EditSettingDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
         mReturn = MRFROMSHORT(TRUE);  // the focus is set
         break;
     }
-    case WM_PAINT:
-        PaintDialog(hWnd, IDC_EDITSETTING_KEY, IDD_EDITSETTING);
-        break;
+    case WM_PAINT: PaintDialog(hWnd, IDC_EDITSETTING_KEY, IDD_EDITSETTING); break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) != IDC_EDITSETTING_OK) {
             WinDismissDlg(hWnd, DID_CANCEL);
@@ -194,9 +193,7 @@ static MRESULT EXPENTRY EditSettingDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
             break;  // stays open
         WinDismissDlg(hWnd, DID_OK);
         break;
-    default:
-        bHandled = FALSE;
-        break;
+    default: bHandled = FALSE; break;
     }
 
     if (!bHandled) mReturn = WinDefDlgProc(hWnd, msg, mp1, mp2);
@@ -236,18 +233,14 @@ static MRESULT EXPENTRY AllSettingsDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
         WinSetFocus(HWND_DESKTOP, WinWindowFromID(hWnd, IDC_ALLSETTINGS_FIND));
         mReturn = MRFROMSHORT(TRUE);  // the focus is set
         break;
-    case WM_PAINT:
-        PaintDialog(hWnd, IDC_ALLSETTINGS_TITLE, IDD_ALLSETTINGS);
-        break;
+    case WM_PAINT: PaintDialog(hWnd, IDC_ALLSETTINGS_TITLE, IDD_ALLSETTINGS); break;
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == IDC_ALLSETTINGS_FIND && SHORT2FROMMP(mp1) == EN_CHANGE) FindTyped(hWnd);
         if (SHORT1FROMMP(mp1) == IDC_ALLSETTINGS_LIST && SHORT2FROMMP(mp1) == LN_SELECT)
             ShowDetails(hWnd, SelectedItem(hWnd));
         if (SHORT1FROMMP(mp1) == IDC_ALLSETTINGS_LIST && SHORT2FROMMP(mp1) == LN_ENTER) EditSelected(hWnd);
         break;
-    case WM_HELP:
-        TellOverDialog(hWnd, szAllSettingsHelp);
-        break;
+    case WM_HELP: TellOverDialog(hWnd, szAllSettingsHelp); break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == IDC_ALLSETTINGS_EDIT) {
             EditSelected(hWnd);
@@ -256,9 +249,7 @@ static MRESULT EXPENTRY AllSettingsDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
         if (SHORT1FROMMP(mp1) == IDC_ALLSETTINGS_SAVE) memcpy(dialogtest, &working, sizeof working);
         WinDismissDlg(hWnd, 1);
         break;
-    default:
-        bHandled = FALSE;
-        break;
+    default: bHandled = FALSE; break;
     }
 
     if (!bHandled) mReturn = WinDefDlgProc(hWnd, msg, mp1, mp2);

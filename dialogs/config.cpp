@@ -101,7 +101,8 @@ void updatekiv(HWND hWnd, kiv_struct* kivdata) {
     const KeyLine& errorDialogs = *findKey("CreateErrorDialogs");
     const BOOL bErrorDialogsSet = hasValue(kivdata, errorDialogs);
     for (const SpinBinding& b : spinBindings)
-        WinSendDlgItemMsg(hWnd, b.id, SPBM_QUERYVALUE, MPFROMP(&(kivdata->*b.field)), MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
+        WinSendDlgItemMsg(hWnd, b.id, SPBM_QUERYVALUE, MPFROMP(&(kivdata->*b.field)),
+                          MPFROM2SHORT(0, SPBQ_UPDATEIFVALID));
     // Its line may stand without a value, which the spin button shows as 0: it gets one only when
     // the operator sets another.
     if (bErrorDialogsSet || kivdata->CreateErrorDialogs != 0)
@@ -143,20 +144,14 @@ MRESULT EXPENTRY ConfigDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         initdialog(hWnd, dialogtest);
         for (USHORT id : idsWithoutEffect) WinEnableWindow(WinWindowFromID(hWnd, id), FALSE);
         break;
-    case WM_PAINT:
-        PaintDialog(hWnd, IDC_CONFIG_TITLE, IDC_CONFIG_FRAMED);
-        break;
-    case WM_HELP:
-        TellOverDialog(hWnd, szConfigHelp);
-        break;
+    case WM_PAINT: PaintDialog(hWnd, IDC_CONFIG_TITLE, IDC_CONFIG_FRAMED); break;
+    case WM_HELP: TellOverDialog(hWnd, szConfigHelp); break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == IDC_CONFIG_SAVE) updatekiv(hWnd, dialogtest);
         WinDismissDlg(hWnd, 1);
         bHandled = FALSE;
         break;
-    default:
-        bHandled = FALSE;
-        break;
+    default: bHandled = FALSE; break;
     }
 
     if (!bHandled) mReturn = WinDefDlgProc(hWnd, msg, mp1, mp2);
@@ -247,12 +242,8 @@ MRESULT EXPENTRY Config2DlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         CenterDialog(hWnd);
         initdialog2(hWnd, dialogtest);
         break;
-    case WM_PAINT:
-        PaintDialog(hWnd, IDD_CONFIG2, IDD_CONFIG2);
-        break;
-    case WM_HELP:
-        TellOverDialog(hWnd, szConfig2Help);
-        break;
+    case WM_PAINT: PaintDialog(hWnd, IDD_CONFIG2, IDD_CONFIG2); break;
+    case WM_HELP: TellOverDialog(hWnd, szConfig2Help); break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == IDC_CONFIG2_HELP) {
             TellOverDialog(hWnd, szConfig2Help);
@@ -262,9 +253,7 @@ MRESULT EXPENTRY Config2DlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinDismissDlg(hWnd, 1);
         bHandled = FALSE;
         break;
-    default:
-        bHandled = FALSE;
-        break;
+    default: bHandled = FALSE; break;
     }
 
     if (!bHandled) mReturn = WinDefDlgProc(hWnd, msg, mp1, mp2);
@@ -289,9 +278,10 @@ static BOOL acceptpath(HWND hWnd) {
     if (cbText > CCHMAXPATH - 1 || cbRead != cbText) {
         CHAR szTitle[64], szMessage[160];
         WinQueryWindowText(hWnd, sizeof szTitle, szTitle);
-        snprintf(szMessage, sizeof szMessage,
-                 "The path has %ld bytes, more than the 259 that a path may have.\nChoose a shorter path and file name.",
-                 (long)cbText);
+        snprintf(
+            szMessage, sizeof szMessage,
+            "The path has %ld bytes, more than the 259 that a path may have.\nChoose a shorter path and file name.",
+            (long)cbText);
         WinMessageBox(HWND_DESKTOP, hWnd, szMessage, szTitle, 0, MB_OK | MB_ERROR | MB_MOVEABLE);
         return FALSE;
     }
@@ -319,20 +309,14 @@ MRESULT EXPENTRY NewFileDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         mReturn = MRFROMSHORT(TRUE);  // the focus is set
         break;
     }
-    case WM_PAINT:
-        PaintDialog(hWnd, IDC_NEWFILE_FRAMED, IDD_NEWFILE);
-        break;
-    case WM_HELP:
-        TellOverDialog(hWnd, szNewFileHelp);
-        break;
+    case WM_PAINT: PaintDialog(hWnd, IDC_NEWFILE_FRAMED, IDD_NEWFILE); break;
+    case WM_HELP: TellOverDialog(hWnd, szNewFileHelp); break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == IDC_NEWFILE_OK && !acceptpath(hWnd)) break;  // stays open
         WinDismissDlg(hWnd, 1);
         bHandled = FALSE;
         break;
-    default:
-        bHandled = FALSE;
-        break;
+    default: bHandled = FALSE; break;
     }
 
     if (!bHandled) mReturn = WinDefDlgProc(hWnd, msg, mp1, mp2);

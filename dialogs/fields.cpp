@@ -24,13 +24,11 @@ std::string FieldText(HWND hDlg, USHORT id) {
 
 std::string WhatSettingTakes(const KeyLine& line) {
     switch (line.kind) {
-    case KEY_FLAG:
-        return "YES or NO";
+    case KEY_FLAG: return "YES or NO";
     case KEY_NUMBER:
         return "a whole number from " + std::to_string(line.lower) + " to " + std::to_string(line.upper) +
                (line.valueSlot >= 0 ? ", or nothing for no value" : "");
-    case KEY_TEXT:
-        return "at most " + std::to_string(line.textSize - 1) + " characters";
+    case KEY_TEXT: return "at most " + std::to_string(line.textSize - 1) + " characters";
     }
     return std::string();
 }

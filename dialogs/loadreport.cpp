@@ -73,9 +73,7 @@ MRESULT EXPENTRY LoadReportDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // OK, Esc and the system menu's Close all end it.
         WinDismissDlg(hWnd, DID_OK);
         break;
-    default:
-        bHandled = FALSE;
-        break;
+    default: bHandled = FALSE; break;
     }
 
     if (!bHandled) mReturn = WinDefDlgProc(hWnd, msg, mp1, mp2);

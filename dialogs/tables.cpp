@@ -63,20 +63,14 @@ MRESULT GridDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2, Grid* grid) {
         mReturn = MRFROMSHORT(TRUE);  // the focus is set
         break;
     }
-    case WM_PAINT:
-        PaintDialog(hWnd, grid->idTitle, 0);
-        break;
-    case WM_HELP:
-        TellOverDialog(hWnd, grid->pszHelp);
-        break;
+    case WM_PAINT: PaintDialog(hWnd, grid->idTitle, 0); break;
+    case WM_HELP: TellOverDialog(hWnd, grid->pszHelp); break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == grid->idSave && !TakeGrid(hWnd, grid)) break;  // stays open
         // CANCEL, Esc and the close button drop what was typed.
         WinDismissDlg(hWnd, 1);
         break;
-    default:
-        bHandled = FALSE;
-        break;
+    default: bHandled = FALSE; break;
     }
 
     if (!bHandled) mReturn = WinDefDlgProc(hWnd, msg, mp1, mp2);
@@ -103,7 +97,8 @@ std::vector<GridField> CallClassFields(void) {
         for (int f = 0; f < CGROUPFIELDS; ++f) {
             std::string name = std::string(groupClasses[c].name) + ", " + groupFields[f].meaning;
             name[0] = (char)std::toupper((unsigned char)name[0]);
-            fields.push_back(GridField{(USHORT)(IDC_CALLCLASS_FIRST + CGROUPFIELDS * c + f), &groupKey(c, f), name, ""});
+            fields.push_back(
+                GridField{(USHORT)(IDC_CALLCLASS_FIRST + CGROUPFIELDS * c + f), &groupKey(c, f), name, ""});
         }
     return fields;
 }

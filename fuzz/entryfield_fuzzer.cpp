@@ -80,12 +80,12 @@ struct Reader {
 };
 
 // Characters of every UTF-8 length, blanks of several kinds, and the replacement character.
-const uint32_t kChars[] = {'a', 'Z', '0', ' ', '_', '.', 0xA0, 0xE9, 0x3B1, 0x20AC, 0x3000,
-                           0x4E2D, 0xFFFD, 0x1D11E, 0x7F, 0x1F};
+const uint32_t kChars[] = {'a',   'Z',    '0',    ' ',    '_',    '.',     0xA0, 0xE9,
+                           0x3B1, 0x20AC, 0x3000, 0x4E2D, 0xFFFD, 0x1D11E, 0x7F, 0x1F};
 
-const pm::Key kKeys[] = {pm::KeyLeft, pm::KeyRight, pm::KeyHome, pm::KeyEnd, pm::KeyBackSpace, pm::KeyDelete,
-                         pm::KeyInsert, pm::KeyUp, pm::KeyDown, pm::KeyTab, pm::KeyReturn, pm::KeyEscape,
-                         pm::KeySpace, pm::KeyShift, pm::KeyCtrl, pm::KeyAlt};
+const pm::Key kKeys[] = {pm::KeyLeft,   pm::KeyRight, pm::KeyHome, pm::KeyEnd, pm::KeyBackSpace, pm::KeyDelete,
+                         pm::KeyInsert, pm::KeyUp,    pm::KeyDown, pm::KeyTab, pm::KeyReturn,    pm::KeyEscape,
+                         pm::KeySpace,  pm::KeyShift, pm::KeyCtrl, pm::KeyAlt};
 
 void press(pm::Key key, uint32_t ch, unsigned mods) {
     pm::InputEvent e;
@@ -249,8 +249,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run = Run{};
     run.answer = Answer(in.byte() % int(Answer::Count));
 
-    run.owner = WinCreateWindow(HWND_DESKTOP, "FUZZOWNER", "", WS_VISIBLE, 0, 0, 600, 200, 0, HWND_TOP, 1, nullptr, nullptr);
-    run.field = WinCreateWindow(run.owner, WC_ENTRYFIELD, "", style, kX, kY, cx, cy, run.owner, HWND_TOP, kId, nullptr, nullptr);
+    run.owner = WinCreateWindow(HWND_DESKTOP, "FUZZOWNER", "", WS_VISIBLE, 0, 0, 600, 200, 0, HWND_TOP, 1, nullptr,
+                                nullptr);
+    run.field = WinCreateWindow(run.owner, WC_ENTRYFIELD, "", style, kX, kY, cx, cy, run.owner, HWND_TOP, kId, nullptr,
+                                nullptr);
     if (!run.owner || !run.field) fail("cannot create the field");
     WinSetFocus(HWND_DESKTOP, run.field);
     pmtest::dispatchUntilQuit(hab);  // until the input is used up and nothing is left to do

@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const pm::CachedFont& font : fonts)
         for (const pm::CachedGlyph& g : font.glyphs) {
             const size_t area = size_t(g.width) * size_t(g.height);
-            if (area && (g.coverage < begin || g.coverage + area > begin + bytes.size())) fail("coverage outside the file");
+            if (area && (g.coverage < begin || g.coverage + area > begin + bytes.size()))
+                fail("coverage outside the file");
         }
     if (pm::serializeGlyphCache(fonts, kConditions) != bytes) fail("what it took does not write back the same");
     return 0;

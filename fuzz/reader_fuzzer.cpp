@@ -90,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string written = writeFrom(first);
     if (!ConfigIn(written.data(), written.size(), &second)) fail("its own file is not a configuration");
     for (const ConfigProblem& p : second.problems)
-        if (p.why.find("kept") == std::string::npos)
-            fail("a value of its own file not taken:", describeProblem(p));
-    if (std::memcmp(&first.record, &second.record, sizeof first.record) != 0) fail("the record changed on the way back");
+        if (p.why.find("kept") == std::string::npos) fail("a value of its own file not taken:", describeProblem(p));
+    if (std::memcmp(&first.record, &second.record, sizeof first.record) != 0)
+        fail("the record changed on the way back");
     if (writeFrom(second) != written) fail("written again, the file changed");
     return 0;
 }

@@ -33,18 +33,18 @@ std::string root, box, beside;
 Snapshot besideBefore;
 
 enum Kind {
-    Nothing,          // a new file
-    File,             // a regular file
-    Link,             // a relative link to a file
-    AbsoluteLink,     // an absolute link to a file
-    LinkInFolder,     // a link to a link in a subfolder, relative to that subfolder
-    Dangling,         // a link to a name that does not exist yet
-    DanglingNoFolder, // a link into a folder that does not exist
+    Nothing,           // a new file
+    File,              // a regular file
+    Link,              // a relative link to a file
+    AbsoluteLink,      // an absolute link to a file
+    LinkInFolder,      // a link to a link in a subfolder, relative to that subfolder
+    Dangling,          // a link to a name that does not exist yet
+    DanglingNoFolder,  // a link into a folder that does not exist
     Directory,
     LinkToDirectory,
-    Loop,             // a link to itself
-    HardLink,         // a file with a second name, which must keep sharing the content
-    Fifo,             // a FIFO that nobody reads: refused at once, never waited on
+    Loop,      // a link to itself
+    HardLink,  // a file with a second name, which must keep sharing the content
+    Fifo,      // a FIFO that nobody reads: refused at once, never waited on
     KindCount
 };
 
@@ -86,8 +86,14 @@ std::vector<std::string> prepare(Kind kind, const std::string& name, const std::
     switch (kind) {
     case Nothing: return {name};
     case File: put(name, earlier, mode); return {name};
-    case Link: put("real", earlier, mode); link("real", name); return {"real"};
-    case AbsoluteLink: put("real", earlier, mode); link(box + "/real", name); return {"real"};
+    case Link:
+        put("real", earlier, mode);
+        link("real", name);
+        return {"real"};
+    case AbsoluteLink:
+        put("real", earlier, mode);
+        link(box + "/real", name);
+        return {"real"};
     case LinkInFolder:
         mkdir((box + "/sub").c_str(), 0755);
         put("sub/real", earlier, mode);
@@ -97,7 +103,10 @@ std::vector<std::string> prepare(Kind kind, const std::string& name, const std::
     case Dangling: link("made", name); return {"made"};
     case DanglingNoFolder: link("nowhere/made", name); return {};
     case Directory: mkdir((box + "/" + name).c_str(), 0755); return {};
-    case LinkToDirectory: mkdir((box + "/dir").c_str(), 0755); link("dir", name); return {};
+    case LinkToDirectory:
+        mkdir((box + "/dir").c_str(), 0755);
+        link("dir", name);
+        return {};
     case Loop: link(name, name); return {};
     case HardLink:
         put("real", earlier, mode);

@@ -73,8 +73,7 @@ void checkActions(const std::vector<ScriptAction>& actions) {
                  actions[i - 1].event.y != e.y))
                 fail("a wheel roll not as a script can give it");
             break;
-        default:
-            fail("an event that a script cannot make");
+        default: fail("an event that a script cannot make");
         }
     }
 }

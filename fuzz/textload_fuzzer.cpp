@@ -38,7 +38,11 @@ void removeFolder() {
 bool validUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         const unsigned char b = s[i];
-        size_t n = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        size_t n = b < 0x80                 ? 1
+                   : b >= 0xC2 && b <= 0xDF ? 2
+                   : b >= 0xE0 && b <= 0xEF ? 3
+                   : b >= 0xF0 && b <= 0xF4 ? 4
+                                            : 0;
         if (n == 0 || i + n > s.size()) return false;
         uint32_t cp = n == 1 ? b : b & (0x7F >> n);
         for (size_t k = 1; k < n; ++k) {
@@ -86,7 +90,7 @@ std::vector<uint32_t> codePoints(const std::string& s) {
 struct Expected {
     std::string text;  // the content as the loader must take it
     bool utf8;
-    bool cut;          // only the beginning is shown
+    bool cut;  // only the beginning is shown
 };
 
 Expected expect(const std::string& content, uint64_t limit) {
@@ -186,7 +190,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t mode = size > 0 ? data[0] : 0, param = size > 1 ? data[1] : 0;
-    const std::string content(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 2), size - std::min<size_t>(size, 2));
+    const std::string content(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 2),
+                              size - std::min<size_t>(size, 2));
     {
         int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0 || write(fd, content.data(), content.size()) != (ssize_t)content.size() || close(fd) != 0)

@@ -14,8 +14,7 @@ const uint16_t cp437High[128] = {
     0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-static void appendUtf8(std::string* out, uint32_t cp)
-{
+static void appendUtf8(std::string* out, uint32_t cp) {
     if (cp < 0x80) {
         out->push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -28,8 +27,7 @@ static void appendUtf8(std::string* out, uint32_t cp)
     }
 }
 
-std::string cp437ToUtf8(const std::string& text)
-{
+std::string cp437ToUtf8(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (char c : text) {
@@ -41,36 +39,30 @@ std::string cp437ToUtf8(const std::string& text)
 
 // The next character of UTF-8 text at *i, which moves past it; false for a byte that does not
 // begin a whole, shortest form.
-static bool nextCodePoint(const std::string& text, size_t* i, uint32_t* cp)
-{
+static bool nextCodePoint(const std::string& text, size_t* i, uint32_t* cp) {
     unsigned char lead = static_cast<unsigned char>(text[*i]);
     size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || *i + length > text.size())
-        return false;
+    if (length == 0 || *i + length > text.size()) return false;
     uint32_t value = length == 1 ? lead : lead & (0x7F >> length);
     for (size_t k = 1; k < length; ++k) {
         unsigned char next = static_cast<unsigned char>(text[*i + k]);
-        if ((next & 0xC0) != 0x80)
-            return false;
+        if ((next & 0xC0) != 0x80) return false;
         value = (value << 6) | (next & 0x3F);
     }
     static const uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (value < shortest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-        return false;
+    if (value < shortest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
     *i += length;
     *cp = value;
     return true;
 }
 
-BOOL utf8ToCp437(const std::string& text, std::string* out, std::string* missing)
-{
+BOOL utf8ToCp437(const std::string& text, std::string* out, std::string* missing) {
     std::string result;
     for (size_t i = 0; i < text.size();) {
         size_t start = i;
         uint32_t cp = 0;
         if (!nextCodePoint(text, &i, &cp)) {
-            if (missing)
-                *missing = text.substr(start, 1);
+            if (missing) *missing = text.substr(start, 1);
             return FALSE;
         }
         if (cp < 0x80) {
@@ -79,16 +71,13 @@ BOOL utf8ToCp437(const std::string& text, std::string* out, std::string* missing
         }
         int found = -1;
         for (int k = 0; k < 128 && found < 0; ++k)
-            if (cp437High[k] == cp)
-                found = k;
+            if (cp437High[k] == cp) found = k;
         if (found < 0) {
-            if (missing)
-                *missing = text.substr(start, i - start);
+            if (missing) *missing = text.substr(start, i - start);
             return FALSE;
         }
         result.push_back(static_cast<char>(0x80 + found));
     }
-    if (out)
-        *out = result;
+    if (out) *out = result;
     return TRUE;
 }

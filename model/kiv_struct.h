@@ -12,8 +12,9 @@
 #define CVALUESLOTS 80
 
 // Yes/no fields are ULONG (0 no, 1 yes, as a check box stores them), numbers are LONG, texts are
-// zero-terminated in a fixed array, in code page 437 as the file holds them. A field carries the name of its key in the file, except
-// TheCountryYouRIn, ExFlagexit and UnMaxUpk, whose keys are spelt regularly.
+// zero-terminated in a fixed array, in code page 437 as the file holds them. A field carries the
+// name of its key in the file, except TheCountryYouRIn, ExFlagexit and UnMaxUpk, whose keys are
+// spelt regularly.
 struct kiv_struct {
     ULONG UseZarvoChangeGroup;
     ULONG EnableBrthCheck;

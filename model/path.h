@@ -18,7 +18,7 @@ BOOL pathFits(const char* path);
 // *pathname becomes a new string holding the directory part of argtest[0], "/" included, with
 // room to append "rez-configuration". A program path without any "/" gives "" (the proposal then
 // lands in the current directory). *pathname is NULL when no memory can be had.
-void queryarguments(char** pathname);   // caller frees with free()
+void queryarguments(char** pathname);  // caller frees with free()
 
 // *pathname becomes a new string holding the folder, "/" included, in which the new-file dialog
 // proposes "rez-configuration", with room to append it: the program's own (as queryarguments
@@ -28,6 +28,6 @@ void queryarguments(char** pathname);   // caller frees with free()
 void queryProposalFolder(char** pathname);  // caller frees with free()
 
 // Copies *pathname into filename as entered: no trimming, no conversion.
-BOOL updatepath(char** pathname);        // FALSE (nothing stored) when longer than 259 characters
+BOOL updatepath(char** pathname);  // FALSE (nothing stored) when longer than 259 characters
 
 #endif

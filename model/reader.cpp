@@ -4,42 +4,31 @@
 #include <set>
 
 // A key is one word; the keys of the configuration are matched in any case.
-static bool isKeyChar(char c)
-{
+static bool isKeyChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-static bool blank(char c)
-{
-    return c == ' ' || c == '\t';
-}
+static bool blank(char c) { return c == ' ' || c == '\t'; }
 
 // The four comment lines that the writer puts at the top of every file it writes: which of them
 // line is (0 to 3), or -1. The writer writes them afresh, so they are not kept as comments.
-static int headerLine(const std::string& line)
-{
+static int headerLine(const std::string& line) {
     static const char* const starts[] = {"; **** Filename was ", "; * * *  Created with ", ";argv[0] = "};
     for (int i = 0; i < 3; ++i)
-        if (line.compare(0, strlen(starts[i]), starts[i]) == 0)
-            return i;
+        if (line.compare(0, strlen(starts[i]), starts[i]) == 0) return i;
     return line == "; " + std::string(51, '=') ? 3 : -1;
 }
 
 static void problem(ConfigReading* reading, LONG line, const std::string& key, const std::string& value,
-                    const std::string& why)
-{
-    if (reading->problems.size() < MAXPROBLEMS)
-        reading->problems.push_back(ConfigProblem{line, key, value, why});
+                    const std::string& why) {
+    if (reading->problems.size() < MAXPROBLEMS) reading->problems.push_back(ConfigProblem{line, key, value, why});
     ++reading->problemCount;
 }
 
 // What a setting holds when its value could not be taken: that of a new configuration.
-static std::string fallback(const KeyLine& line)
-{
-    if (line.kind == KEY_FLAG)
-        return "taken as NO";
-    if (line.kind == KEY_NUMBER)
-        return line.valueSlot >= 0 ? "left without a value" : "taken as 0";
+static std::string fallback(const KeyLine& line) {
+    if (line.kind == KEY_FLAG) return "taken as NO";
+    if (line.kind == KEY_NUMBER) return line.valueSlot >= 0 ? "left without a value" : "taken as 0";
     return "left empty";
 }
 
@@ -50,14 +39,12 @@ struct LineReader {
     std::set<const KeyLine*> seen;
     ULONG known = 0, strays = 0;
 
-    void stray(LONG number, const std::string& raw, const std::string& why)
-    {
+    void stray(LONG number, const std::string& raw, const std::string& why) {
         problem(reading, number, std::string(), trimmed(raw), why);
         pending.push_back(raw);
     }
 
-    void take(LONG number, const std::string& raw)
-    {
+    void take(LONG number, const std::string& raw) {
         std::string text = trimmed(raw);
         if (text.empty() || text[0] == ';') {
             pending.push_back(raw);
@@ -66,23 +53,20 @@ struct LineReader {
         size_t equals = raw.find('=');
         std::string key = equals == std::string::npos ? std::string() : trimmed(raw.substr(0, equals));
         bool word = !key.empty();
-        for (char c : key)
-            word = word && isKeyChar(c);
+        for (char c : key) word = word && isKeyChar(c);
         if (!word) {
             ++strays;
             stray(number, raw, "not a KEY = VALUE line: kept as it stands");
             return;
         }
         size_t start = equals + 1;
-        while (start < raw.size() && blank(raw[start]))
-            ++start;
+        while (start < raw.size() && blank(raw[start])) ++start;
         std::string value = raw.substr(start);
 
         // A key that the program does not know, and a second line for a key, are kept after the
         // program's lines: there they can never be read before the line that is taken.
         const KeyLine* line = findKey(key);
-        if (line)
-            ++known;
+        if (line) ++known;
         if (!line || !seen.insert(line).second) {
             problem(reading, number, key, trimmed(value),
                     line ? "a second line for this key: the first one is taken, this one kept, but not used"
@@ -97,23 +81,18 @@ struct LineReader {
         reading->kept.values[line->key] = value;
         std::string why;
         ValueFit fit = putValue(&reading->record, *line, value, &why);
-        if (fit == FIT_NONE)
-            why += ": " + fallback(*line);
-        if (fit != FIT_EXACT)
-            problem(reading, number, key, trimmed(value), why);
+        if (fit == FIT_NONE) why += ": " + fallback(*line);
+        if (fit != FIT_EXACT) problem(reading, number, key, trimmed(value), why);
     }
 };
 
 // The end of the line that begins at p: its first CR or LF, or end.
-static const char* lineEnd(const char* p, const char* end)
-{
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
+static const char* lineEnd(const char* p, const char* end) {
+    while (p < end && *p != '\r' && *p != '\n') ++p;
     return p;
 }
 
-BOOL ConfigIn(const char* text, size_t size, ConfigReading* reading)
-{
+BOOL ConfigIn(const char* text, size_t size, ConfigReading* reading) {
     memset(&reading->record, 0, sizeof reading->record);
     reading->kept = KeptLines();
     reading->problems.clear();
@@ -121,8 +100,7 @@ BOOL ConfigIn(const char* text, size_t size, ConfigReading* reading)
     reading->isConfig = FALSE;
 
     const char* end = static_cast<const char*>(memchr(text, 0x1A, size));
-    if (!end)
-        end = text + size;
+    if (!end) end = text + size;
     reading->kept.trailer.assign(end, text + size);
     const char* p = text;
     if (end - p >= 3 && memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
@@ -132,16 +110,14 @@ BOOL ConfigIn(const char* text, size_t size, ConfigReading* reading)
 
     LineReader reader;
     reader.reading = reading;
-    bool header = true;     // in the comments at the top of the file
+    bool header = true;    // in the comments at the top of the file
     bool dropped[4] = {};  // which of the writer's header lines were found there
     for (LONG number = 1; p < end; ++number) {
         const char* eol = lineEnd(p, end);
         std::string raw(p, eol);
         p = eol;
-        if (p < end && *p == '\r')
-            ++p;  // CR LF, or a CR alone
-        if (p < end && *p == '\n')
-            ++p;
+        if (p < end && *p == '\r') ++p;  // CR LF, or a CR alone
+        if (p < end && *p == '\n') ++p;
         header = header && !raw.empty() && raw[0] == ';';
         int which = header ? headerLine(raw) : -1;
         if (which >= 0 && !dropped[which])
@@ -155,8 +131,7 @@ BOOL ConfigIn(const char* text, size_t size, ConfigReading* reading)
 }
 
 // A text from the file as one line of a message: no control characters, and not too long.
-static std::string shown(const std::string& text, size_t most)
-{
+static std::string shown(const std::string& text, size_t most) {
     std::string result;
     for (char c : text) {
         unsigned char byte = static_cast<unsigned char>(c);
@@ -164,21 +139,18 @@ static std::string shown(const std::string& text, size_t most)
     }
     if (result.size() > most) {
         size_t cut = most;
-        while (cut > 0 && (static_cast<unsigned char>(result[cut]) & 0xC0) == 0x80)
-            --cut;  // not inside a character
+        while (cut > 0 && (static_cast<unsigned char>(result[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
         result = result.substr(0, cut) + "...";
     }
     return result;
 }
 
-std::string describeProblem(const ConfigProblem& p)
-{
+std::string describeProblem(const ConfigProblem& p) {
     std::string text = "Line " + std::to_string(p.line) + ": ";
     text += p.key.empty() ? shown(p.value, 60) : shown(p.key, 40) + " = " + shown(p.value, 40);
     return text + " (" + p.why + ")";
 }
 
-std::string problemsHeading(const char* filename)
-{
+std::string problemsHeading(const char* filename) {
     return "The settings of " + shown(filename, 200) + " were read; these lines were not taken as they stand:";
 }

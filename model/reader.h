@@ -15,17 +15,17 @@
 // A line whose value was not taken as it stands, whose key the configuration does not have, or
 // that is no KEY = VALUE line at all (key empty, value the line).
 struct ConfigProblem {
-    LONG line;          // from 1
+    LONG line;  // from 1
     std::string key;
     std::string value;  // as it stood, without the blanks around it
     std::string why;
 };
 
 struct ConfigReading {
-    BOOL isConfig;       // more lines are keys of the configuration than are strays (neither
-                         // comments, blank nor KEY = VALUE)
-    kiv_struct record;   // a new configuration with every value of the file that could be taken
-    KeptLines kept;      // everything else of the file, to be written back
+    BOOL isConfig;                        // more lines are keys of the configuration than are strays (neither
+                                          // comments, blank nor KEY = VALUE)
+    kiv_struct record;                    // a new configuration with every value of the file that could be taken
+    KeptLines kept;                       // everything else of the file, to be written back
     std::vector<ConfigProblem> problems;  // the first MAXPROBLEMS, in the order of the file
     ULONG problemCount;                   // all of them
 };

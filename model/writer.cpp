@@ -17,8 +17,7 @@ char stats[4];
 // The key and its padding fill columns 1 to 35; "=" stands in column 36.
 static const size_t KEYWIDTH = 35;
 
-void cvtbool(ULONG tmp, char* flag)
-{
+void cvtbool(ULONG tmp, char* flag) {
     const char* text = tmp == 1 ? "YES" : tmp == 0 ? "NO" : "ERR";
     memset(flag, 0, sizeof stats);
     memcpy(flag, text, strlen(text));
@@ -26,19 +25,16 @@ void cvtbool(ULONG tmp, char* flag)
 
 // The path and the program path come from outside; a control character in them (Linux allows a
 // line break in a file name) would break the file's fixed lines or the one-line failure report.
-static std::string printable(const char* text)
-{
+static std::string printable(const char* text) {
     std::string result = text ? text : "";
     for (char& c : result) {
         unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            c = '?';
+        if (byte < 0x20 || byte == 0x7F) c = '?';
     }
     return result;
 }
 
-static void keyLine(std::string* out, const std::string& key, const std::string& value)
-{
+static void keyLine(std::string* out, const std::string& key, const std::string& value) {
     out->append(key);
     out->append(KEYWIDTH - key.size(), ' ');
     out->append("=");
@@ -48,11 +44,9 @@ static void keyLine(std::string* out, const std::string& key, const std::string&
 
 // The value that the file read held for the line, as it stood, while it still reads as the
 // setting's value; otherwise the value as the writer writes it.
-static std::string valueOf(const kiv_struct* c, const KeyLine& line)
-{
+static std::string valueOf(const kiv_struct* c, const KeyLine& line) {
     std::map<std::string, std::string>::const_iterator kept = keptLines.values.find(line.key);
-    if (kept != keptLines.values.end() && valueReadsAs(c, line, kept->second))
-        return kept->second;
+    if (kept != keptLines.values.end() && valueReadsAs(c, line, kept->second)) return kept->second;
     if (line.kind == KEY_FLAG) {
         cvtbool(c->*line.flag, stats);
         return stats;
@@ -60,16 +54,12 @@ static std::string valueOf(const kiv_struct* c, const KeyLine& line)
     return valueText(c, line);
 }
 
-static void appendLines(std::string* out, const std::vector<std::string>& lines)
-{
-    for (const std::string& line : lines)
-        out->append(line + "\r\n");
+static void appendLines(std::string* out, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) out->append(line + "\r\n");
 }
 
-static void writeHeader(std::string* out, const char* path, const char* program)
-{
-    if (keptLines.byteOrderMark)
-        out->append("\xEF\xBB\xBF");
+static void writeHeader(std::string* out, const char* path, const char* program) {
+    if (keptLines.byteOrderMark) out->append("\xEF\xBB\xBF");
     out->append("; **** Filename was " + printable(path) + " \r\n");
     out->append("; * * *  Created with DE Vavezezirivu!  " REVISION_NUMBER " * * *\r\n");
     out->append(";argv[0] = " + printable(program) + "\r\n");
@@ -78,12 +68,10 @@ static void writeHeader(std::string* out, const char* path, const char* program)
 
 // Each key line after the lines that stood before it in the file read; then the lines of keys
 // that the program does not know, the lines that stood after the last key, and a Ctrl-Z end.
-static void writeKeys(std::string* out, const kiv_struct* c)
-{
+static void writeKeys(std::string* out, const kiv_struct* c) {
     for (const KeyLine& line : configKeys()) {
         std::map<std::string, std::vector<std::string>>::const_iterator before = keptLines.before.find(line.key);
-        if (before != keptLines.before.end())
-            appendLines(out, before->second);
+        if (before != keptLines.before.end()) appendLines(out, before->second);
         keyLine(out, line.key, valueOf(c, line));
     }
     appendLines(out, keptLines.unknown);
@@ -92,18 +80,15 @@ static void writeKeys(std::string* out, const kiv_struct* c)
 }
 
 // The system's reason, said plainly where its own words would puzzle the operator.
-static const char* reasonOf(const char* filename, int error)
-{
+static const char* reasonOf(const char* filename, int error) {
     struct stat info;
-    if (error == ENXIO && stat(filename, &info) == 0 && S_ISFIFO(info.st_mode))
-        return "nothing is reading from it";
+    if (error == ENXIO && stat(filename, &info) == 0 && S_ISFIFO(info.st_mode)) return "nothing is reading from it";
     if (error == EACCES && followsPlantedLink(filename))
         return "it is a symbolic link that another user made in a shared folder, and such a link is not followed";
     return strerror(error);
 }
 
-BOOL ConfigOut(const kiv_struct* Config, const char* filename, char** argv, char* szReason)
-{
+BOOL ConfigOut(const kiv_struct* Config, const char* filename, char** argv, char* szReason) {
     std::string text;
     writeHeader(&text, filename, argv ? argv[0] : nullptr);
     writeKeys(&text, Config);

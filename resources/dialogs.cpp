@@ -81,8 +81,7 @@ const DLGTITEM configItems[] = {
     {WC_BUTTON, "Call Duplicate Phone#", kCheckBox, 125, 183, 116, 9, IDC_ALLOWMETOCALLVERIFIEDNUMBERS, 0, nullptr},
     {WC_BUTTON, "Verify not in Database?", kCheckBox, 125, 173, 116, 9, IDC_VERIFYALLUSERSNOTINDATABASE, 0, nullptr},
     {WC_BUTTON, "Don't Verify in Database", kCheckBox, 125, 163, 116, 9, IDC_DONOTVERIFYUSERSINDATABASE, 0, nullptr},
-    {WC_BUTTON, "Don't Log while Loading", kCheckBox, 125, 133, 116, 9, IDC_SUPPRESSLOGWHILELOADINGCFG, 0,
-     nullptr},
+    {WC_BUTTON, "Don't Log while Loading", kCheckBox, 125, 133, 116, 9, IDC_SUPPRESSLOGWHILELOADINGCFG, 0, nullptr},
     {WC_BUTTON, "Build Verified Database", kCheckBox, 125, 123, 116, 9, IDC_BUILDVERIFIEDDATABASE, 0, nullptr},
     {WC_BUTTON, "Bad Area Code Checking", kCheckBox, 125, 113, 116, 9, IDC_ENABLEBADAREACODECHECKING, 0, nullptr},
     {WC_BUTTON, "Bad Prefix Checking", kCheckBox, 125, 103, 116, 9, IDC_ENABLEBADPREFIXCHECKING, 0, nullptr},
@@ -183,11 +182,11 @@ const DLGTITEM newFileItems[] = {
     {WC_BUTTON, "Cancel", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 60, 4, 51, 14, IDC_NEWFILE_CANCEL, 0, nullptr},
     {WC_BUTTON, "Help", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_HELP, 114, 4, 51, 14, IDC_NEWFILE_HELP, 0,
      nullptr},
-    {WC_STATIC, "Generate New Configuration File", WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER | DT_MNEMONIC, 16,
-     93, 260, 12, IDC_LABEL, 0, newFileTitleLook},
+    {WC_STATIC, "Generate New Configuration File", WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER | DT_MNEMONIC, 16, 93,
+     260, 12, IDC_LABEL, 0, newFileTitleLook},
     {WC_STATIC, "Enter in the box above, the Complete", kInstruction, 15, 57, 265, 9, IDC_LABEL, 0, newFileLineLook},
-    {WC_STATIC, "Path and Filename you wish to create. Or hit Enter to Accept", kInstruction, 15, 48, 265, 9,
-     IDC_LABEL, 0, newFileLineLook},
+    {WC_STATIC, "Path and Filename you wish to create. Or hit Enter to Accept", kInstruction, 15, 48, 265, 9, IDC_LABEL,
+     0, newFileLineLook},
     {WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_LEFT | ES_AUTOSCROLL | ES_MARGIN, 20, 78, 255, 9,
      IDC_NEWFILE_PATH, 0, nullptr},
 };
@@ -216,7 +215,7 @@ const DLGTITEM aboutItems[] = {
     {WC_FRAME, "", kFrameThin, 80, 37, 218, 83, IDD_ABOUT, FCF_NOBYTEALIGN, aboutFrameLook},
     {WC_STATIC, "", kArea, 8, 55, 202, 20, IDC_ABOUT_UPPER, 0, nullptr},
     {WC_STATIC, "#1", WS_VISIBLE | WS_GROUP | SS_ICON, 10, 57, 20, 16, IDC_LABEL, 0, nullptr},  // icon 1
-    {WC_STATIC, "", kLineCentred, 37, 61, 154, 8, IDC_ABOUT_TITLE, 0, aboutTitleLook},  // the window title
+    {WC_STATIC, "", kLineCentred, 37, 61, 154, 8, IDC_ABOUT_TITLE, 0, aboutTitleLook},          // the window title
     {WC_STATIC, "", kArea, 8, 23, 202, 25, IDC_ABOUT_LOWER, 0, nullptr},
     {WC_STATIC, "kivconfig", kLineLeft, 10, 40, 70, 7, IDC_STATIC, 0, nullptr},
     {WC_STATIC, "for the sysop of a bulletin board", kLineCentred, 85, 40, 121, 7, IDC_STATIC, 0, aboutLineLook},

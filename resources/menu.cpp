@@ -8,10 +8,8 @@ static const MENUTEMPLATEITEM fileItems[] = {
     {MIS_TEXT, 0, IDM_ABOUT, "~About", nullptr},
 };
 static const MENUTEMPLATEITEM configurationItems[] = {
-    {MIS_TEXT, 0, IDM_CONFIG1, "~1 Configuration ", nullptr},
-    {MIS_TEXT, 0, IDM_CONFIG2, "~2 Configuration ", nullptr},
-    {MIS_TEXT, 0, IDM_CONFIG3, "~3 Call Classes", nullptr},
-    {MIS_TEXT, 0, IDM_CONFIG4, "~4 Time Tables", nullptr},
+    {MIS_TEXT, 0, IDM_CONFIG1, "~1 Configuration ", nullptr}, {MIS_TEXT, 0, IDM_CONFIG2, "~2 Configuration ", nullptr},
+    {MIS_TEXT, 0, IDM_CONFIG3, "~3 Call Classes", nullptr},   {MIS_TEXT, 0, IDM_CONFIG4, "~4 Time Tables", nullptr},
     {MIS_TEXT, 0, IDM_CONFIG5, "~5 All Settings", nullptr},
 };
 static const MENUTEMPLATEITEM groupItems[] = {
@@ -26,7 +24,8 @@ static const MENUTEMPLATEITEM helpItems[] = {
     {MIS_TEXT, 0, IDM_INSTRUCTIONS, "~Instructions", nullptr},
 };
 
-#define SUBMENU(items) {sizeof(items) / sizeof((items)[0]), items}
+#define SUBMENU(items) \
+    { sizeof(items) / sizeof((items)[0]), items }
 static const MENUTEMPLATE fileMenu = SUBMENU(fileItems);
 static const MENUTEMPLATE configurationMenu = SUBMENU(configurationItems);
 static const MENUTEMPLATE groupMenu = SUBMENU(groupItems);

@@ -4,7 +4,7 @@
 
 #include "pm.h"
 
-#define ID_RESOURCE 1      // string 1 (the title), menu 1, icon 1
+#define ID_RESOURCE 1  // string 1 (the title), menu 1, icon 1
 
 // Menu commands.
 #define IDM_FILE 100
@@ -28,8 +28,8 @@
 #define IDM_CONFIG5 205  // all settings
 
 // Controls that no procedure addresses.
-#define IDC_LABEL 1         // labels, titles and the icon, which share the id 1
-#define IDC_STATIC 0xFFFF   // the About box's lines
+#define IDC_LABEL 1        // labels, titles and the icon, which share the id 1
+#define IDC_STATIC 0xFFFF  // the About box's lines
 
 // Dialog 300, the basic configuration: check boxes, spin buttons and their labels.
 #define IDD_CONFIG 300
@@ -73,7 +73,7 @@
 #define IDC_MAXPASSTRIES 346
 #define IDC_LOCKOUT2GROUPNUM 348
 #define IDC_VERIFYSECLVLSOF 349
-#define IDC_LOGTYPE 350          // addressed by the procedure; no control carries it
+#define IDC_LOGTYPE 350  // addressed by the procedure; no control carries it
 #define IDC_CREATEERRORDIALOGS 351
 #define IDC_CONFIG_SPARESPIN 353  // addressed by the procedure; no control carries it
 #define IDC_LBL_MAXBRTHTRIES 361
@@ -108,8 +108,8 @@
 #define IDC_CONFIG2_CANCEL 1170
 
 // Dialog 1010, the new configuration file.
-#define IDD_NEWFILE 1010        // also the second id that its painting frames
-#define IDD_NEWFILE_FRAME 1012  // the id of its frame window
+#define IDD_NEWFILE 1010         // also the second id that its painting frames
+#define IDD_NEWFILE_FRAME 1012   // the id of its frame window
 #define IDC_NEWFILE_FRAMED 1001  // framed by the painting; no control carries it
 #define IDC_NEWFILE_PATH 1013
 #define IDC_NEWFILE_OK 1025
@@ -117,10 +117,10 @@
 #define IDC_NEWFILE_HELP 998
 
 // Dialog 10000, the About box.
-#define IDD_ABOUT 10000          // also the id of its frame window
+#define IDD_ABOUT 10000  // also the id of its frame window
 #define IDC_ABOUT_TITLE 10001
-#define IDC_ABOUT_UPPER 10002    // the area framed around the icon and the title
-#define IDC_ABOUT_LOWER 10003    // the area framed around the credit lines
+#define IDC_ABOUT_UPPER 10002  // the area framed around the icon and the title
+#define IDC_ABOUT_LOWER 10003  // the area framed around the credit lines
 #define IDC_ABOUT_OK 1
 #define IDC_ABOUT_MAIL 101
 
@@ -173,10 +173,10 @@
 extern const MENUTEMPLATE kivMenu;
 extern const STRINGTEMPLATE kivTitle;
 extern const ICONTEMPLATE kivIcon;
-extern const DLGTEMPLATE kivConfigDialog;   // IDD_CONFIG
-extern const DLGTEMPLATE kivConfig2Dialog;  // IDD_CONFIG2
-extern const DLGTEMPLATE kivNewFileDialog;  // IDD_NEWFILE
-extern const DLGTEMPLATE kivAboutDialog;    // IDD_ABOUT
+extern const DLGTEMPLATE kivConfigDialog;       // IDD_CONFIG
+extern const DLGTEMPLATE kivConfig2Dialog;      // IDD_CONFIG2
+extern const DLGTEMPLATE kivNewFileDialog;      // IDD_NEWFILE
+extern const DLGTEMPLATE kivAboutDialog;        // IDD_ABOUT
 extern const DLGTEMPLATE kivCallClassesDialog;  // IDD_CALLCLASSES
 extern const DLGTEMPLATE kivTimeTablesDialog;   // IDD_TIMETABLES
 extern const DLGTEMPLATE kivAllSettingsDialog;  // IDD_ALLSETTINGS

@@ -43,10 +43,12 @@ constexpr void AddButtons(std::array<DLGTITEM, N>& items, size_t& n, SHORT right
                           USHORT idHelp) {
     const SHORT x = right - 3 * kButtonWidth - 2 * kButtonGap;
     items[n++] = {WC_BUTTON, "SAVE", kSaveButton, x, kButtonY, kButtonWidth, kButtonHeight, idSave, 0, nullptr};
-    items[n++] = {WC_BUTTON, "CANCEL", kButton, (SHORT)(x + kButtonWidth + kButtonGap), kButtonY, kButtonWidth,
-                  kButtonHeight, idCancel, 0, nullptr};
-    items[n++] = {WC_BUTTON, "HELP", kHelpButton, (SHORT)(x + 2 * (kButtonWidth + kButtonGap)), kButtonY,
-                  kButtonWidth, kButtonHeight, idHelp, 0, nullptr};
+    items[n++] = {WC_BUTTON, "CANCEL",     kButton,       (SHORT)(x + kButtonWidth + kButtonGap),
+                  kButtonY,  kButtonWidth, kButtonHeight, idCancel,
+                  0,         nullptr};
+    items[n++] = {WC_BUTTON, "HELP",       kHelpButton,   (SHORT)(x + 2 * (kButtonWidth + kButtonGap)),
+                  kButtonY,  kButtonWidth, kButtonHeight, idHelp,
+                  0,         nullptr};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -59,12 +61,8 @@ constexpr const char* classHeadings[kClasses] = {
     "~Local", "Long ~Distance", "Long Dist. ~2", "~International", "~Ex", "~Unknown",
 };
 constexpr const char* numberLabels[kNumbers] = {
-    "Group Number",       "Flags 1",
-    "Flags 2",            "Security Level 1",
-    "Security Level 2",   "Time Bank",
-    "Net Credit",         "Time per Day",
-    "Time per Call",      "Upload Limit (K)",
-    "Download Limit (K)", "Upload:Download Ratio",
+    "Group Number", "Flags 1",      "Flags 2",       "Security Level 1", "Security Level 2",   "Time Bank",
+    "Net Credit",   "Time per Day", "Time per Call", "Upload Limit (K)", "Download Limit (K)", "Upload:Download Ratio",
     "Maximum Bank",
 };
 
@@ -86,21 +84,46 @@ constexpr size_t kCallClassItems = 2 + kClasses * (1 + kNumbers) + 3 + kNumbers;
 constexpr std::array<DLGTITEM, kCallClassItems> CallClassItems() {
     std::array<DLGTITEM, kCallClassItems> items{};
     size_t n = 0;
-    items[n++] = {WC_FRAME, "Call Classes", kFrameDlg, 10, 10, kClassesWidth, kClassesHeight, IDD_CALLCLASSES,
-                  FCF_TITLEBAR | FCF_SYSMENU, nullptr};
-    items[n++] = {WC_STATIC, "The Group Tables of the Six Call Classes", kHeading, kMargin, kClassesHeadingY,
-                  kClassesRight - kMargin, kHeadingHeight, IDC_CALLCLASSES_TITLE, 0, headingLook};
+    items[n++] = {WC_FRAME,
+                  "Call Classes",
+                  kFrameDlg,
+                  10,
+                  10,
+                  kClassesWidth,
+                  kClassesHeight,
+                  IDD_CALLCLASSES,
+                  FCF_TITLEBAR | FCF_SYSMENU,
+                  nullptr};
+    items[n++] = {WC_STATIC,
+                  "The Group Tables of the Six Call Classes",
+                  kHeading,
+                  kMargin,
+                  kClassesHeadingY,
+                  kClassesRight - kMargin,
+                  kHeadingHeight,
+                  IDC_CALLCLASSES_TITLE,
+                  0,
+                  headingLook};
     for (int c = 0; c < kClasses; ++c) {
-        items[n++] = {WC_STATIC, classHeadings[c], kColumnHeading, (SHORT)(ClassX(c) - 1), kClassHeadingY,
-                      kNumberWidth + 2, kColumnHeadingHeight, IDC_LABEL, 0, nullptr};
+        items[n++] = {WC_STATIC,
+                      classHeadings[c],
+                      kColumnHeading,
+                      (SHORT)(ClassX(c) - 1),
+                      kClassHeadingY,
+                      kNumberWidth + 2,
+                      kColumnHeadingHeight,
+                      IDC_LABEL,
+                      0,
+                      nullptr};
         for (int f = 0; f < kNumbers; ++f)
-            items[n++] = {WC_ENTRYFIELD, "", f == 0 ? kNumberField | WS_GROUP : kNumberField, ClassX(c), NumberY(f),
-                          kNumberWidth, kFieldHeight, (USHORT)(IDC_CALLCLASS_FIRST + kNumbers * c + f), 0, nullptr};
+            items[n++] = {
+                WC_ENTRYFIELD, "",           f == 0 ? kNumberField | WS_GROUP : kNumberField,  ClassX(c), NumberY(f),
+                kNumberWidth,  kFieldHeight, (USHORT)(IDC_CALLCLASS_FIRST + kNumbers * c + f), 0,         nullptr};
     }
     AddButtons(items, n, kClassesRight, IDC_CALLCLASSES_SAVE, IDC_CALLCLASSES_CANCEL, IDC_CALLCLASSES_HELP);
     for (int f = 0; f < kNumbers; ++f)
-        items[n++] = {WC_STATIC, numberLabels[f], kRowLabel, kMargin, NumberY(f), kNumberLabelWidth, kFieldHeight,
-                      IDC_LABEL, 0, nullptr};
+        items[n++] = {WC_STATIC,         numberLabels[f], kRowLabel, kMargin, NumberY(f),
+                      kNumberLabelWidth, kFieldHeight,    IDC_LABEL, 0,       nullptr};
     return items;
 }
 constexpr std::array<DLGTITEM, kCallClassItems> callClassItems = CallClassItems();
@@ -134,20 +157,51 @@ constexpr size_t kTimeTableItems = 2 + 2 + kDays * 3 + 3;
 constexpr std::array<DLGTITEM, kTimeTableItems> TimeTableItems() {
     std::array<DLGTITEM, kTimeTableItems> items{};
     size_t n = 0;
-    items[n++] = {WC_FRAME, "Time Tables", kFrameDlg, 10, 10, kTablesWidth, kTablesHeight, IDD_TIMETABLES,
-                  FCF_TITLEBAR | FCF_SYSMENU, nullptr};
-    items[n++] = {WC_STATIC, "When Long-Distance Call-Backs Are Allowed", kHeading, kMargin, kTablesHeadingY,
-                  kTablesRight - kMargin, kHeadingHeight, IDC_TIMETABLES_TITLE, 0, headingLook};
+    items[n++] = {WC_FRAME,
+                  "Time Tables",
+                  kFrameDlg,
+                  10,
+                  10,
+                  kTablesWidth,
+                  kTablesHeight,
+                  IDD_TIMETABLES,
+                  FCF_TITLEBAR | FCF_SYSMENU,
+                  nullptr};
+    items[n++] = {WC_STATIC,
+                  "When Long-Distance Call-Backs Are Allowed",
+                  kHeading,
+                  kMargin,
+                  kTablesHeadingY,
+                  kTablesRight - kMargin,
+                  kHeadingHeight,
+                  IDC_TIMETABLES_TITLE,
+                  0,
+                  headingLook};
     for (int column = 0; column < 2; ++column)
-        items[n++] = {WC_STATIC, tableHeadings[column], kColumnHeading, TableX(column), kTableHeadingY, kTableWidth,
-                      kColumnHeadingHeight, IDC_LABEL, 0, nullptr};
+        items[n++] = {WC_STATIC,
+                      tableHeadings[column],
+                      kColumnHeading,
+                      TableX(column),
+                      kTableHeadingY,
+                      kTableWidth,
+                      kColumnHeadingHeight,
+                      IDC_LABEL,
+                      0,
+                      nullptr};
     for (int day = 0; day < kDays; ++day) {
-        items[n++] = {WC_STATIC, dayLabels[day], kRowLabel, kMargin, DayY(day), kDayLabelWidth, kFieldHeight,
-                      IDC_LABEL, 0, nullptr};
+        items[n++] = {WC_STATIC,      dayLabels[day], kRowLabel, kMargin, DayY(day),
+                      kDayLabelWidth, kFieldHeight,   IDC_LABEL, 0,       nullptr};
         for (int column = 0; column < 2; ++column)
-            items[n++] = {WC_ENTRYFIELD, "", day == 0 && column == 0 ? kTextField | WS_GROUP : kTextField,
-                          TableX(column), DayY(day), kTableWidth, kFieldHeight,
-                          (USHORT)(IDC_DAYTABLE_FIRST + 2 * day + column), 0, nullptr};
+            items[n++] = {WC_ENTRYFIELD,
+                          "",
+                          day == 0 && column == 0 ? kTextField | WS_GROUP : kTextField,
+                          TableX(column),
+                          DayY(day),
+                          kTableWidth,
+                          kFieldHeight,
+                          (USHORT)(IDC_DAYTABLE_FIRST + 2 * day + column),
+                          0,
+                          nullptr};
     }
     AddButtons(items, n, kTablesRight, IDC_TIMETABLES_SAVE, IDC_TIMETABLES_CANCEL, IDC_TIMETABLES_HELP);
     return items;

@@ -124,6 +124,7 @@ void OpenFileAtStart(HWND hwnd, PCSZ pszFile) {
     strcpy(filename, pszFile);
     ShowFileToBe(pszFile);
     ShowNewContent(hwnd);
-    const std::string text = std::string(pszFile) + " does not exist yet: File > Save will create it with your settings.";
+    const std::string text = std::string(pszFile) +
+                             " does not exist yet: File > Save will create it with your settings.";
     WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), szTitle, 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }

@@ -30,7 +30,8 @@ BOOL ShowFile(HWND hwnd, PCSZ pszFile) {
         viewedFile = pszFile;
     }
     if (szReason[0])
-        WinMessageBox(HWND_DESKTOP, hwnd, szReason, szTitle, 0, (shown ? MB_INFORMATION : MB_ERROR) | MB_OK | MB_MOVEABLE);
+        WinMessageBox(HWND_DESKTOP, hwnd, szReason, szTitle, 0,
+                      (shown ? MB_INFORMATION : MB_ERROR) | MB_OK | MB_MOVEABLE);
     return shown;
 }
 

@@ -34,58 +34,31 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         DisplayAbout(hwnd, szTitle);
         break;
 
-    case WM_SIZE:
-        ViewSize(mp2);
-        break;
+    case WM_SIZE: ViewSize(mp2); break;
 
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case IDM_OPEN:
-            OpenFile(hwnd);
-            break;
-        case IDM_INSTRUCTIONS:
-            ShowInstructions(hwnd);
-            break;
-        case IDM_ABOUT:
-            DisplayAbout(hwnd, szTitle);
-            break;
+        case IDM_OPEN: OpenFile(hwnd); break;
+        case IDM_INSTRUCTIONS: ShowInstructions(hwnd); break;
+        case IDM_ABOUT: DisplayAbout(hwnd, szTitle); break;
         case IDM_SAVE:
             if (SaveSettings(hwnd)) ShowSavedFile(hwnd, filename);
             break;
-        case IDM_NEW:
-            DisplayNew(hwnd, szTitle);
-            break;
-        case IDM_CONFIG1:
-            DisplayConfig(hwnd, szTitle);
-            break;
-        case IDM_CONFIG2:
-            DisplayConfig2(hwnd, szTitle);
-            break;
-        case IDM_CONFIG3:
-            DisplayCallClasses(hwnd, szTitle);
-            break;
-        case IDM_CONFIG4:
-            DisplayTimeTables(hwnd, szTitle);
-            break;
-        case IDM_CONFIG5:
-            DisplayAllSettings(hwnd, szTitle);
-            break;
-        case IDM_VIEWLOG:
-            ViewKivLog(hwnd);
-            break;
+        case IDM_NEW: DisplayNew(hwnd, szTitle); break;
+        case IDM_CONFIG1: DisplayConfig(hwnd, szTitle); break;
+        case IDM_CONFIG2: DisplayConfig2(hwnd, szTitle); break;
+        case IDM_CONFIG3: DisplayCallClasses(hwnd, szTitle); break;
+        case IDM_CONFIG4: DisplayTimeTables(hwnd, szTitle); break;
+        case IDM_CONFIG5: DisplayAllSettings(hwnd, szTitle); break;
+        case IDM_VIEWLOG: ViewKivLog(hwnd); break;
         case IDM_GROUPSUPGRADE:
         case IDM_GROUPSNOTUPGRADE:
-        case IDM_STATISTICS:
-            TellNotCarriedOut(hwnd, SHORT1FROMMP(mp1));
-            break;
-        default:
-            break;
+        case IDM_STATISTICS: TellNotCarriedOut(hwnd, SHORT1FROMMP(mp1)); break;
+        default: break;
         }
         // Every command also gets default processing.
         [[fallthrough]];
-    default:
-        bHandled = FALSE;
-        break;
+    default: bHandled = FALSE; break;
 
     case WM_CLOSE:
         // Unsaved changes are never dropped without a question; the default ends the program.
@@ -93,17 +66,11 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         bHandled = FALSE;
         break;
 
-    case WM_PAINT:
-        ViewPaint(hwnd);
-        break;
+    case WM_PAINT: ViewPaint(hwnd); break;
 
-    case WM_VSCROLL:
-        ViewVScroll(hwnd, mp2);
-        break;
+    case WM_VSCROLL: ViewVScroll(hwnd, mp2); break;
 
-    case WM_HSCROLL:
-        ViewHScroll(hwnd, mp2);
-        break;
+    case WM_HSCROLL: ViewHScroll(hwnd, mp2); break;
 
     case WM_CHAR:
         // The arrow and page keys scroll; every other key ends here.

@@ -132,7 +132,8 @@ static BOOL MayReplace(HWND hwnd, PCSZ path) {
 BOOL SaveSettings(HWND hwnd) {
     CHAR szReason[CCHMAXREASON];
     if (!filename[0]) {
-        snprintf(szReason, sizeof szReason, "There is no file to save to yet.\nChoose one with File > New or File > Open.");
+        snprintf(szReason, sizeof szReason,
+                 "There is no file to save to yet.\nChoose one with File > New or File > Open.");
     } else {
         if (!MayReplace(hwnd, filename)) return FALSE;
         if (ConfigOut(&test, filename, argtest, szReason)) {
@@ -151,9 +152,7 @@ BOOL MayClose(HWND hwnd) {
     case MBID_YES:
         if (!filename[0]) DisplayNew(hwnd, szTitle);
         return filename[0] && SaveSettings(hwnd);
-    case MBID_NO:
-        return TRUE;
-    default:
-        return FALSE;
+    case MBID_NO: return TRUE;
+    default: return FALSE;
     }
 }

@@ -133,8 +133,7 @@ TEXTSURVEY SurveyText(const char* bytes, size_t size, bool cut, LineIndexer& lin
             survey.carriageReturns = true;
             indexing = false;
             return true;
-        default:
-            break;
+        default: break;
         }
         bool cutShort;
         if (size_t n = sequenceLength(p + at, p + size, &cutShort)) {

@@ -51,8 +51,7 @@ int readFile(int fd, const struct stat& st, TextBytes* raw, bool* cut) {
     if (!sized && got == want) {
         char more;
         ssize_t n;
-        while ((n = read(fd, &more, 1)) < 0 && errno == EINTR) {
-        }  // EAGAIN: nothing more yet
+        while ((n = read(fd, &more, 1)) < 0 && errno == EINTR) {}  // EAGAIN: nothing more yet
         *cut = n > 0;
     }
     return 0;

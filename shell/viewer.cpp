@@ -144,14 +144,9 @@ BOOL ViewKey(MPARAM mp1, MPARAM mp2, MRESULT* pResult) {
     case VK_PAGEUP:
     case VK_PAGEDOWN:
     case VK_UP:
-    case VK_DOWN:
-        *pResult = WinSendMsg(hwndVscroll, WM_CHAR, mp1, mp2);
-        return TRUE;
+    case VK_DOWN: *pResult = WinSendMsg(hwndVscroll, WM_CHAR, mp1, mp2); return TRUE;
     case VK_LEFT:
-    case VK_RIGHT:
-        *pResult = WinSendMsg(hwndHscroll, WM_CHAR, mp1, mp2);
-        return TRUE;
-    default:
-        return FALSE;
+    case VK_RIGHT: *pResult = WinSendMsg(hwndHscroll, WM_CHAR, mp1, mp2); return TRUE;
+    default: return FALSE;
     }
 }

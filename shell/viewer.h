@@ -9,10 +9,10 @@
 extern LONG cxChar, cxCaps, cyChar, cyDesc;  // the font's measures
 extern LONG cxTextTotal;                     // the width that horizontal scrolling covers
 extern LONG cxClient, cyClient;
-extern LONG iVscrollPos, iVscrollMax;        // in lines
-extern LONG iHscrollPos, iHscrollMax;        // in pixels
+extern LONG iVscrollPos, iVscrollMax;  // in lines
+extern LONG iHscrollPos, iHscrollMax;  // in pixels
 extern HWND hwndVscroll, hwndHscroll;
-extern LONG cLinesPainted;                   // how many lines the last paint drew
+extern LONG cLinesPainted;  // how many lines the last paint drew
 
 void ViewCreate(HWND hwnd);
 void ViewSize(MPARAM mp2);

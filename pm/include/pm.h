@@ -153,8 +153,7 @@ BOOL APIENTRY WinTerminate(HAB hab);
 HMQ APIENTRY WinCreateMsgQueue(HAB hab, LONG cmsg);
 BOOL APIENTRY WinDestroyMsgQueue(HMQ hmq);
 BOOL APIENTRY WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast);
-BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast,
-                         ULONG fl);
+BOOL APIENTRY WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fl);
 MRESULT APIENTRY WinDispatchMsg(HAB hab, PQMSG pqmsg);
 BOOL APIENTRY WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 MRESULT APIENTRY WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -339,8 +338,8 @@ ULONG APIENTRY WinGetLastError(HAB hab);
 #define WS_MULTISELECT 0x00040000
 
 BOOL APIENTRY WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyle, ULONG cbWindowData);
-HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y,
-                              LONG cx, LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
+HWND APIENTRY WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
+                              LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData,
                               PVOID pPresParams);
 BOOL APIENTRY WinDestroyWindow(HWND hwnd);
 MRESULT APIENTRY WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
@@ -472,8 +471,7 @@ typedef struct _PRESPARAMS {
 #define QPF_ID1COLORINDEX 0x0002
 #define QPF_ID2COLORINDEX 0x0004
 #define QPF_PURERGBCOLOR 0x0008
-ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf,
-                                 ULONG fs);
+ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs);
 BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
 
 // ---------------------------------------------------------------------------------------------
@@ -547,8 +545,7 @@ typedef struct _FRAMECDATA {
 #define TBM_QUERYHILITE 0x01E4
 
 HWND APIENTRY WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                                 PCSZ pszTitle, ULONG styleClient, HMODULE hmod, ULONG idResources,
-                                 PHWND phwndClient);
+                                 PCSZ pszTitle, ULONG styleClient, HMODULE hmod, ULONG idResources, PHWND phwndClient);
 
 // ---------------------------------------------------------------------------------------------
 // Menus
@@ -813,8 +810,7 @@ BOOL APIENTRY WinFillRect(HPS hps, const RECTL* prcl, LONG lColor);
 #define DB_DLGBORDER 0x0200
 #define DB_RAISED 0x0400
 #define DB_DEPRESSED 0x0800
-BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack,
-                            ULONG flCmd);
+BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack, ULONG flCmd);
 
 #define DT_LEFT 0x00000000
 #define DT_QUERYEXTENT 0x00000002
@@ -833,8 +829,7 @@ BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG c
 #define DT_ERASERECT 0x00008000
 // Draws one line of text (cchText bytes of UTF-8, or all of it when -1) aligned in *prcl;
 // with DT_MNEMONIC a "~" underlines the character after it; returns the bytes drawn.
-LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCSZ pchText, PRECTL prcl, LONG clrFore, LONG clrBack,
-                          ULONG flCmd);
+LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCSZ pchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd);
 
 // ---------------------------------------------------------------------------------------------
 // Graphics: presentation spaces, drawing, text and fonts
@@ -890,8 +885,8 @@ BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount
 #define FM_SEL_BOLD 0x0020
 
 typedef struct _PANOSE {
-    BYTE bFamilyType, bSerifStyle, bWeight, bProportion, bContrast, bStrokeVariation, bArmStyle, bLetterform,
-        bMidline, bXHeight, fbPassedISO, fbFailedISO;
+    BYTE bFamilyType, bSerifStyle, bWeight, bProportion, bContrast, bStrokeVariation, bArmStyle, bLetterform, bMidline,
+        bXHeight, fbPassedISO, fbFailedISO;
 } PANOSE;
 
 typedef struct _FONTMETRICS {
@@ -1010,9 +1005,9 @@ BOOL APIENTRY DevQueryCaps(HDC hdc, LONG lStart, LONG lCount, PLONG alArray);
 // height up; x and y are the lower-left corner relative to the dialog.
 // ---------------------------------------------------------------------------------------------
 typedef struct _DLGPRESPARAM {
-    ULONG id;         // PP_*; 0 ends the list
-    ULONG ulValue;    // a colour: 0xRRGGBB, or a CLR_ index for the *INDEX parameters
-    PCSZ pszValue;    // a font: "12.Tms Rmn" for PP_FONTNAMESIZE
+    ULONG id;       // PP_*; 0 ends the list
+    ULONG ulValue;  // a colour: 0xRRGGBB, or a CLR_ index for the *INDEX parameters
+    PCSZ pszValue;  // a font: "12.Tms Rmn" for PP_FONTNAMESIZE
 } DLGPRESPARAM;
 
 typedef struct _DLGTITEM {
@@ -1021,8 +1016,8 @@ typedef struct _DLGTITEM {
     ULONG flStyle;
     SHORT x, y, cx, cy;
     USHORT id;
-    ULONG flCreateFlags;               // the dialog frame's FCF_* flags; 0 for controls
-    const DLGPRESPARAM* pPresParams;   // null, or a list ended by id 0
+    ULONG flCreateFlags;              // the dialog frame's FCF_* flags; 0 for controls
+    const DLGPRESPARAM* pPresParams;  // null, or a list ended by id 0
 } DLGTITEM;
 
 typedef struct _DLGTEMPLATE {
@@ -1108,8 +1103,8 @@ HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define BS_AUTO3STATE 6L
 #define BS_USERBUTTON 7L
 #define BS_PRIMARYSTYLES 0x000FL
-#define BS_HELP 0x0100L       // sends WM_HELP instead of WM_COMMAND
-#define BS_SYSCOMMAND 0x0200L // sends WM_SYSCOMMAND instead of WM_COMMAND
+#define BS_HELP 0x0100L        // sends WM_HELP instead of WM_COMMAND
+#define BS_SYSCOMMAND 0x0200L  // sends WM_SYSCOMMAND instead of WM_COMMAND
 #define BS_DEFAULT 0x0400L
 #define BS_NOPOINTERFOCUS 0x0800L
 #define BS_NOBORDER 0x1000L
@@ -1143,9 +1138,9 @@ HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define ES_AUTOSIZE 0x00000200L
 
 #define EM_QUERYCHANGED 0x0140
-#define EM_QUERYSEL 0x0141     // result: first (low), last + 1 (high), in characters
-#define EM_SETSEL 0x0142       // mp1: first (low), last + 1 (high)
-#define EM_SETTEXTLIMIT 0x0143 // mp1: the most characters the field takes
+#define EM_QUERYSEL 0x0141      // result: first (low), last + 1 (high), in characters
+#define EM_SETSEL 0x0142        // mp1: first (low), last + 1 (high)
+#define EM_SETTEXTLIMIT 0x0143  // mp1: the most characters the field takes
 #define EM_CUT 0x0144
 #define EM_COPY 0x0145
 #define EM_CLEAR 0x0146
@@ -1187,11 +1182,11 @@ HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define SPBS_FASTSPIN 0x00000100L
 
 #define SPBM_OVERRIDESETLIMITS 0x0200
-#define SPBM_QUERYLIMITS 0x0201      // mp1: LONG* upper, mp2: LONG* lower
+#define SPBM_QUERYLIMITS 0x0201  // mp1: LONG* upper, mp2: LONG* lower
 #define SPBM_SETTEXTLIMIT 0x0202
-#define SPBM_SPINUP 0x0203           // mp1: steps
+#define SPBM_SPINUP 0x0203  // mp1: steps
 #define SPBM_SPINDOWN 0x0204
-#define SPBM_QUERYVALUE 0x0205       // mp1: LONG* (or a text buffer), mp2: MPFROM2SHORT(cch, SPBQ_*)
+#define SPBM_QUERYVALUE 0x0205  // mp1: LONG* (or a text buffer), mp2: MPFROM2SHORT(cch, SPBQ_*)
 #define SPBM_SETARRAY 0x0206
 #define SPBM_SETLIMITS 0x0207        // mp1: upper, mp2: lower
 #define SPBM_SETCURRENTVALUE 0x0208  // mp1: the value
@@ -1229,7 +1224,7 @@ HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define LS_HORZSCROLL 0x0008L   // accepted; an item wider than the list is cut at its edge
 
 #define LIT_END (-1)
-#define LIT_SORTASCENDING (-2)   // ignoring the case of A-Z
+#define LIT_SORTASCENDING (-2)  // ignoring the case of A-Z
 #define LIT_SORTDESCENDING (-3)
 #define LIT_NONE (-1)
 #define LIT_FIRST (-1)
@@ -1246,7 +1241,7 @@ HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define LM_QUERYITEMTEXTLENGTH 0x0167  // mp1: index; result: its length in bytes, or LIT_ERROR
 #define LM_QUERYITEMTEXT 0x0168        // mp1: MPFROM2SHORT(index, buffer size); mp2: buffer; result: bytes copied
 #define LM_DELETEALL 0x016E
-#define LM_QUERYTOPINDEX 0x0171        // result: the item shown at the top, LIT_NONE when the list is empty
+#define LM_QUERYTOPINDEX 0x0171  // result: the item shown at the top, LIT_NONE when the list is empty
 // mp1: MPFROM2SHORT(LSS_* flags, LIT_FIRST or the item after which the search starts; it wraps
 // round); mp2: the text; result: the first item that matches, or LIT_NONE. Without LSS_PREFIX or
 // LSS_SUBSTRING the whole item must match.
@@ -1256,11 +1251,11 @@ HWND APIENTRY WinEnumDlgItem(HWND hwndDlg, HWND hwnd, ULONG code);
 #define LSS_PREFIX 0x0002
 #define LSS_SUBSTRING 0x0004
 
-#define LN_SELECT 1     // the selection changed, by the user or by LM_SELECTITEM (not by deleting items)
+#define LN_SELECT 1  // the selection changed, by the user or by LM_SELECTITEM (not by deleting items)
 #define LN_SETFOCUS 2
 #define LN_KILLFOCUS 3
-#define LN_SCROLL 4     // the item shown at the top changed (not by deleting items)
-#define LN_ENTER 5      // Enter or a double click
+#define LN_SCROLL 4  // the item shown at the top changed (not by deleting items)
+#define LN_ENTER 5   // Enter or a double click
 
 // Ours: a list box, which uses the arrow keys itself (WM_QUERYDLGCODE).
 #define DLGC_LISTBOX 0x1000

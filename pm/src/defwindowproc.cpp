@@ -7,9 +7,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = windowFromHandle(hwnd);
     if (!w) return 0;
     switch (msg) {
-    case WM_CLOSE:
-        postQuit();
-        return 0;
+    case WM_CLOSE: postQuit(); return 0;
     case WM_MOUSEWHEEL: {
         // To the nearest window under the pointer that scrolls.
         Window* parent = w->parent;
@@ -36,9 +34,7 @@ MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMSHORT(TRUE);
     }
-    case WM_QUERYWINDOWPARAMS:
-        return 0;
-    default:
-        return 0;
+    case WM_QUERYWINDOWPARAMS: return 0;
+    default: return 0;
     }
 }

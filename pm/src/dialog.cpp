@@ -149,8 +149,7 @@ bool dialogKey(Window* dlg, MPARAM mp1, MPARAM mp2) {
             if (fs & (KC_SHIFT | KC_CTRL | KC_ALT)) break;
             WinSendMsg(dlg->hwnd, WM_HELP, MPFROMSHORT(0), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
             return true;
-        default:
-            break;
+        default: break;
         }
     }
     // A letter is a mnemonic with Alt, or alone where no entry field takes it as text.
@@ -196,8 +195,8 @@ HWND pm::dialogFromTemplate(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, c
     FRAMECDATA fc{sizeof(FRAMECDATA), f.flCreateFlags, 0, 0};
     std::vector<BYTE> pp = presParamBytes(f.pPresParams);
     HWND dlg = WinCreateWindow(hwndParent ? hwndParent : HWND_DESKTOP, f.pszClass ? f.pszClass : WC_FRAME, f.pszText,
-                               f.flStyle & ~WS_VISIBLE, unitsToPixelsX(f.x), unitsToPixelsY(f.y),
-                               unitsToPixelsX(f.cx), unitsToPixelsY(f.cy), hwndOwner, HWND_TOP, f.id, &fc, pp.data());
+                               f.flStyle & ~WS_VISIBLE, unitsToPixelsX(f.x), unitsToPixelsY(f.y), unitsToPixelsX(f.cx),
+                               unitsToPixelsY(f.cy), hwndOwner, HWND_TOP, f.id, &fc, pp.data());
     Window* w = windowFromHandle(dlg);
     if (!w) return 0;
     // The frame lays out its title bar when it is sized; it was created at its size already.
@@ -223,7 +222,8 @@ HWND pm::dialogFromTemplate(HWND hwndParent, HWND hwndOwner, PFNWP pfnDlgProc, c
     if (f.flStyle & WS_VISIBLE) WinSetWindowPos(dlg, HWND_TOP, 0, 0, 0, 0, SWP_SHOW | SWP_ZORDER | SWP_ACTIVATE);
     // The first tab stop gets the focus unless the procedure put it somewhere in the dialog.
     HWND focus = WinQueryFocus(HWND_DESKTOP);
-    bool focusInside = focus != focusBefore && isAncestor(windowFromHandle(dlg), windowFromHandle(focus)) && focus != dlg;
+    bool focusInside = focus != focusBefore && isAncestor(windowFromHandle(dlg), windowFromHandle(focus)) &&
+                       focus != dlg;
     if (!procSetFocus && !focusInside) focusControl(WinEnumDlgItem(dlg, 0, EDI_FIRSTTABITEM));
     return dlg;
 }
@@ -288,8 +288,7 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (!dlg || it == dialogs().end()) return WinDefWindowProc(hwndDlg, msg, mp1, mp2);
     PFNWP frameProc = it->second.frameProc;
     switch (msg) {
-    case WM_INITDLG:
-        return MRFROMSHORT(FALSE);
+    case WM_INITDLG: return MRFROMSHORT(FALSE);
     case WM_COMMAND:
         // A command that the dialog procedure leaves alone ends the dialog with its id.
         dismiss(hwndDlg, SHORT1FROMMP(mp1));
@@ -297,22 +296,20 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE:
         WinPostMsg(hwndDlg, WM_COMMAND, MPFROMSHORT(DID_CANCEL), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
         return 0;
-    case WM_CHAR:
-        return MRFROMSHORT(dialogKey(dlg, mp1, mp2) ? TRUE : FALSE);
+    case WM_CHAR: return MRFROMSHORT(dialogKey(dlg, mp1, mp2) ? TRUE : FALSE);
     case WM_HELP:
-    case WM_CONTROL:
-        return 0;
+    case WM_CONTROL: return 0;
     case WM_SETFOCUS:
         // The dialog itself passes the keyboard on to its first control.
-        if (SHORT1FROMMP(mp2) && !(dlg->style & WS_MINIMIZED)) focusControl(WinEnumDlgItem(hwndDlg, 0, EDI_FIRSTTABITEM));
+        if (SHORT1FROMMP(mp2) && !(dlg->style & WS_MINIMIZED))
+            focusControl(WinEnumDlgItem(hwndDlg, 0, EDI_FIRSTTABITEM));
         return 0;
     case WM_DESTROY: {
         MRESULT r = frameProc(hwndDlg, msg, mp1, mp2);
         dialogs().erase(hwndDlg);
         return r;
     }
-    default:
-        return frameProc(hwndDlg, msg, mp1, mp2);
+    default: return frameProc(hwndDlg, msg, mp1, mp2);
     }
 }
 

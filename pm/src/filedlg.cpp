@@ -84,10 +84,10 @@ struct FileDialog {
     HWND parent = 0;  // places the dialog without FDS_CENTER
     bool saveAs = false;
     std::string title;
-    std::string dir;      // absolute, resolved lexically
-    std::string pattern;  // filters the file list; empty: every file
-    std::string startName;  // for the name field at the start
-    std::vector<std::string> dirs;   // as listed: ".." and the subdirectories
+    std::string dir;                // absolute, resolved lexically
+    std::string pattern;            // filters the file list; empty: every file
+    std::string startName;          // for the name field at the start
+    std::vector<std::string> dirs;  // as listed: ".." and the subdirectories
     std::vector<std::string> files;
     std::string fieldName;   // the name that the dialog last put into the field, as bytes
     std::string fieldShows;  // the field's text for it, with a replacement character for a bad byte
@@ -405,8 +405,7 @@ MRESULT EXPENTRY FileDlgProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {
             return 0;
         default: return 0;
         }
-    default:
-        break;
+    default: break;
     }
     return WinDefDlgProc(dlg, msg, mp1, mp2);
 }

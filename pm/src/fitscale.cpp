@@ -22,7 +22,8 @@ bool fitsScreen(const DLGTEMPLATE& t, int width, int height) {
 
 bool everyDialogFits(int width, int height) {
     for (const RESOURCE* r = pmResourceTable; r->ulType; ++r)
-        if (r->ulType == RT_DIALOG && r->pData && !fitsScreen(*static_cast<const DLGTEMPLATE*>(r->pData), width, height))
+        if (r->ulType == RT_DIALOG && r->pData &&
+            !fitsScreen(*static_cast<const DLGTEMPLATE*>(r->pData), width, height))
             return false;
     return true;
 }

@@ -19,8 +19,8 @@ struct FrameData {
     HPOINTER icon = 0;
     RECTL restore{};  // the rectangle to go back to from minimised or maximised
     bool haveRestore = false;
-    bool wasMaximized = false;  // minimised from maximised: restore maximises again
-    HWND focusWas = 0;          // where the keyboard was in the window before it was minimised
+    bool wasMaximized = false;      // minimised from maximised: restore maximises again
+    HWND focusWas = 0;              // where the keyboard was in the window before it was minimised
     bool desktopDecorates = false;  // a desktop window of its own, whose title bar the desktop draws
     // Sizing with the mouse on the border.
     int dragEdges = 0;  // 1 left, 2 right, 4 bottom, 8 top
@@ -30,7 +30,7 @@ struct FrameData {
 
 FrameData* data(Window* w) { return w ? static_cast<FrameData*>(w->controlState) : nullptr; }
 
-constexpr LONG kIconSize = 40;  // a minimised frame: its icon with a margin
+constexpr LONG kIconSize = 40;     // a minimised frame: its icon with a margin
 constexpr LONG kKeyboardStep = 8;  // pixels an arrow key moves or sizes a window by
 
 // Moving or sizing a window with the keyboard (the system menu's Move and Size): the arrow keys
@@ -57,7 +57,9 @@ void showChildren(Window* w, bool show) {
 Window* child(Window* w, USHORT id) { return windowFromHandle(WinWindowFromID(w->hwnd, id)); }
 
 void place(Window* c, LONG x, LONG y, LONG cx, LONG cy) {
-    if (c) WinSetWindowPos(c->hwnd, 0, x, y, std::max<LONG>(0, cx), std::max<LONG>(0, cy), SWP_MOVE | SWP_SIZE | SWP_NOREDRAW);
+    if (c)
+        WinSetWindowPos(c->hwnd, 0, x, y, std::max<LONG>(0, cx), std::max<LONG>(0, cy),
+                        SWP_MOVE | SWP_SIZE | SWP_NOREDRAW);
 }
 
 // Lays out the frame controls from the top down, scroll bars at the right and bottom, and the
@@ -139,7 +141,8 @@ void paintFrame(Window* w) {
         psFillRect(ps, RECTL{0, 0, w->cx, w->cy}, look::kDesktop);
         if (const IconImage* icon = iconOf(data(w)->icon)) {
             const int f = screen().scale;
-            psBlit(ps, (w->cx - icon->cx * f) / 2, (w->cy - icon->cy * f) / 2, icon->argb.data(), icon->cx, icon->cy, f);
+            psBlit(ps, (w->cx - icon->cx * f) / 2, (w->cy - icon->cy * f) / 2, icon->argb.data(), icon->cx, icon->cy,
+                   f);
         }
         if (w->hwnd == sys().active) {
             RECTL r{0, 0, w->cx, w->cy};
@@ -267,7 +270,8 @@ void createFrameControls(Window* w, const FRAMECDATA* fc) {
     const bool ownWindow = integratedDesktop() && w->parent == sys().desktop;
     d->desktopDecorates = ownWindow && (fcf & FCF_TITLEBAR);
     if ((fcf & FCF_TITLEBAR) && !ownWindow)
-        WinCreateWindow(h, WC_TITLEBAR, w->text.c_str(), WS_VISIBLE, 0, 0, 0, 0, h, HWND_TOP, FID_TITLEBAR, nullptr, nullptr);
+        WinCreateWindow(h, WC_TITLEBAR, w->text.c_str(), WS_VISIBLE, 0, 0, 0, 0, h, HWND_TOP, FID_TITLEBAR, nullptr,
+                        nullptr);
     if ((fcf & FCF_SYSMENU) && !ownWindow) sysmenuCreate(h);
     if ((fcf & (FCF_MINBUTTON | FCF_MAXBUTTON)) && !ownWindow) minmaxCreate(h, fcf);
     if ((fcf & FCF_MENU) && fc) {
@@ -275,9 +279,11 @@ void createFrameControls(Window* w, const FRAMECDATA* fc) {
         if (Window* m = windowFromHandle(menu)) m->style |= WS_VISIBLE;
     }
     if (fcf & FCF_VERTSCROLL)
-        WinCreateWindow(h, WC_SCROLLBAR, "", WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, h, HWND_TOP, FID_VERTSCROLL, nullptr, nullptr);
+        WinCreateWindow(h, WC_SCROLLBAR, "", WS_VISIBLE | SBS_VERT, 0, 0, 0, 0, h, HWND_TOP, FID_VERTSCROLL, nullptr,
+                        nullptr);
     if (fcf & FCF_HORZSCROLL)
-        WinCreateWindow(h, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 0, 0, 0, 0, h, HWND_TOP, FID_HORZSCROLL, nullptr, nullptr);
+        WinCreateWindow(h, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 0, 0, 0, 0, h, HWND_TOP, FID_HORZSCROLL, nullptr,
+                        nullptr);
     if ((fcf & FCF_ICON) && fc) d->icon = WinLoadPointer(HWND_DESKTOP, fc->hmodResources, fc->idResources);
 }
 
@@ -293,12 +299,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         delete d;
         w->controlState = nullptr;
         return 0;
-    case WM_SIZE:
-        formatFrame(w);
-        return 0;
-    case WM_PAINT:
-        paintFrame(w);
-        return 0;
+    case WM_SIZE: formatFrame(w); return 0;
+    case WM_PAINT: paintFrame(w); return 0;
     case WM_MOUSEWHEEL: {
         // The frame's own scroll bar scrolls what it shows.
         Window* bar = child(w, (SHORT2FROMMP(mp2) & WHEEL_HORIZONTAL) ? FID_HORZSCROLL : FID_VERTSCROLL);
@@ -324,8 +326,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if ((w->style & FS_TASKLIST) && sys().display) sys().display->setTitle(w->text);
         return r;
     }
-    case WM_QUERYICON:
-        return MRFROMLONG(d ? d->icon : 0);
+    case WM_QUERYICON: return MRFROMLONG(d ? d->icon : 0);
     case WM_SETICON:
         if (d) d->icon = (HPOINTER)LONGFROMMP(mp1);
         WinInvalidateRect(hwnd, nullptr, TRUE);
@@ -354,8 +355,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             keyTrack = KeyboardTracking{hwnd, sizing, RECTL{w->x, w->y, w->x + w->cx, w->y + w->cy}};
             return 0;
         }
-        default:
-            return 0;
+        default: return 0;
         }
     case WM_COMMAND:
     case WM_HELP:
@@ -390,7 +390,8 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMSHORT(TRUE);
     }
     case WM_MOUSEMOVE:
-        if (d && d->dragEdges && sys().capture == hwnd) dragBorder(w, (SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1));
+        if (d && d->dragEdges && sys().capture == hwnd)
+            dragBorder(w, (SHORT)SHORT1FROMMP(mp1), (SHORT)SHORT2FROMMP(mp1));
         return MRFROMSHORT(TRUE);
     case WM_BUTTON1UP:
         if (d && d->dragEdges) {
@@ -398,8 +399,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
             WinSetCapture(HWND_DESKTOP, 0);
         }
         return MRFROMSHORT(TRUE);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -486,13 +486,14 @@ HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, P
     FRAMECDATA fc{sizeof(FRAMECDATA), pflCreateFlags ? *pflCreateFlags : 0, (USHORT)hmod, (USHORT)idResources};
     const ULONG visible = flStyle & WS_VISIBLE;
     const ULONG frameStyle = flStyle & ~(WS_VISIBLE | WS_MAXIMIZED | WS_MINIMIZED);
-    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, frameStyle, 0, 0, 0, 0, 0, HWND_TOP, idResources,
-                                 &fc, nullptr);
+    HWND frame = WinCreateWindow(hwndParent, WC_FRAME, pszTitle, frameStyle, 0, 0, 0, 0, 0, HWND_TOP, idResources, &fc,
+                                 nullptr);
     if (!frame) return 0;
     Window* w = windowFromHandle(frame);
     if ((w->style & FS_TASKLIST) && sys().display) {
         sys().display->setTitle(w->text);
-        if (const IconImage* icon = iconOf(data(w)->icon)) sys().display->setIcon(icon->argb.data(), icon->cx, icon->cy);
+        if (const IconImage* icon = iconOf(data(w)->icon))
+            sys().display->setIcon(icon->argb.data(), icon->cx, icon->cy);
     }
     if (pszClientClass && *pszClientClass) {
         HWND client = WinCreateWindow(frame, pszClientClass, nullptr, styleClient | WS_VISIBLE, 0, 0, 0, 0, frame,

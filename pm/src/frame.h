@@ -18,7 +18,7 @@ LONG frameBorderWidth(const Window* frame);  // the sizing, dialog or thin borde
 // A top-level frame on an integrated desktop whose title bar and border the desktop draws: the
 // screen shows it without its border and the band of its title bar.
 bool frameDecoratedByDesktop(const Window* frame);
-RECTL frameShownScreenRect(const Window* w);  // the whole window for any other
+RECTL frameShownScreenRect(const Window* w);                            // the whole window for any other
 RECTL frameRectShowing(const Window* w, const RECTL& shownScreenRect);  // the frame that shows that
 // The desktop maximised, minimised or restored such a frame: it takes that state where it is, as
 // the desktop's moves that follow place it, and a restore of ours goes back from there.

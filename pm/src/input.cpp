@@ -17,23 +17,43 @@ namespace {
 struct KeyInfo {
     Key key;
     USHORT vk;
-    USHORT ch;     // the character the key types, 0 for none
+    USHORT ch;  // the character the key types, 0 for none
     UCHAR scan;
 };
 
 // Scan codes follow the usual PC keyboard so that programs comparing them see familiar values.
 const KeyInfo kKeys[] = {
-    {KeyReturn, VK_NEWLINE, 0x0D, 0x1C}, {KeyKpEnter, VK_ENTER, 0x0D, 0x5A}, {KeyEscape, VK_ESC, 0x1B, 0x01},
-    {KeyTab, VK_TAB, 0x09, 0x0F},        {KeyBackSpace, VK_BACKSPACE, 0x08, 0x0E},
-    {KeyDelete, VK_DELETE, 0, 0x53},     {KeyInsert, VK_INSERT, 0, 0x52},   {KeyHome, VK_HOME, 0, 0x47},
-    {KeyEnd, VK_END, 0, 0x4F},           {KeyPageUp, VK_PAGEUP, 0, 0x49},   {KeyPageDown, VK_PAGEDOWN, 0, 0x51},
-    {KeyLeft, VK_LEFT, 0, 0x4B},         {KeyRight, VK_RIGHT, 0, 0x4D},     {KeyUp, VK_UP, 0, 0x48},
-    {KeyDown, VK_DOWN, 0, 0x50},         {KeySpace, VK_SPACE, 0x20, 0x39},  {KeyShift, VK_SHIFT, 0, 0x2A},
-    {KeyCtrl, VK_CTRL, 0, 0x1D},         {KeyAlt, VK_ALT, 0, 0x38},         {KeyF1, VK_F1, 0, 0x3B},
-    {KeyF2, VK_F2, 0, 0x3C},             {KeyF3, VK_F3, 0, 0x3D},           {KeyF4, VK_F4, 0, 0x3E},
-    {KeyF5, VK_F5, 0, 0x3F},             {KeyF6, VK_F6, 0, 0x40},           {KeyF7, VK_F7, 0, 0x41},
-    {KeyF8, VK_F8, 0, 0x42},             {KeyF9, VK_F9, 0, 0x43},           {KeyF10, VK_F10, 0, 0x44},
-    {KeyF11, VK_F11, 0, 0x57},           {KeyF12, VK_F12, 0, 0x58},
+    {KeyReturn, VK_NEWLINE, 0x0D, 0x1C},
+    {KeyKpEnter, VK_ENTER, 0x0D, 0x5A},
+    {KeyEscape, VK_ESC, 0x1B, 0x01},
+    {KeyTab, VK_TAB, 0x09, 0x0F},
+    {KeyBackSpace, VK_BACKSPACE, 0x08, 0x0E},
+    {KeyDelete, VK_DELETE, 0, 0x53},
+    {KeyInsert, VK_INSERT, 0, 0x52},
+    {KeyHome, VK_HOME, 0, 0x47},
+    {KeyEnd, VK_END, 0, 0x4F},
+    {KeyPageUp, VK_PAGEUP, 0, 0x49},
+    {KeyPageDown, VK_PAGEDOWN, 0, 0x51},
+    {KeyLeft, VK_LEFT, 0, 0x4B},
+    {KeyRight, VK_RIGHT, 0, 0x4D},
+    {KeyUp, VK_UP, 0, 0x48},
+    {KeyDown, VK_DOWN, 0, 0x50},
+    {KeySpace, VK_SPACE, 0x20, 0x39},
+    {KeyShift, VK_SHIFT, 0, 0x2A},
+    {KeyCtrl, VK_CTRL, 0, 0x1D},
+    {KeyAlt, VK_ALT, 0, 0x38},
+    {KeyF1, VK_F1, 0, 0x3B},
+    {KeyF2, VK_F2, 0, 0x3C},
+    {KeyF3, VK_F3, 0, 0x3D},
+    {KeyF4, VK_F4, 0, 0x3E},
+    {KeyF5, VK_F5, 0, 0x3F},
+    {KeyF6, VK_F6, 0, 0x40},
+    {KeyF7, VK_F7, 0, 0x41},
+    {KeyF8, VK_F8, 0, 0x42},
+    {KeyF9, VK_F9, 0, 0x43},
+    {KeyF10, VK_F10, 0, 0x44},
+    {KeyF11, VK_F11, 0, 0x57},
+    {KeyF12, VK_F12, 0, 0x58},
 };
 
 const KeyInfo* keyInfo(Key k) {
@@ -147,7 +167,8 @@ void deliverWheel(const InputEvent& ev) {
     const bool sideways = (ev.mods & ModShift) != 0;
     if (ev.wheelY)
         WinPostMsg(target->hwnd, WM_MOUSEWHEEL, pos,
-                   MPFROM2SHORT((SHORT)(sideways ? -ev.wheelY : ev.wheelY), sideways ? WHEEL_HORIZONTAL : WHEEL_VERTICAL));
+                   MPFROM2SHORT((SHORT)(sideways ? -ev.wheelY : ev.wheelY),
+                                sideways ? WHEEL_HORIZONTAL : WHEEL_VERTICAL));
     if (ev.wheelX) WinPostMsg(target->hwnd, WM_MOUSEWHEEL, pos, MPFROM2SHORT((SHORT)ev.wheelX, WHEEL_HORIZONTAL));
 }
 

@@ -15,7 +15,7 @@ struct PresentationSpace;
 namespace look {
 
 constexpr uint32_t kDesktop = 0x3A6EA5;
-constexpr uint32_t kFace = 0xCCCCCC;         // pale grey of frames, menus and dialogs
+constexpr uint32_t kFace = 0xCCCCCC;  // pale grey of frames, menus and dialogs
 constexpr uint32_t kLight = 0xFFFFFF;
 constexpr uint32_t kShadow = 0x808080;
 constexpr uint32_t kDark = 0x000000;

@@ -41,7 +41,7 @@ int mnemonicOf(const std::string& text) {
 
 bool selectable(const Item& it) { return !(it.mi.afStyle & MIS_SEPARATOR) && !(it.mi.afAttribute & MIA_DISABLED); }
 
-constexpr LONG kBarPad = 8;     // blank left and right of an action bar item's text
+constexpr LONG kBarPad = 8;  // blank left and right of an action bar item's text
 constexpr LONG kPopupPadX = 20;
 constexpr LONG kPopupItemExtra = 6;
 constexpr LONG kPopupBorder = 2;
@@ -168,7 +168,8 @@ void drawTitleButtonGlyph(PresentationSpace* ps, const Item& it, bool down) {
             const int factor = std::max(1, target / w);
             std::vector<uint32_t> small((size_t)w * h);
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) small[(size_t)y * w + x] = icon->argb[(size_t)(y * step) * icon->cx + x * step];
+                for (int x = 0; x < w; ++x)
+                    small[(size_t)y * w + x] = icon->argb[(size_t)(y * step) * icon->cx + x * step];
             psBlit(ps, cx - w * factor / 2 + off, cy - h * factor / 2 - off, small.data(), w, h, factor);
         } else {
             fill(-6, -1, 6, 2, look::kDark);
@@ -239,8 +240,8 @@ void paintMenu(Window* w) {
 
 // --- menu mode ---------------------------------------------------------------------------------
 struct Tracking {
-    HWND bar = 0;     // the action bar or title button that menu mode runs in
-    HWND popup = 0;   // its pull-down that is open, if any
+    HWND bar = 0;    // the action bar or title button that menu mode runs in
+    HWND popup = 0;  // its pull-down that is open, if any
     bool mouse = false;
 } track;
 
@@ -400,13 +401,9 @@ bool pm::menuTrackKey(const InputEvent& ev) {
         else
             menuEndTracking();
         return true;
-    case KeyF10:
-        menuEndTracking();
-        return true;
+    case KeyF10: menuEndTracking(); return true;
     case KeyLeft:
-    case KeyRight:
-        moveAcross(bar, ev.key == KeyRight ? 1 : -1);
-        return true;
+    case KeyRight: moveAcross(bar, ev.key == KeyRight ? 1 : -1); return true;
     case KeyUp:
     case KeyDown:
         if (popup) {
@@ -442,8 +439,7 @@ bool pm::menuTrackKey(const InputEvent& ev) {
             }
         return true;  // other characters do nothing while a menu is in use
     }
-    default:
-        return ev.key != KeyAlt;  // a lone Alt is decided when it is released
+    default: return ev.key != KeyAlt;  // a lone Alt is decided when it is released
     }
 }
 
@@ -504,9 +500,7 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
     Window* w = windowFromHandle(hwnd);
     MenuData* d = data(w);
     switch (msg) {
-    case WM_CREATE:
-        w->controlState = new MenuData;
-        return 0;
+    case WM_CREATE: w->controlState = new MenuData; return 0;
     case WM_DESTROY:
         if (track.bar == hwnd || track.popup == hwnd) track = Tracking{};
         if (d)
@@ -518,12 +512,8 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
             w->controlState = nullptr;
         }
         return 0;
-    case WM_SIZE:
-        layout(w);
-        return 0;
-    case WM_PAINT:
-        paintMenu(w);
-        return 0;
+    case WM_SIZE: layout(w); return 0;
+    case WM_PAINT: paintMenu(w); return 0;
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: {
         // Not yet in menu mode: a click on an item starts it.
@@ -553,10 +543,8 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
             }
         }
         return MRFROMSHORT(TRUE);
-    case WM_MOUSEMOVE:
-        return MRFROMSHORT(TRUE);
-    case MM_QUERYITEMCOUNT:
-        return MRFROMSHORT(d ? d->items.size() : 0);
+    case WM_MOUSEMOVE: return MRFROMSHORT(TRUE);
+    case MM_QUERYITEMCOUNT: return MRFROMSHORT(d ? d->items.size() : 0);
     case MM_ITEMIDFROMPOSITION: {
         size_t i = SHORT1FROMMP(mp1);
         return MRFROMSHORT(d && i < d->items.size() ? d->items[i].mi.id : (USHORT)MIT_ERROR);
@@ -567,7 +555,8 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
         Item it;
         it.mi = *mi;
         it.text = mp2 ? static_cast<PCSZ>(mp2) : "";
-        size_t pos = (mi->iPosition < 0 || (size_t)mi->iPosition > d->items.size()) ? d->items.size() : (size_t)mi->iPosition;
+        size_t pos = (mi->iPosition < 0 || (size_t)mi->iPosition > d->items.size()) ? d->items.size()
+                                                                                    : (size_t)mi->iPosition;
         d->items.insert(d->items.begin() + pos, it);
         // A pull-down is laid out when it opens or is asked where an item is, not at each item
         // added: building a menu would measure every item as many times as there are items.
@@ -597,8 +586,7 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
                 *out = it.mi;
                 return MRFROMSHORT(TRUE);
             }
-            if (SHORT2FROMMP(mp1) && it.mi.hwndSubMenu &&
-                WinSendMsg(it.mi.hwndSubMenu, MM_QUERYITEM, mp1, mp2))
+            if (SHORT2FROMMP(mp1) && it.mi.hwndSubMenu && WinSendMsg(it.mi.hwndSubMenu, MM_QUERYITEM, mp1, mp2))
                 return MRFROMSHORT(TRUE);
         }
         return MRFROMSHORT(FALSE);
@@ -650,13 +638,9 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
     case MM_STARTMENUMODE:
         if (isBar(w)) startTracking(w, firstSelectable(d, 0, 1), SHORT1FROMMP(mp1) != 0, false);
         return MRFROMSHORT(TRUE);
-    case MM_ENDMENUMODE:
-        menuEndTracking();
-        return MRFROMSHORT(TRUE);
-    case MM_QUERYSELITEMID:
-        return MRFROMSHORT(d && d->selected >= 0 ? d->items[d->selected].mi.id : (USHORT)MIT_NONE);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case MM_ENDMENUMODE: menuEndTracking(); return MRFROMSHORT(TRUE);
+    case MM_QUERYSELITEMID: return MRFROMSHORT(d && d->selected >= 0 ? d->items[d->selected].mi.id : (USHORT)MIT_NONE);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -18,9 +18,9 @@ bool menuTracking();  // a menu owns keyboard and mouse now
 bool menuTrackKey(const InputEvent& ev);
 bool menuTrackMouse(const InputEvent& ev, LONG screenX, LONG screenY);
 // Keyboard ways into the menus of a frame; false when the frame has no such menu.
-bool menuEnterBar(Window* frame);                    // F10, or Alt pressed and released alone
+bool menuEnterBar(Window* frame);                     // F10, or Alt pressed and released alone
 bool menuOpenByMnemonic(Window* frame, uint32_t ch);  // Alt+letter
-bool menuOpenSystem(Window* frame);                  // Alt+Space
+bool menuOpenSystem(Window* frame);                   // Alt+Space
 void menuEndTracking();
 
 }  // namespace pm

@@ -23,15 +23,15 @@ namespace {
 constexpr const char* kClientClass = "#msgbox";
 
 // Measures of the inside, in pixels.
-constexpr LONG kMargin = 16;         // left, right and above the content
+constexpr LONG kMargin = 16;  // left, right and above the content
 constexpr LONG kIconSize = 32;
-constexpr LONG kIconGap = 14;        // between the sign and the text
-constexpr LONG kButtonsGap = 18;     // between the content and the buttons
-constexpr LONG kBottomMargin = 12;   // below the buttons
-constexpr LONG kButtonGap = 8;       // between two buttons
+constexpr LONG kIconGap = 14;       // between the sign and the text
+constexpr LONG kButtonsGap = 18;    // between the content and the buttons
+constexpr LONG kBottomMargin = 12;  // below the buttons
+constexpr LONG kButtonGap = 8;      // between two buttons
 constexpr LONG kButtonMinWidth = 76;
-constexpr LONG kButtonPadX = 14;     // beside a button's label
-constexpr LONG kButtonPadY = 10;     // above and below a button's label, together
+constexpr LONG kButtonPadX = 14;  // beside a button's label
+constexpr LONG kButtonPadY = 10;  // above and below a button's label, together
 constexpr LONG kMinClientWidth = 200;
 constexpr LONG kMinTextWidth = 120;  // on a very small screen the box may be wider than 2/3 of it
 constexpr LONG kTitlePad = 16;       // room beside the caption in the title bar
@@ -171,8 +171,8 @@ MessageBoxLayout pm::messageBoxLayout(PCSZ text, PCSZ caption, ULONG style) {
     const LONG contentW = signSpace + textW;
     const LONG contentH = std::max(textH, signSpace ? kIconSize : 0);
     const LONG captionW = (caption ? fontTextWidth(font, caption) : 0) + metrics::titleBar() + 2 * scaled(kTitlePad);
-    const LONG clientW =
-        std::min(maxClientWidth, std::max({contentW + 2 * scaled(kMargin), rowW + 2 * scaled(kMargin), captionW, scaled(kMinClientWidth)}));
+    const LONG clientW = std::min(maxClientWidth, std::max({contentW + 2 * scaled(kMargin), rowW + 2 * scaled(kMargin),
+                                                            captionW, scaled(kMinClientWidth)}));
     const LONG clientH = scaled(kMargin) + contentH + scaled(kButtonsGap) + buttonH + scaled(kBottomMargin);
 
     // The sign and the text stand together in the middle; text shorter than the sign sits beside
@@ -376,12 +376,8 @@ bool handleKey(HWND hwnd, BoxState* s, USHORT flags, USHORT vk) {
     switch (vk) {
     case VK_NEWLINE:
     case VK_ENTER:
-    case VK_SPACE:
-        answer(s, s->layout.buttons[s->focus].result);
-        return true;
-    case VK_ESC:
-        answer(s, s->layout.escapeResult);
-        return true;
+    case VK_SPACE: answer(s, s->layout.buttons[s->focus].result); return true;
+    case VK_ESC: answer(s, s->layout.escapeResult); return true;
     case VK_TAB:
     case VK_RIGHT:
     case VK_DOWN:
@@ -394,8 +390,7 @@ bool handleKey(HWND hwnd, BoxState* s, USHORT flags, USHORT vk) {
         s->focus = (s->focus + n - 1) % n;
         invalidateButtons(hwnd, s);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -404,9 +399,7 @@ MRESULT EXPENTRY MessageBoxClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
     BoxState* s = stateOf(w);
     const LONG x = (SHORT)SHORT1FROMMP(mp1), y = (SHORT)SHORT2FROMMP(mp1);
     switch (msg) {
-    case WM_PAINT:
-        paintBox(w, s);
-        return 0;
+    case WM_PAINT: paintBox(w, s); return 0;
     case WM_SETFOCUS:
         if (s) invalidateButtons(hwnd, s);  // the focus rectangle comes and goes with the keyboard
         return 0;
@@ -456,8 +449,7 @@ MRESULT EXPENTRY MessageBoxClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
             w->controlState = nullptr;
         }
         return 0;
-    default:
-        break;
+    default: break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -500,8 +492,8 @@ ULONG WinMessageBox(HWND, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, USHORT 
     state.focus = state.layout.defaultButton;
     ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_DLGBORDER;
     HWND client = 0;
-    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, kClientClass, pszCaption ? pszCaption : "", 0, 0,
-                                    idWindow, &client);
+    HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, kClientClass, pszCaption ? pszCaption : "", 0, 0, idWindow,
+                                    &client);
     Window* fw = windowFromHandle(frame);
     Window* cw = windowFromHandle(client);
     if (!fw || !cw) {

@@ -22,11 +22,11 @@ struct MessageBoxLayout {
     RECTL frame{};   // screen coordinates, centred on the screen
     RECTL client{};  // frame coordinates, where the frame places its client
     MessageBoxSign sign = MessageBoxSign::None;
-    RECTL icon{};    // client coordinates; empty without a sign
+    RECTL icon{};                    // client coordinates; empty without a sign
     std::vector<std::string> lines;  // the text as wrapped, one entry a line
     LONG textLeft = 0, textTop = 0;  // client coordinates of the top-left corner of the first line
     LONG lineHeight = 0;
-    LONG maxLineWidth = 0;  // no line is wider than this
+    LONG maxLineWidth = 0;                  // no line is wider than this
     std::vector<MessageBoxButton> buttons;  // left to right
     int defaultButton = 0;                  // the one that has the focus at the start
     ULONG escapeResult = MBID_OK;           // what Esc and closing the box answer

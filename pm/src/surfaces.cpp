@@ -30,9 +30,9 @@ bool same(const PixelRect& a, const PixelRect& b) {
 }
 
 bool same(const Surface& a, const Surface& b) {
-    return a.id == b.id && same(a.rect, b.rect) && same(a.drawn, b.drawn) && a.title == b.title && a.icon == b.icon && a.owner == b.owner && a.dialog == b.dialog &&
-           a.decorated == b.decorated && a.resizable == b.resizable && a.modal == b.modal && a.popup == b.popup &&
-           a.maximized == b.maximized && a.minimized == b.minimized;
+    return a.id == b.id && same(a.rect, b.rect) && same(a.drawn, b.drawn) && a.title == b.title && a.icon == b.icon &&
+           a.owner == b.owner && a.dialog == b.dialog && a.decorated == b.decorated && a.resizable == b.resizable &&
+           a.modal == b.modal && a.popup == b.popup && a.maximized == b.maximized && a.minimized == b.minimized;
 }
 
 Window* topLevel(uint32_t id) {

@@ -26,8 +26,8 @@ void paintTitleBar(Window* w) {
     psFillRect(ps, r, active ? look::kTitleActive : look::kTitleInactive);
     GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
     RECTL tr{4, 0, w->cx - 4, w->cy};
-    WinDrawText(hps, -1, w->text.c_str(), &tr, (LONG)(active ? look::kTitleActiveText : look::kTitleInactiveText),
-                0, DT_CENTER | DT_VCENTER);
+    WinDrawText(hps, -1, w->text.c_str(), &tr, (LONG)(active ? look::kTitleActiveText : look::kTitleInactiveText), 0,
+                DT_CENTER | DT_VCENTER);
     WinEndPaint(hps);
 }
 
@@ -35,24 +35,19 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     Window* w = windowFromHandle(hwnd);
     TitleBarData* d = data(w);
     switch (msg) {
-    case WM_CREATE:
-        w->controlState = new TitleBarData;
-        return 0;
+    case WM_CREATE: w->controlState = new TitleBarData; return 0;
     case WM_DESTROY:
         delete d;
         w->controlState = nullptr;
         return 0;
-    case WM_PAINT:
-        paintTitleBar(w);
-        return 0;
+    case WM_PAINT: paintTitleBar(w); return 0;
     case TBM_SETHILITE:
         if (d->hilite != (SHORT1FROMMP(mp1) != 0)) {
             d->hilite = SHORT1FROMMP(mp1) != 0;
             WinInvalidateRect(hwnd, nullptr, FALSE);
         }
         return MRFROMSHORT(TRUE);
-    case TBM_QUERYHILITE:
-        return MRFROMSHORT(d->hilite);
+    case TBM_QUERYHILITE: return MRFROMSHORT(d->hilite);
     case WM_BUTTON1DOWN: {
         Window* frame = w->parent;
         if (!frame || (frame->style & WS_MAXIMIZED)) return MRFROMSHORT(TRUE);
@@ -83,8 +78,7 @@ MRESULT EXPENTRY TitleBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinPostMsg(frame->hwnd, WM_SYSCOMMAND, MPFROMSHORT(cmd), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
         return MRFROMSHORT(TRUE);
     }
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

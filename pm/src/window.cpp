@@ -111,8 +111,8 @@ void pm::insertChild(Window* parent, Window* w, HWND behind) {
     v.push_back(w);
 }
 
-HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx,
-                     LONG cy, HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams) {
+HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle, LONG x, LONG y, LONG cx, LONG cy,
+                     HWND hwndOwner, HWND hwndInsertBehind, ULONG id, PVOID pCtlData, PVOID pPresParams) {
     Window* parent = windowFromHandle(hwndParent ? hwndParent : HWND_DESKTOP);
     if (!parent || !pszClass) return 0;
     auto ci = sys().classes.find(pszClass);
@@ -137,8 +137,19 @@ HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG flStyle
     insertChild(parent, w, hwndInsertBehind ? hwndInsertBehind : HWND_TOP);
 
     HWND hwnd = w->hwnd;
-    CREATESTRUCT cs{pPresParams, pCtlData, id, hwndInsertBehind, hwndOwner, cy, cx, y, x, flStyle,
-                    const_cast<PSZ>(pszName), const_cast<PSZ>(pszClass), hwndParent};
+    CREATESTRUCT cs{pPresParams,
+                    pCtlData,
+                    id,
+                    hwndInsertBehind,
+                    hwndOwner,
+                    cy,
+                    cx,
+                    y,
+                    x,
+                    flStyle,
+                    const_cast<PSZ>(pszName),
+                    const_cast<PSZ>(pszClass),
+                    hwndParent};
     if (sendMsg(w, WM_CREATE, pCtlData, &cs)) {
         WinDestroyWindow(hwnd);
         return 0;

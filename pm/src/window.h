@@ -44,7 +44,7 @@ struct Window {
     Region invalid;                     // window coordinates
     std::vector<BYTE> windowWords;
     std::vector<PresParam> presParams;
-    void* controlState = nullptr;       // a control's own record, owned by the control
+    void* controlState = nullptr;  // a control's own record, owned by the control
     bool destroying = false;
 };
 
@@ -66,15 +66,15 @@ struct System {
 System& sys();
 
 // --- window tree (window.cpp) ---
-Window* windowFromHandle(HWND hwnd);  // null when there is no such window
-Window* frameOf(Window* w);           // the top-level window (child of the desktop) holding w
-bool isVisible(const Window* w);      // WS_VISIBLE on it and on every ancestor
-bool isEnabled(const Window* w);      // not WS_DISABLED, nor any ancestor up to its top level
+Window* windowFromHandle(HWND hwnd);   // null when there is no such window
+Window* frameOf(Window* w);            // the top-level window (child of the desktop) holding w
+bool isVisible(const Window* w);       // WS_VISIBLE on it and on every ancestor
+bool isEnabled(const Window* w);       // not WS_DISABLED, nor any ancestor up to its top level
 POINTL screenOrigin(const Window* w);  // the window's lower-left corner on the screen
 RECTL screenRect(const Window* w);
 bool isAncestor(const Window* ancestor, const Window* w);  // also true when equal
 void registerBuiltinClasses();
-void freeDestroyedWindows();   // when no window procedure can still be running
+void freeDestroyedWindows();  // when no window procedure can still be running
 // Puts w among parent's children: behind the sibling given, or at the top or bottom of them.
 void insertChild(Window* parent, Window* w, HWND behind);
 // The topmost, deepest visible window there; within a top-level window, when given, which is
@@ -88,7 +88,7 @@ void raiseWindow(Window* w, HWND behind);  // moves w among its siblings, as ins
 void activateNextFrame(HWND leaving);  // after the active window went away or was hidden
 
 // --- painting (paint.cpp) ---
-Region visibleRegion(const Window* w);  // screen coordinates
+Region visibleRegion(const Window* w);         // screen coordinates
 void invalidateScreen(const RECTL& screenRc);  // every visible window that shows part of it
 Window* findInvalidWindow();                   // a window that has something to paint
 void markAllInvalid();

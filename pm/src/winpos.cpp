@@ -100,9 +100,7 @@ BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest) {
     return TRUE;
 }
 
-BOOL WinShowWindow(HWND hwnd, BOOL fShow) {
-    return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
-}
+BOOL WinShowWindow(HWND hwnd, BOOL fShow) { return WinSetWindowPos(hwnd, 0, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE); }
 
 BOOL WinIsWindowVisible(HWND hwnd) {
     Window* w = windowFromHandle(hwnd);

@@ -17,8 +17,7 @@
 
 static const uid_t NOBODY = 65534;
 
-std::string makeScratch()
-{
+std::string makeScratch() {
     char pattern[] = "/tmp/kivmodel-XXXXXX";
     if (!mkdtemp(pattern)) {
         ADD_FAILURE() << "mkdtemp failed";
@@ -28,56 +27,46 @@ std::string makeScratch()
     return pattern;
 }
 
-static int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
+static int removeEntry(const char* path, const struct stat*, int, struct FTW*) {
     // A test may leave a directory read-only; its owner can still open it up again.
     remove(path);
     return 0;
 }
 
-static int openEntry(const char* path, const struct stat* info, int type, struct FTW*)
-{
-    if (type == FTW_D)
-        chmod(path, 0777);
+static int openEntry(const char* path, const struct stat* info, int type, struct FTW*) {
+    if (type == FTW_D) chmod(path, 0777);
     return 0;
 }
 
-void removeTree(const std::string& path)
-{
+void removeTree(const std::string& path) {
     nftw(path.c_str(), openEntry, 16, FTW_PHYS);
     nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
-std::string readFile(const std::string& path)
-{
+std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void writeFile(const std::string& path, const std::string& content)
-{
+void writeFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << content;
     ASSERT_TRUE(out.good()) << path;
 }
 
 static void snapshotInto(const std::string& root, const std::string& relative,
-                         std::map<std::string, std::string>* entries)
-{
+                         std::map<std::string, std::string>* entries) {
     DIR* dir = opendir((root + "/" + relative).c_str());
-    if (!dir)
-        return;
+    if (!dir) return;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
+        if (name == "." || name == "..") continue;
         std::string path = relative.empty() ? name : relative + "/" + name;
         std::string full = root + "/" + path;
         struct stat info;
-        if (lstat(full.c_str(), &info) != 0)
-            continue;
+        if (lstat(full.c_str(), &info) != 0) continue;
         if (S_ISREG(info.st_mode)) {
             std::string mode = std::to_string(info.st_mode & 07777);
             (*entries)[path] = "file " + mode + ": " + readFile(full);
@@ -95,15 +84,13 @@ static void snapshotInto(const std::string& root, const std::string& relative,
     closedir(dir);
 }
 
-std::map<std::string, std::string> snapshot(const std::string& root)
-{
+std::map<std::string, std::string> snapshot(const std::string& root) {
     std::map<std::string, std::string> entries;
     snapshotInto(root, "", &entries);
     return entries;
 }
 
-void unprivileged(const std::function<void()>& check)
-{
+void unprivileged(const std::function<void()>& check) {
     if (geteuid() != 0) {
         check();
         return;
@@ -120,8 +107,7 @@ void unprivileged(const std::function<void()>& check)
     ASSERT_EQ(0, setgroups(groups.size(), groups.data()));
 }
 
-std::vector<std::string> crlfLines(const std::string& text)
-{
+std::vector<std::string> crlfLines(const std::string& text) {
     std::vector<std::string> lines;
     size_t start = 0;
     for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -130,8 +116,7 @@ std::vector<std::string> crlfLines(const std::string& text)
     return lines;
 }
 
-bool saveInto(const std::string& dir, const kiv_struct* record, const char* path, char* reason)
-{
+bool saveInto(const std::string& dir, const kiv_struct* record, const char* path, char* reason) {
     static char program[] = "/usr/local/bin/kivconfig";
     static char* argv[] = {program, nullptr};
     char* previous = getcwd(nullptr, 0);

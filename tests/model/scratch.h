@@ -30,7 +30,6 @@ std::vector<std::string> crlfLines(const std::string& text);
 
 // Runs the writer with the current directory at dir, so that the relative path "rez-configuration"
 // and the program path "/usr/local/bin/kivconfig" give the header lines of the fixtures.
-bool saveInto(const std::string& dir, const kiv_struct* record, const char* path,
-              char* reason);
+bool saveInto(const std::string& dir, const kiv_struct* record, const char* path, char* reason);
 
 #endif

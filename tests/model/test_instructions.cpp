@@ -8,8 +8,7 @@
 #include <cctype>
 #include <string>
 
-TEST(Instructions, TellEverySettingOfTheFileAsTheKeyTableDoes)
-{
+TEST(Instructions, TellEverySettingOfTheFileAsTheKeyTableDoes) {
     const std::string doc = readFile(std::string(KIV_FIXTURES) + "/../../kiv-help.doc");
     ASSERT_FALSE(doc.empty());
     for (const KeyLine& line : configKeys()) {

@@ -30,11 +30,9 @@ const int KILLS = 100;
 const int KILLS = 1000;
 #endif
 
-std::string lines(const char* line, size_t count)
-{
+std::string lines(const char* line, size_t count) {
     std::string text;
-    for (size_t i = 0; i < count; ++i)
-        text += line;
+    for (size_t i = 0; i < count; ++i) text += line;
     return text;
 }
 
@@ -42,12 +40,10 @@ std::string lines(const char* line, size_t count)
 const std::string OLD = lines("an earlier line of the file\r\n", 2200);
 const std::string NEW = lines("THE LINE THAT REPLACES IT\r\n", 3100);
 
-size_t leftovers(const std::string& folder)
-{
+size_t leftovers(const std::string& folder) {
     size_t count = 0;
     if (DIR* listing = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(listing))
-            count += std::string(entry->d_name).find(".tmp") != std::string::npos;
+        while (dirent* entry = readdir(listing)) count += std::string(entry->d_name).find(".tmp") != std::string::npos;
         closedir(listing);
     }
     return count;
@@ -62,12 +58,10 @@ struct Case {
 
 class KilledSave : public testing::TestWithParam<Case> {};
 
-TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
-{
+TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole) {
     const Case& c = GetParam();
     struct passwd* nobody = getpwnam("nobody");
-    if (c.asNobody && (geteuid() != 0 || !nobody))
-        GTEST_SKIP() << "needs root, to save as another user";
+    if (c.asNobody && (geteuid() != 0 || !nobody)) GTEST_SKIP() << "needs root, to save as another user";
     const std::string root = makeScratch(), folder = root + "/folder", path = folder + "/rez-configuration";
     const std::string state = root + "/state";
     ASSERT_EQ(0, mkdir(folder.c_str(), 0755));
@@ -89,8 +83,7 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
     std::thread reader([&] {
         while (reading) {
             std::string seen = readFile(path);
-            if (seen != OLD && seen != NEW)
-                ++torn;
+            if (seen != OLD && seen != NEW) ++torn;
         }
     });
 
@@ -100,8 +93,7 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
     for (int kill = 0; kill < KILLS; ++kill) {
         pid_t saver = fork();
         if (saver == 0) {
-            if (c.asNobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
-                _exit(1);
+            if (c.asNobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(1);
             for (int n = 0;; ++n) {
                 const std::string& content = n % 2 ? OLD : NEW;
                 replaceFile(path.c_str(), content.data(), content.size());
@@ -117,8 +109,7 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
         whole += after == OLD || after == NEW;
         if (after != OLD && after != NEW)
             ADD_FAILURE() << "kill " << kill << ": a torn file of " << after.size() << " bytes";
-        if (::testing::Test::HasFailure())
-            break;
+        if (::testing::Test::HasFailure()) break;
     }
     reading = false;
     reader.join();
@@ -128,8 +119,7 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
     // The next save clears what killed saves left in the folder; no backup stays behind.
     pid_t saver = fork();
     if (saver == 0) {
-        if (c.asNobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0))
-            _exit(1);
+        if (c.asNobody && (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0)) _exit(1);
         _exit(replaceFile(path.c_str(), NEW.data(), NEW.size()));
     }
     int status = 0;
@@ -143,8 +133,7 @@ TEST_P(KilledSave, LeavesTheOldOrTheNewContentWhole)
     removeTree(root);
 }
 
-std::string caseName(const testing::TestParamInfo<Case>& param)
-{
+std::string caseName(const testing::TestParamInfo<Case>& param) {
     static const char* const names[] = {"Replaced", "TwoNames", "ReadOnlyFolder", "StickyFolder"};
     return names[param.index];
 }
@@ -153,8 +142,8 @@ INSTANTIATE_TEST_SUITE_P(EachWayOfSaving, KilledSave,
                          testing::Values(Case{"replaced by a new file", 0777, nullptr, false},
                                          Case{"in place: a file with two names", 0777, "other-name", false},
                                          Case{"in place: a folder that cannot be written", 0555, nullptr, true},
-                                         Case{"in place: another owner's file in a sticky folder", 01777,
-                                              nullptr, true}),
+                                         Case{"in place: another owner's file in a sticky folder", 01777, nullptr,
+                                              true}),
                          caseName);
 
 }  // namespace

@@ -14,8 +14,7 @@ extern "C" size_t __sanitizer_get_allocated_size(const volatile void* p);
 #endif
 
 // What the allocator holds for p: exact under the address sanitizer, at least that otherwise.
-static void expectAllocated(size_t size, void* p)
-{
+static void expectAllocated(size_t size, void* p) {
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_EQ(size, __sanitizer_get_allocated_size(p));
 #else
@@ -23,8 +22,7 @@ static void expectAllocated(size_t size, void* p)
 #endif
 }
 
-TEST(QueryargumentsTest, GivesTheProgramDirectoryWithRoomForTheDefaultName)
-{
+TEST(QueryargumentsTest, GivesTheProgramDirectoryWithRoomForTheDefaultName) {
     const struct {
         const char* program;
         const char* directory;
@@ -63,8 +61,7 @@ TEST(QueryargumentsTest, GivesTheProgramDirectoryWithRoomForTheDefaultName)
     argtest = kept;
 }
 
-TEST(UpdatepathTest, StoresAPathWholeOrNotAtAll)
-{
+TEST(UpdatepathTest, StoresAPathWholeOrNotAtAll) {
     const std::string longest(259, 'p');
     const std::string tooLong(260, 'q');
 

@@ -16,34 +16,29 @@ namespace {
 
 const std::string FIXTURES = KIV_FIXTURES;
 
-ConfigReading read(const std::string& text)
-{
+ConfigReading read(const std::string& text) {
     ConfigReading reading;
     ConfigIn(text.data(), text.size(), &reading);
     return reading;
 }
 
-std::string why(const ConfigReading& reading)
-{
+std::string why(const ConfigReading& reading) {
     return reading.problemCount ? describeProblem(reading.problems[0]) : std::string("no problem");
 }
 
 class ReaderTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = makeScratch();
         keptLines = KeptLines();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         keptLines = KeptLines();
         removeTree(dir);
     }
 
     // The file that Save writes after reading text, as the program does.
-    std::string roundTrip(const std::string& text)
-    {
+    std::string roundTrip(const std::string& text) {
         ConfigReading reading = read(text);
         EXPECT_TRUE(reading.isConfig);
         keptLines = reading.kept;
@@ -55,20 +50,17 @@ protected:
     std::string dir;
 };
 
-TEST_F(ReaderTest, TheProgramsOwnFileGivesBackTheRecordThatWroteIt)
-{
+TEST_F(ReaderTest, TheProgramsOwnFileGivesBackTheRecordThatWroteIt) {
     // Every setting of the file set to a value of its own, through the values' own checks.
     kiv_struct record;
     memset(&record, 0, sizeof record);
     LONG n = -3;
     for (const KeyLine& line : configKeys()) {
-        std::string value = line.kind == KEY_FLAG ? (n % 3 ? "YES" : "NO")
+        std::string value = line.kind == KEY_FLAG     ? (n % 3 ? "YES" : "NO")
                             : line.kind == KEY_NUMBER ? std::to_string(line.upper == 255 ? n & 0xFF : n * 1000003)
                                                       : "v" + std::to_string(n) + " =";
-        if (line.key == "CreateErrorDialogs")
-            value = "7";
-        if (line.key == "TheCountryYouRin")
-            value = "Deutschland \x81";  // code page 437, as it is
+        if (line.key == "CreateErrorDialogs") value = "7";
+        if (line.key == "TheCountryYouRin") value = "Deutschland \x81";  // code page 437, as it is
         ASSERT_EQ(FIT_EXACT, putValue(&record, line, value, nullptr)) << line.key;
         ++n;
     }
@@ -89,8 +81,7 @@ TEST_F(ReaderTest, TheProgramsOwnFileGivesBackTheRecordThatWroteIt)
     EXPECT_EQ(file, roundTrip(file));
 }
 
-TEST_F(ReaderTest, AFileWithEverySettingSetCommentsAndStraysComesBackByteForByte)
-{
+TEST_F(ReaderTest, AFileWithEverySettingSetCommentsAndStraysComesBackByteForByte) {
     const std::string file = readFile(FIXTURES + "/every-setting.cfg");
     ConfigReading reading = read(file);
     ASSERT_TRUE(reading.isConfig);
@@ -111,8 +102,7 @@ TEST_F(ReaderTest, AFileWithEverySettingSetCommentsAndStraysComesBackByteForByte
 
 // A hand-edited file, what is read from it and what Save then writes: the key lines in the
 // writer's order, each after the lines that stood before it, the rest after the program's lines.
-TEST_F(ReaderTest, FilesEditedByHandAreTakenAndWrittenBackLosingNothing)
-{
+TEST_F(ReaderTest, FilesEditedByHandAreTakenAndWrittenBackLosingNothing) {
     struct Case {
         const char* name;
         std::string text;
@@ -141,7 +131,8 @@ TEST_F(ReaderTest, FilesEditedByHandAreTakenAndWrittenBackLosingNothing)
          {"CreateErrorDialogs                 =3", "EnableNameCheck                    =NO",
           "LoGroup                            ="}},
         {"comments stay before the key that followed them, and at the end",
-         "; my board\n\nEnableBrthCheck=yes\n   ; about names\nMaxNameTries = 4\n; the end\n", "",
+         "; my board\n\nEnableBrthCheck=yes\n   ; about names\nMaxNameTries = 4\n; the end\n",
+         "",
          [](const kiv_struct& r) {
              EXPECT_EQ(1u, r.EnableBrthCheck);
              EXPECT_EQ(4, r.MaxNameTries);
@@ -152,13 +143,16 @@ TEST_F(ReaderTest, FilesEditedByHandAreTakenAndWrittenBackLosingNothing)
          "Colour = blue\nMaxNameTries = 4\n; size\nsize=3\nMaxNameTries = 6\n",
          "Line 1: Colour = blue (not a key of this configuration: kept, but not used)",
          [](const kiv_struct& r) { EXPECT_EQ(4, r.MaxNameTries) << "the first line is taken"; },
-         {"MaxNameTries                       =4", "ForceMessageToSysop                =NO", "Colour = blue",
-          "; size", "size=3", "MaxNameTries = 6"}},
+         {"MaxNameTries                       =4", "ForceMessageToSysop                =NO", "Colour = blue", "; size",
+          "size=3", "MaxNameTries = 6"}},
         {"a stray line is listed and kept where it stood",
          "EnableBrthCheck = YES\n[main]\nMaxNameTries = 4\n",
-         "Line 2: [main] (not a KEY = VALUE line: kept as it stands)", [](const kiv_struct&) {},
+         "Line 2: [main] (not a KEY = VALUE line: kept as it stands)",
+         [](const kiv_struct&) {},
          {"EnableBrthCheck                    =YES", "[main]", "MaxNameTries                       =4"}},
-        {"CR alone ends lines too", "EnableBrthCheck = YES\rMaxNameTries = 4\r", "",
+        {"CR alone ends lines too",
+         "EnableBrthCheck = YES\rMaxNameTries = 4\r",
+         "",
          [](const kiv_struct& r) {
              EXPECT_EQ(1u, r.EnableBrthCheck);
              EXPECT_EQ(4, r.MaxNameTries);
@@ -173,14 +167,20 @@ TEST_F(ReaderTest, FilesEditedByHandAreTakenAndWrittenBackLosingNothing)
          },
          {"DateFormat                         =" + std::string(19, 'x'), "LocalString                        =ATDT  "}},
         {"values as they stood, where they read as the setting",
-         "MaxBrthTries = +007\nEnableBrthCheck = Yes   \nLoGroup = -0\n", "",
+         "MaxBrthTries = +007\nEnableBrthCheck = Yes   \nLoGroup = -0\n",
+         "",
          [](const kiv_struct& r) { EXPECT_EQ(7, r.MaxBrthTries); },
          {"EnableBrthCheck                    =Yes   ", "MaxBrthTries                       =+007",
           "LoGroup                            =-0"}},
-        {"a Ctrl-Z end and a byte-order mark stay", "\xEF\xBB\xBF" "EnableBrthCheck = YES\r\n\x1A" "after it\n", "",
+        {"a Ctrl-Z end and a byte-order mark stay",
+         "\xEF\xBB\xBF"
+         "EnableBrthCheck = YES\r\n\x1A"
+         "after it\n",
+         "",
          [](const kiv_struct& r) { EXPECT_EQ(1u, r.EnableBrthCheck); },
          {"\xEF\xBB\xBF; **** Filename was rez-configuration ", "ForceMessageToSysop                =NO",
-          "\x1A" "after it\n"}},
+          "\x1A"
+          "after it\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,20 +191,17 @@ TEST_F(ReaderTest, FilesEditedByHandAreTakenAndWrittenBackLosingNothing)
         std::vector<std::string> lines = crlfLines(roundTrip(c.text));
         size_t at = 0;
         for (const std::string& line : c.written) {
-            while (at < lines.size() && lines[at] != line)
-                ++at;
+            while (at < lines.size() && lines[at] != line) ++at;
             EXPECT_LT(at, lines.size()) << "not written, or not in this order: \"" << line << "\"";
         }
         size_t kept = reading.kept.unknown.size() + reading.kept.end.size();
-        for (const auto& before : reading.kept.before)
-            kept += before.second.size();
+        for (const auto& before : reading.kept.before) kept += before.second.size();
         EXPECT_EQ(4 + 147 + kept + 1, lines.size()) << "every line once, then what follows the last line end";
         EXPECT_EQ(reading.kept.trailer, lines.back());
     }
 }
 
-TEST_F(ReaderTest, AKeyThatTheFileLeavesOutHasTheValueOfANewConfiguration)
-{
+TEST_F(ReaderTest, AKeyThatTheFileLeavesOutHasTheValueOfANewConfiguration) {
     ConfigReading first = read("EnableNameCheck = YES\nLoGroup = 5\nDateFormat = YY\n");
     ASSERT_EQ(1u, first.record.EnableNameCheck);
     ConfigReading second = read("MaxNameTries = 4\n");
@@ -215,8 +212,7 @@ TEST_F(ReaderTest, AKeyThatTheFileLeavesOutHasTheValueOfANewConfiguration)
     EXPECT_TRUE(second.kept.values.count("DateFormat") == 0);
 }
 
-TEST_F(ReaderTest, ValuesOfYesNoAndNumberLines)
-{
+TEST_F(ReaderTest, ValuesOfYesNoAndNumberLines) {
     struct Case {
         const char* line;
         bool taken;
@@ -255,14 +251,13 @@ TEST_F(ReaderTest, ValuesOfYesNoAndNumberLines)
     }
 }
 
-TEST_F(ReaderTest, TextThatIsNotAConfiguration)
-{
+TEST_F(ReaderTest, TextThatIsNotAConfiguration) {
     const char* cases[] = {
         "",
         "; only a comment\n\n",
-        "Dear sysop,\nEnableBrthCheck = YES\n",          // as many strays as keys
-        "Colour = blue\nSize = 3\n",                       // no key of ours
-        "Enable Brth Check = YES\n",                       // a key is one word
+        "Dear sysop,\nEnableBrthCheck = YES\n",  // as many strays as keys
+        "Colour = blue\nSize = 3\n",             // no key of ours
+        "Enable Brth Check = YES\n",             // a key is one word
         "= YES\n",
         "\x89PNG\r\n\x1A\n",
     };
@@ -273,11 +268,9 @@ TEST_F(ReaderTest, TextThatIsNotAConfiguration)
     EXPECT_TRUE(read("# note\nEnableBrthCheck = YES\nLoGroup = 1\n").isConfig) << "more keys than strays";
 }
 
-TEST_F(ReaderTest, TheProblemsAreDescribedOneLineEachAndTheFirstTwoHundredKept)
-{
+TEST_F(ReaderTest, TheProblemsAreDescribedOneLineEachAndTheFirstTwoHundredKept) {
     std::string file = "EnableBrthCheck = YES\n";
-    for (int i = 0; i < 230; ++i)
-        file += "Unknown" + std::to_string(i) + " = \x01value\n";
+    for (int i = 0; i < 230; ++i) file += "Unknown" + std::to_string(i) + " = \x01value\n";
     ConfigReading reading = read(file);
     ASSERT_EQ(230u, reading.problemCount);
     ASSERT_EQ(static_cast<size_t>(MAXPROBLEMS), reading.problems.size());

@@ -29,8 +29,7 @@ static char* ARGV[] = {PROGRAM, nullptr};
 
 class SaveTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         dir = makeScratch();
         memset(&record, 0, sizeof record);
     }
@@ -40,24 +39,20 @@ protected:
     kiv_struct record;
 };
 
-static std::set<std::string> names(const char* directory)
-{
+static std::set<std::string> names(const char* directory) {
     std::set<std::string> result;
     if (DIR* listing = opendir(directory)) {
-        while (dirent* entry = readdir(listing))
-            result.insert(entry->d_name);
+        while (dirent* entry = readdir(listing)) result.insert(entry->d_name);
         closedir(listing);
     }
     return result;
 }
 
-static std::string failure(const std::string& path, int error)
-{
+static std::string failure(const std::string& path, int error) {
     return "Could not save \"" + path + "\": " + strerror(error);
 }
 
-TEST_F(SaveTest, EachFailureIsReportedAndLeavesEverythingAsItWas)
-{
+TEST_F(SaveTest, EachFailureIsReportedAndLeavesEverythingAsItWas) {
     struct Case {
         const char* name;
         std::function<void(const std::string& dir)> prepare;
@@ -67,13 +62,12 @@ TEST_F(SaveTest, EachFailureIsReportedAndLeavesEverythingAsItWas)
     };
     auto none = [](const std::string&) {};
     const Case cases[] = {
-        {"missing directory", none,
-         [](const std::string& d) { return d + "/missing/rez-configuration"; }, ENOENT, false},
+        {"missing directory", none, [](const std::string& d) { return d + "/missing/rez-configuration"; }, ENOENT,
+         false},
         {"empty path", none, [](const std::string&) { return std::string(); }, ENOENT, false},
         {"directory as the path", [](const std::string& d) { mkdir((d + "/sub").c_str(), 0755); },
          [](const std::string& d) { return d + "/sub"; }, EISDIR, false},
-        {"file used as a directory",
-         [](const std::string& d) { writeFile(d + "/file", "earlier\r\n"); },
+        {"file used as a directory", [](const std::string& d) { writeFile(d + "/file", "earlier\r\n"); },
          [](const std::string& d) { return d + "/file/rez-configuration"; }, ENOTDIR, false},
         {"symbolic link loop",
          [](const std::string& d) {
@@ -112,8 +106,7 @@ TEST_F(SaveTest, EachFailureIsReportedAndLeavesEverythingAsItWas)
     }
 }
 
-TEST_F(SaveTest, AFailedWriteLeavesTheEarlierFileWhole)
-{
+TEST_F(SaveTest, AFailedWriteLeavesTheEarlierFileWhole) {
     writeFile(dir + "/rez-configuration", "earlier\r\n");
     auto before = snapshot(dir);
 
@@ -135,8 +128,7 @@ TEST_F(SaveTest, AFailedWriteLeavesTheEarlierFileWhole)
 }
 
 // A device cannot be replaced by a file: the writer writes into it and reports what it refuses.
-TEST_F(SaveTest, WritesToAFullDeviceAreReported)
-{
+TEST_F(SaveTest, WritesToAFullDeviceAreReported) {
     struct stat info;
     ASSERT_EQ(0, stat("/dev/full", &info));
     auto before = names("/dev");
@@ -147,12 +139,10 @@ TEST_F(SaveTest, WritesToAFullDeviceAreReported)
 
     ASSERT_EQ(0, stat("/dev/full", &info));
     EXPECT_TRUE(S_ISCHR(info.st_mode));
-    for (const std::string& name : names("/dev"))
-        EXPECT_TRUE(before.count(name)) << "left in /dev: " << name;
+    for (const std::string& name : names("/dev")) EXPECT_TRUE(before.count(name)) << "left in /dev: " << name;
 }
 
-TEST_F(SaveTest, AFifoIsWrittenIntoNotReplaced)
-{
+TEST_F(SaveTest, AFifoIsWrittenIntoNotReplaced) {
     std::string fifo = dir + "/rez-configuration";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));
     // The reader must be there first, or opening the FIFO for writing would wait for one.
@@ -163,8 +153,7 @@ TEST_F(SaveTest, AFifoIsWrittenIntoNotReplaced)
     EXPECT_TRUE(saveInto(dir, &record, "rez-configuration", reason)) << reason;
     std::string received;
     char buffer[4096];
-    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;)
-        received.append(buffer, static_cast<size_t>(n));
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) received.append(buffer, static_cast<size_t>(n));
     close(reader);
 
     EXPECT_EQ(readFile(FIXTURES + "/startup.cfg"), received);
@@ -174,8 +163,7 @@ TEST_F(SaveTest, AFifoIsWrittenIntoNotReplaced)
     EXPECT_EQ(1u, snapshot(dir).size());
 }
 
-TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsFileGetsTheContent)
-{
+TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsFileGetsTheContent) {
     // rez-configuration -> chain (relative) -> <dir>/configs/real.cfg (absolute)
     ASSERT_EQ(0, mkdir((dir + "/configs").c_str(), 0755));
     writeFile(dir + "/configs/real.cfg", "earlier\r\n");
@@ -195,11 +183,9 @@ TEST_F(SaveTest, ASymbolicLinkStaysALinkAndItsFileGetsTheContent)
 // A link that another user planted in a shared sticky folder (such as /tmp) is not followed, as
 // the kernel does not follow it either: nothing it names is created or replaced, and the reason
 // says so. Links that the kernel follows are followed as before.
-TEST_F(SaveTest, ALinkPlantedInASharedFolderByAnotherUserIsNotFollowed)
-{
+TEST_F(SaveTest, ALinkPlantedInASharedFolderByAnotherUserIsNotFollowed) {
     struct passwd* nobody = getpwnam("nobody");
-    if (geteuid() != 0 || !nobody)
-        GTEST_SKIP() << "needs root, to plant links as another user";
+    if (geteuid() != 0 || !nobody) GTEST_SKIP() << "needs root, to plant links as another user";
     const std::string shared = dir + "/shared", owned = dir + "/owned", home = dir + "/home";
     ASSERT_EQ(0, mkdir(shared.c_str(), 0777));
     ASSERT_EQ(0, chmod(shared.c_str(), 01777));
@@ -237,15 +223,15 @@ TEST_F(SaveTest, ALinkPlantedInASharedFolderByAnotherUserIsNotFollowed)
             continue;
         }
         EXPECT_EQ(before, snapshot(home)) << "nothing outside the shared folder created or replaced";
-        EXPECT_EQ("Could not save \"" + c.link + "\": it is a symbolic link that another user made in a shared "
-                  "folder, and such a link is not followed",
+        EXPECT_EQ("Could not save \"" + c.link +
+                      "\": it is a symbolic link that another user made in a shared "
+                      "folder, and such a link is not followed",
                   std::string(reason));
     }
     EXPECT_EQ("precious\n", readFile(home + "/important.txt"));
 }
 
-TEST_F(SaveTest, ADanglingLinkCreatesItsTarget)
-{
+TEST_F(SaveTest, ADanglingLinkCreatesItsTarget) {
     ASSERT_EQ(0, mkdir((dir + "/configs").c_str(), 0755));
     ASSERT_EQ(0, symlink("configs/new.cfg", (dir + "/rez-configuration").c_str()));
 
@@ -258,8 +244,7 @@ TEST_F(SaveTest, ADanglingLinkCreatesItsTarget)
     EXPECT_EQ(3u, entries.size());
 }
 
-TEST_F(SaveTest, PermissionBitsAreKeptAndNewFilesFollowTheUmask)
-{
+TEST_F(SaveTest, PermissionBitsAreKeptAndNewFilesFollowTheUmask) {
     const struct {
         bool existing;
         mode_t mode;  // of the earlier file, or the umask for a new one
@@ -289,10 +274,8 @@ TEST_F(SaveTest, PermissionBitsAreKeptAndNewFilesFollowTheUmask)
     }
 }
 
-TEST_F(SaveTest, RootSavingAnotherUsersFileKeepsItTheirs)
-{
-    if (geteuid() != 0)
-        GTEST_SKIP() << "only root can give a file to another user";
+TEST_F(SaveTest, RootSavingAnotherUsersFileKeepsItTheirs) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
     std::string path = dir + "/rez-configuration";
     writeFile(path, "earlier\r\n");
     ASSERT_EQ(0, chown(path.c_str(), 65534, 65534));
@@ -307,8 +290,7 @@ TEST_F(SaveTest, RootSavingAnotherUsersFileKeepsItTheirs)
 
 // Runs save with a file-size limit of 1 KB in force, which the configuration file exceeds: as a
 // full disk would, the system then refuses the write half-way.
-static void withSizeLimit(const std::function<void()>& save)
-{
+static void withSizeLimit(const std::function<void()>& save) {
     struct rlimit limit;
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
     struct rlimit small = limit;
@@ -322,12 +304,11 @@ static void withSizeLimit(const std::function<void()>& save)
 
 // Where a new file cannot take the old one's place, the file is written in place: the same file
 // (its inode, its other names) gets the new content, and a failure half-way puts the old one back.
-TEST_F(SaveTest, FilesThatANewFileCannotReplaceAreWrittenInPlace)
-{
+TEST_F(SaveTest, FilesThatANewFileCannotReplaceAreWrittenInPlace) {
     struct Case {
         const char* name;
-        mode_t folder;              // the folder's mode, set after the file is made
-        const char* otherName;      // a second hard link in the folder, or null
+        mode_t folder;          // the folder's mode, set after the file is made
+        const char* otherName;  // a second hard link in the folder, or null
     } cases[] = {
         {"a writable file in a folder that cannot be written", 0555, nullptr},
         {"a writable file of another owner in a sticky folder", 01777, nullptr},
@@ -381,8 +362,7 @@ TEST_F(SaveTest, FilesThatANewFileCannotReplaceAreWrittenInPlace)
 
 // A save target that cannot take the file answers at once with the reason; the program neither
 // waits for a reader nor dies of a signal.
-TEST_F(SaveTest, FifosThatNobodyReadsAreReportedWithoutWaitingOrDying)
-{
+TEST_F(SaveTest, FifosThatNobodyReadsAreReportedWithoutWaitingOrDying) {
     void (*previous)(int) = signal(SIGPIPE, SIG_IGN);  // as the program does
     std::string fifo = dir + "/rez-configuration";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0644));

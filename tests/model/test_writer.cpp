@@ -18,8 +18,7 @@ protected:
     void TearDown() override { removeTree(dir); }
 
     // Saves record as "rez-configuration" in the scratch directory and returns the file's bytes.
-    std::string save(const kiv_struct& record)
-    {
+    std::string save(const kiv_struct& record) {
         char reason[CCHMAXREASON] = "";
         EXPECT_TRUE(saveInto(dir, &record, "rez-configuration", reason)) << reason;
         return readFile(dir + "/rez-configuration");
@@ -28,8 +27,7 @@ protected:
     std::string dir;
 };
 
-TEST_F(WriterTest, StartupRecordGivesTheFixtureByteForByte)
-{
+TEST_F(WriterTest, StartupRecordGivesTheFixtureByteForByte) {
     kiv_struct* record = nullptr;
     querykivstructure(&record);
     ASSERT_EQ(&test, record);
@@ -54,8 +52,7 @@ TEST_F(WriterTest, StartupRecordGivesTheFixtureByteForByte)
         EXPECT_EQ('=', line[35]) << "line " << i + 1;
         std::string key = line.substr(0, line.find(' '));
         EXPECT_FALSE(key.empty()) << "line " << i + 1;
-        EXPECT_EQ(std::string(35 - key.size(), ' '), line.substr(key.size(), 35 - key.size()))
-            << "line " << i + 1;
+        EXPECT_EQ(std::string(35 - key.size(), ' '), line.substr(key.size(), 35 - key.size())) << "line " << i + 1;
         std::string value = line.substr(36);
         EXPECT_EQ(std::string::npos, value.find(' ')) << "line " << i + 1;
         no += value == "NO";
@@ -69,8 +66,7 @@ TEST_F(WriterTest, StartupRecordGivesTheFixtureByteForByte)
 
 // One field set at a time, so that a value written under the wrong key shows as well as a wrong
 // value: everything but the expected line must stay as in the start-up file.
-TEST_F(WriterTest, ValuesReachTheirLinesAsTheVerifierReadsThem)
-{
+TEST_F(WriterTest, ValuesReachTheirLinesAsTheVerifierReadsThem) {
     struct Case {
         const char* key;
         std::function<void(kiv_struct*)> set;
@@ -117,8 +113,7 @@ TEST_F(WriterTest, ValuesReachTheirLinesAsTheVerifierReadsThem)
     }
 }
 
-TEST(CvtboolTest, WritesTheTextAndZeroFillsTheRest)
-{
+TEST(CvtboolTest, WritesTheTextAndZeroFillsTheRest) {
     const struct {
         ULONG flag;
         char text[4];
@@ -133,8 +128,7 @@ TEST(CvtboolTest, WritesTheTextAndZeroFillsTheRest)
     }
 }
 
-TEST_F(WriterTest, SavingOverALongerFileLeavesNothingOfIt)
-{
+TEST_F(WriterTest, SavingOverALongerFileLeavesNothingOfIt) {
     writeFile(dir + "/rez-configuration", std::string(20000, 'x') + "\r\n");
     kiv_struct record;
     memset(&record, 0, sizeof record);
@@ -142,9 +136,10 @@ TEST_F(WriterTest, SavingOverALongerFileLeavesNothingOfIt)
 }
 
 // Linux allows any byte but "/" in a name; the file must keep its 151 lines regardless.
-TEST_F(WriterTest, ControlCharactersInPathsAreWrittenAsQuestionMarks)
-{
-    std::string path = dir + "/a\nb\tc\x7f" "d\x1f";
+TEST_F(WriterTest, ControlCharactersInPathsAreWrittenAsQuestionMarks) {
+    std::string path = dir +
+                       "/a\nb\tc\x7f"
+                       "d\x1f";
     static char program[] = "/opt/kiv\r\nconfig\x01";
     char* argv[] = {program, nullptr};
     kiv_struct record;

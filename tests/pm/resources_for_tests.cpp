@@ -26,7 +26,8 @@ const ICONTEMPLATE icon = {2, 2, {0x000000, 0xFF0000}, "01\n10"};
 // A dialog: two groups of tab stops, a static with a mnemonic, a default button.
 const DLGPRESPARAM dialogColours[] = {{PP_BACKGROUNDCOLOR, 0x102030, nullptr}, {0, 0, nullptr}};
 const DLGTITEM dialogItems[] = {
-    {WC_FRAME, "Test dialog", WS_VISIBLE | FS_DLGBORDER, 10, 10, 200, 100, 100, FCF_TITLEBAR | FCF_SYSMENU, dialogColours},
+    {WC_FRAME, "Test dialog", WS_VISIBLE | FS_DLGBORDER, 10, 10, 200, 100, 100, FCF_TITLEBAR | FCF_SYSMENU,
+     dialogColours},
     {WC_STATIC, "~Name", WS_VISIBLE | SS_TEXT | DT_MNEMONIC, 4, 70, 40, 8, 101, 0, nullptr},
     {WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_MARGIN, 50, 70, 80, 8, 102, 0, nullptr},
     {WC_BUTTON, "~First", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 4, 50, 60, 10, 103, 0, nullptr},
@@ -41,9 +42,6 @@ const DLGTEMPLATE testDialog = {437, sizeof dialogItems / sizeof dialogItems[0],
 }  // namespace
 
 extern "C" const RESOURCE pmResourceTable[] = {
-    {RT_DIALOG, 100, &testDialog},
-    {RT_MENU, 1, &testMenu},
-    {RT_STRING, 1, &title},
-    {RT_POINTER, 1, &icon},
-    {0, 0, nullptr},
+    {RT_DIALOG, 100, &testDialog}, {RT_MENU, 1, &testMenu}, {RT_STRING, 1, &title},
+    {RT_POINTER, 1, &icon},        {0, 0, nullptr},
 };

@@ -39,8 +39,8 @@ TEST(Blend, EveryCoverageOverEveryChannelValueRoundsToNearest) {
             blendCoverageRow(row.data(), coverage.data(), 256, rgb);
             for (uint32_t j = 0; j < 256; ++j)
                 if (row[j] != expected(rgb, original[j], a) && ++wrong <= 5)
-                    ADD_FAILURE() << std::hex << "colour " << rgb << " over " << original[j] << " at " << a
-                                  << " gave " << row[j] << ", not " << expected(rgb, original[j], a);
+                    ADD_FAILURE() << std::hex << "colour " << rgb << " over " << original[j] << " at " << a << " gave "
+                                  << row[j] << ", not " << expected(rgb, original[j], a);
         }
     }
     EXPECT_EQ(wrong, 0);
@@ -65,7 +65,8 @@ TEST(Blend, RowsOfAnyLengthTouchTheirOwnPixelsOnly) {
             EXPECT_EQ(pixels.front(), before.front()) << "length " << n;
             EXPECT_EQ(pixels.back(), before.back()) << "length " << n;
             for (long i = 0; i < n; ++i)
-                ASSERT_EQ(pixels[i + 1], expected(rgb, before[i + 1], coverage[i])) << "length " << n << ", pixel " << i;
+                ASSERT_EQ(pixels[i + 1], expected(rgb, before[i + 1], coverage[i]))
+                    << "length " << n << ", pixel " << i;
         }
 }
 

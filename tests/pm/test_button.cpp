@@ -41,8 +41,8 @@ protected:
         Session::SetUp();
         received().clear();
         WinRegisterClass(hab, kOwnerClass, RecordingWndProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "", WS_VISIBLE, kOwnerX, kOwnerY, 400, 300, 0, HWND_TOP,
-                                1, nullptr, nullptr);
+        owner = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "", WS_VISIBLE, kOwnerX, kOwnerY, 400, 300, 0, HWND_TOP, 1,
+                                nullptr, nullptr);
         ASSERT_TRUE(owner);
     }
 
@@ -92,7 +92,7 @@ TEST_F(Button, EachWayOfPressingTellsTheOwnerWhatTheButtonIs) {
         ULONG style;
         Action action;
         Expect expect;
-        bool pointer;    // the command says the mouse did it
+        bool pointer;  // the command says the mouse did it
         USHORT checkAfter;
     } cases[] = {
         {BS_PUSHBUTTON, Action::Click, Command, true, 0},
@@ -110,7 +110,7 @@ TEST_F(Button, EachWayOfPressingTellsTheOwnerWhatTheButtonIs) {
         {BS_AUTOCHECKBOX, Action::Space, Clicked, false, 1},
         {BS_AUTOCHECKBOX, Action::Enter, None, false, 0},  // Enter belongs to the dialog
         {BS_AUTOCHECKBOX, Action::BmClick, Clicked, false, 1},
-        {BS_CHECKBOX, Action::Click, Clicked, true, 0},    // only the owner changes a plain one
+        {BS_CHECKBOX, Action::Click, Clicked, true, 0},  // only the owner changes a plain one
         {BS_CHECKBOX, Action::Space, Clicked, false, 0},
         {BS_AUTORADIOBUTTON, Action::Click, Clicked, true, 1},
         {BS_RADIOBUTTON, Action::Click, Clicked, true, 0},
@@ -169,11 +169,11 @@ TEST_F(Button, MousePressShowsPressedOnlyWhileThePointerIsOverIt) {
         bool hilite, captured;
     } steps[] = {
         {WM_BUTTON1DOWN, 10, 10, true, true},
-        {WM_MOUSEMOVE, kBtnCx, 10, false, true},     // just past the right edge
-        {WM_MOUSEMOVE, 10, -1, false, true},          // just below
+        {WM_MOUSEMOVE, kBtnCx, 10, false, true},  // just past the right edge
+        {WM_MOUSEMOVE, 10, -1, false, true},      // just below
         {WM_MOUSEMOVE, kBtnCx - 1, kBtnCy - 1, true, true},
         {WM_BUTTON1UP, kBtnCx - 1, kBtnCy - 1, false, false},
-        {WM_MOUSEMOVE, 10, 10, false, false},         // not tracking any more
+        {WM_MOUSEMOVE, 10, 10, false, false},  // not tracking any more
     };
     for (const Step& s : steps) {
         WinSendMsg(b, s.msg, MPFROM2SHORT(s.x, s.y), 0);
@@ -229,7 +229,7 @@ TEST_F(Button, KeysItDoesNotUseGoOnToTheOwner) {
         ULONG style;
         USHORT vk;
     } cases[] = {
-        {BS_PUSHBUTTON, VK_TAB}, {BS_PUSHBUTTON, VK_ESC}, {BS_PUSHBUTTON, VK_DOWN},
+        {BS_PUSHBUTTON, VK_TAB},       {BS_PUSHBUTTON, VK_ESC},     {BS_PUSHBUTTON, VK_DOWN},
         {BS_AUTOCHECKBOX, VK_NEWLINE}, {BS_AUTOCHECKBOX, VK_ENTER}, {BS_AUTOCHECKBOX, VK_TAB},
     };
     for (const Case& c : cases) {
@@ -301,9 +301,9 @@ TEST_F(Button, SetCheckReturnsThePreviousStateAndKeepsOnlyStatesTheBoxCanShow) {
         USHORT previous, kept;
     } cases[] = {
         // Applied in order to one button of each style.
-        {BS_AUTOCHECKBOX, 1, 0, 1}, {BS_AUTOCHECKBOX, 0, 1, 0}, {BS_AUTOCHECKBOX, 2, 0, 1},
-        {BS_AUTOCHECKBOX, 7, 1, 1}, {BS_CHECKBOX, 1, 0, 1},      {BS_AUTO3STATE, 2, 0, 2},
-        {BS_AUTO3STATE, 0, 2, 0},   {BS_3STATE, 0x8001, 0, 1},   {BS_AUTORADIOBUTTON, 1, 0, 1},
+        {BS_AUTOCHECKBOX, 1, 0, 1},    {BS_AUTOCHECKBOX, 0, 1, 0}, {BS_AUTOCHECKBOX, 2, 0, 1},
+        {BS_AUTOCHECKBOX, 7, 1, 1},    {BS_CHECKBOX, 1, 0, 1},     {BS_AUTO3STATE, 2, 0, 2},
+        {BS_AUTO3STATE, 0, 2, 0},      {BS_3STATE, 0x8001, 0, 1},  {BS_AUTORADIOBUTTON, 1, 0, 1},
         {BS_AUTORADIOBUTTON, 2, 1, 1},
     };
     ULONG style = ~0u;
@@ -387,10 +387,9 @@ TEST_F(Button, MatchesTheLetterAfterTheFirstTilde) {
         USHORT ch;
         bool match;
     } cases[] = {
-        {"~Save", 's', true},     {"~Save", 'S', true},     {"~Save", 'a', false},
-        {"Save ~as", 'a', true},  {"Save", 's', false},     {"~~Tilde", 't', false},
-        {"~~~Tilde", 't', true},  {"End~", 'd', false},     {"~Über", 0xFC, true},
-        {"~A and ~B", 'b', false},
+        {"~Save", 's', true},  {"~Save", 'S', true},      {"~Save", 'a', false},   {"Save ~as", 'a', true},
+        {"Save", 's', false},  {"~~Tilde", 't', false},   {"~~~Tilde", 't', true}, {"End~", 'd', false},
+        {"~Über", 0xFC, true}, {"~A and ~B", 'b', false},
     };
     for (const Case& c : cases) {
         HWND b = make(BS_PUSHBUTTON, c.text);
@@ -451,7 +450,9 @@ TEST_F(Button, DefaultEmphasisThickensTheOutlineAndFocusShowsADottedRectangle) {
         if (c.bySetDefault) WinSendMsg(b, BM_SETDEFAULT, MPFROMSHORT(TRUE), 0);
         WinSetFocus(HWND_DESKTOP, c.focused ? b : owner);
         settle();
-        const std::string what = std::string(c.byStyle ? "BS_DEFAULT" : c.bySetDefault ? "BM_SETDEFAULT" : "plain") +
+        const std::string what = std::string(c.byStyle        ? "BS_DEFAULT"
+                                             : c.bySetDefault ? "BM_SETDEFAULT"
+                                                              : "plain") +
                                  (c.focused ? ", focused" : "");
         EXPECT_EQ(at(outlineX, kBtnCy / 2), c.outline) << what;
         EXPECT_EQ(at(focusX + (c.byStyle || c.bySetDefault ? 1 : 0), focusY + (c.byStyle || c.bySetDefault ? 1 : 0)),
@@ -529,8 +530,8 @@ TEST_F(Button, CheckBoxTakesTheInheritedBackground) {
     owner = WinCreateWindow(HWND_DESKTOP, kOwnerClass, "", WS_VISIBLE, kOwnerX, kOwnerY, 400, 300, 0, HWND_TOP, 1,
                             nullptr, &pp);
     make(BS_AUTOCHECKBOX, "");
-    ASSERT_TRUE(WinCreateWindow(owner, WC_BUTTON, "", WS_VISIBLE | BS_PUSHBUTTON, 200, 20, 60, 30, owner, HWND_TOP,
-                                7, nullptr, nullptr));
+    ASSERT_TRUE(WinCreateWindow(owner, WC_BUTTON, "", WS_VISIBLE | BS_PUSHBUTTON, 200, 20, 60, 30, owner, HWND_TOP, 7,
+                                nullptr, nullptr));
     settle();
     EXPECT_EQ(at(kBtnCx - 2, kBtnCy - 2), 0x336699u);
     EXPECT_EQ(pixel(kOwnerX + 200 + 6, kOwnerY + 20 + 6), pm::look::kFace) << "a push button keeps its own face";

@@ -13,11 +13,11 @@ constexpr ULONG kTestDialog = 100;
 // What the dialog procedure saw; the test's script drives the dialog.
 struct Seen {
     PVOID createParam = nullptr;
-    std::vector<USHORT> childIds;      // at WM_INITDLG, in z-order from the bottom
-    USHORT focusAtStart = 0;  // the id of the focus window when the loop began
+    std::vector<USHORT> childIds;  // at WM_INITDLG, in z-order from the bottom
+    USHORT focusAtStart = 0;       // the id of the focus window when the loop began
     bool ownerEnabledInLoop = true;
     std::vector<USHORT> commands;
-    std::vector<USHORT> focusTrail;    // the focus window's id after each key
+    std::vector<USHORT> focusTrail;  // the focus window's id after each key
     bool setFocusItself = false;
     struct Help {
         MPARAM mp1, mp2;
@@ -46,12 +46,8 @@ MRESULT EXPENTRY TestDlgProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         seen.ownerEnabledInLoop = WinIsWindowEnabled(LONGFROMMP(mp1)) != 0;
         seen.focusAtStart = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID);
         return 0;
-    case WM_HELP:
-        seen.helps.push_back({mp1, mp2, WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID)});
-        break;
-    case WM_USER + 1:
-        seen.focusTrail.push_back(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID));
-        return 0;
+    case WM_HELP: seen.helps.push_back({mp1, mp2, WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID)}); break;
+    case WM_USER + 1: seen.focusTrail.push_back(WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID)); return 0;
     }
     return WinDefDlgProc(hwnd, msg, mp1, mp2);
 }
@@ -264,7 +260,8 @@ TEST_F(Dialog, MovesByItsTitleBarAndPaintsItsFace) {
     EXPECT_EQ(after.x, before.x + 30);
     EXPECT_EQ(after.y, before.y + 20);
     // The face takes the template's background colour; the controls paint over it.
-    EXPECT_EQ(pixel(after.x + after.cx - 8, after.y + 8 * pm::fontInfo(pm::systemFont()).baselineExt / 8 - 2), 0x102030u);
+    EXPECT_EQ(pixel(after.x + after.cx - 8, after.y + 8 * pm::fontInfo(pm::systemFont()).baselineExt / 8 - 2),
+              0x102030u);
     WinDestroyWindow(dlg);
 }
 

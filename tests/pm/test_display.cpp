@@ -110,17 +110,35 @@ TEST(ScriptKeys, NamesModifiersAndCharacters) {
         {"key CTRL+Shift+a", {{KeyChar, 'A', ModCtrl | ModShift}}},
         {"key control+x Alt+Control+Delete", {{KeyChar, 'x', ModCtrl}, {KeyDelete, 0, ModCtrl | ModAlt}}},
         {"key space shift+space", {{KeySpace, ' ', 0}, {KeySpace, ' ', ModShift}}},
-        {"key Page_Up Prior Page_Down Next", {{KeyPageUp, 0, 0}, {KeyPageUp, 0, 0}, {KeyPageDown, 0, 0}, {KeyPageDown, 0, 0}}},
+        {"key Page_Up Prior Page_Down Next",
+         {{KeyPageUp, 0, 0}, {KeyPageUp, 0, 0}, {KeyPageDown, 0, 0}, {KeyPageDown, 0, 0}}},
         {"key KP_Enter BackSpace Insert Home End Escape",
-         {{KeyKpEnter, 0, 0}, {KeyBackSpace, 0, 0}, {KeyInsert, 0, 0}, {KeyHome, 0, 0}, {KeyEnd, 0, 0}, {KeyEscape, 0, 0}}},
+         {{KeyKpEnter, 0, 0},
+          {KeyBackSpace, 0, 0},
+          {KeyInsert, 0, 0},
+          {KeyHome, 0, 0},
+          {KeyEnd, 0, 0},
+          {KeyEscape, 0, 0}}},
         {"key Left Right Up Down F1 F10 F12",
-         {{KeyLeft, 0, 0}, {KeyRight, 0, 0}, {KeyUp, 0, 0}, {KeyDown, 0, 0}, {KeyF1, 0, 0}, {KeyF10, 0, 0}, {KeyF12, 0, 0}}},
+         {{KeyLeft, 0, 0},
+          {KeyRight, 0, 0},
+          {KeyUp, 0, 0},
+          {KeyDown, 0, 0},
+          {KeyF1, 0, 0},
+          {KeyF10, 0, 0},
+          {KeyF12, 0, 0}}},
         {"key Shift_L Control_R alt+Alt_L", {{KeyShift, 0, 0}, {KeyCtrl, 0, 0}, {KeyAlt, 0, ModAlt}}},
         // Punctuation by name; what needs Shift on the keyboard carries it.
-        {"key minus period slash backslash grave", {{KeyChar, '-', 0}, {KeyChar, '.', 0}, {KeyChar, '/', 0}, {KeyChar, '\\', 0}, {KeyChar, '`', 0}}},
+        {"key minus period slash backslash grave",
+         {{KeyChar, '-', 0}, {KeyChar, '.', 0}, {KeyChar, '/', 0}, {KeyChar, '\\', 0}, {KeyChar, '`', 0}}},
         {"key exclam shift+1 numbersign quotedbl asciitilde",
-         {{KeyChar, '!', ModShift}, {KeyChar, '!', ModShift}, {KeyChar, '#', ModShift}, {KeyChar, '"', ModShift}, {KeyChar, '~', ModShift}}},
-        {"key plus ctrl++ shift+equal", {{KeyChar, '+', ModShift}, {KeyChar, '+', ModCtrl | ModShift}, {KeyChar, '+', ModShift}}},
+         {{KeyChar, '!', ModShift},
+          {KeyChar, '!', ModShift},
+          {KeyChar, '#', ModShift},
+          {KeyChar, '"', ModShift},
+          {KeyChar, '~', ModShift}}},
+        {"key plus ctrl++ shift+equal",
+         {{KeyChar, '+', ModShift}, {KeyChar, '+', ModCtrl | ModShift}, {KeyChar, '+', ModShift}}},
         {"key 1 ctrl+z \xC3\xA4", {{KeyChar, '1', 0}, {KeyChar, 'z', ModCtrl}, {KeyChar, 0xE4, 0}}},
         {"  key\tUp   Down  # the rest is a comment", {{KeyUp, 0, 0}, {KeyDown, 0, 0}}},
     };
@@ -128,13 +146,23 @@ TEST(ScriptKeys, NamesModifiersAndCharacters) {
 }
 
 TEST(ScriptType, KeepsBlanksAndUtf8AndShiftsOnlyCapitals) {
-    expectPresses("type Hi you!", {{KeyChar, 'H', ModShift}, {KeyChar, 'i', 0}, {KeySpace, ' ', 0},
-                                   {KeyChar, 'y', 0}, {KeyChar, 'o', 0}, {KeyChar, 'u', 0}, {KeyChar, '!', 0}});
+    expectPresses("type Hi you!", {{KeyChar, 'H', ModShift},
+                                   {KeyChar, 'i', 0},
+                                   {KeySpace, ' ', 0},
+                                   {KeyChar, 'y', 0},
+                                   {KeyChar, 'o', 0},
+                                   {KeyChar, 'u', 0},
+                                   {KeyChar, '!', 0}});
     // Only the one blank after "type" separates; a '#' is text here.
-    expectPresses("type   a#b", {{KeySpace, ' ', 0}, {KeySpace, ' ', 0}, {KeyChar, 'a', 0}, {KeyChar, '#', 0}, {KeyChar, 'b', 0}});
-    expectPresses("type Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\xF0\x9F\x98\x80",
-                  {{KeyChar, 'G', ModShift}, {KeyChar, 'r', 0}, {KeyChar, 0xFC, 0}, {KeyChar, 0xDF, 0},
-                   {KeySpace, ' ', 0}, {KeyChar, 0x20AC, 0}, {KeyChar, 0x1F600, 0}});
+    expectPresses("type   a#b",
+                  {{KeySpace, ' ', 0}, {KeySpace, ' ', 0}, {KeyChar, 'a', 0}, {KeyChar, '#', 0}, {KeyChar, 'b', 0}});
+    expectPresses("type Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC\xF0\x9F\x98\x80", {{KeyChar, 'G', ModShift},
+                                                                           {KeyChar, 'r', 0},
+                                                                           {KeyChar, 0xFC, 0},
+                                                                           {KeyChar, 0xDF, 0},
+                                                                           {KeySpace, ' ', 0},
+                                                                           {KeyChar, 0x20AC, 0},
+                                                                           {KeyChar, 0x1F600, 0}});
 }
 
 TEST(ScriptPointer, ClickMovePressRelease) {
@@ -144,7 +172,7 @@ TEST(ScriptPointer, ClickMovePressRelease) {
         InputEvent::Type type;
         int button, x, y;
     } expected[] = {
-        {InputEvent::MouseMove, 0, 10, 20}, {InputEvent::ButtonDown, 1, 10, 20}, {InputEvent::ButtonUp, 1, 10, 20},
+        {InputEvent::MouseMove, 0, 10, 20}, {InputEvent::ButtonDown, 1, 10, 20},    {InputEvent::ButtonUp, 1, 10, 20},
         {InputEvent::MouseMove, 0, 0, 0},   {InputEvent::ButtonDown, 1, 1023, 767}, {InputEvent::ButtonUp, 1, 5, 6},
     };
     for (size_t i = 0; i < ev.size(); ++i) {
@@ -159,7 +187,8 @@ TEST(ScriptPointer, ClickMovePressRelease) {
 TEST(ScriptLines, CommentsBlanksShotsAndLineEndings) {
     std::vector<ScriptAction> actions;
     std::string error;
-    const std::string text = "# heading\n\n   \n\t# indented comment\r\nkey a\r\n  shot out/one two.png  # why\nshot x#1.png";
+    const std::string text =
+        "# heading\n\n   \n\t# indented comment\r\nkey a\r\n  shot out/one two.png  # why\nshot x#1.png";
     ASSERT_TRUE(parseScript(text, "t.txt", 0, 0, &actions, &error)) << error;
     ASSERT_EQ(actions.size(), 4u);
     EXPECT_EQ(actions[0].event.ch, 'a');
@@ -223,8 +252,8 @@ TEST(DisplaySettings, ScreenSize) {
         EXPECT_EQ(d->height(), g.h);
         EXPECT_EQ(d->pixels()[size_t(g.w) * g.h - 1], 0u) << "starts black";
     }
-    for (const char* bad : {"1024", "1024x", "x768", "0x768", "1024x0", "-5x5", "16385x10", "10x10x",
-                            "abcxdef", "1024 x 768", "99999999999x1", "1024X768", "+10x10"}) {
+    for (const char* bad : {"1024", "1024x", "x768", "0x768", "1024x0", "-5x5", "16385x10", "10x10x", "abcxdef",
+                            "1024 x 768", "99999999999x1", "1024X768", "+10x10"}) {
         ScopedEnv screen("PM_SCREEN", bad);
         std::string error;
         EXPECT_FALSE(openDisplay(&error)) << bad;
@@ -254,7 +283,8 @@ TEST(DisplaySettings, ScriptFileProblems) {
     } cases[] = {
         {dir.path() + "/missing.txt", dir.path() + "/missing.txt: No such file or directory"},
         {dir.path(), dir.path() + ": Is a directory"},
-        {dir.file("bad.txt", "key a\n\nclick 100 10\n"), dir.path() + "/bad.txt:3: coordinates 100 10 lie outside the 100x50 screen"},
+        {dir.file("bad.txt", "key a\n\nclick 100 10\n"),
+         dir.path() + "/bad.txt:3: coordinates 100 10 lie outside the 100x50 screen"},
         // Read to its end across many reads: the fault is on the last line.
         {dir.file("long.txt", repeated("key a\n", 3000) + "click 100 10\n"),
          dir.path() + "/long.txt:3001: coordinates 100 10 lie outside the 100x50 screen"},
@@ -282,15 +312,16 @@ TEST(DisplayHeadless, ScriptRunsInOrderAndThenEnds) {
     std::vector<InputEvent::Type> types;
     while (d->waitEvent(ev)) types.push_back(ev.type);
     using T = InputEvent;
-    EXPECT_EQ(types, (std::vector<T::Type>{T::KeyPress, T::KeyRelease, T::MouseMove, T::ButtonDown, T::ButtonUp, T::KeyPress, T::KeyRelease}));
+    EXPECT_EQ(types, (std::vector<T::Type>{T::KeyPress, T::KeyRelease, T::MouseMove, T::ButtonDown, T::ButtonUp,
+                                           T::KeyPress, T::KeyRelease}));
     EXPECT_FALSE(d->waitEvent(ev)) << "stays used up";
 }
 
 TEST(DisplayHeadless, ResizeTakesEffectWhenDelivered) {
     HeadlessDisplay d(4, 3);
-    d.pixels()[0] = 0x111111;              // (0,0)
-    d.pixels()[1 * 4 + 2] = 0x222222;      // (2,1)
-    d.pixels()[2 * 4 + 3] = 0x333333;      // (3,2), cut off by the narrower size
+    d.pixels()[0] = 0x111111;          // (0,0)
+    d.pixels()[1 * 4 + 2] = 0x222222;  // (2,1)
+    d.pixels()[2 * 4 + 3] = 0x333333;  // (3,2), cut off by the narrower size
     InputEvent key;
     key.type = InputEvent::KeyPress;
     key.key = KeyEscape;
@@ -330,13 +361,13 @@ TEST(DisplayHeadless, ShotShowsWhatWasDrawnWhenReached) {
     EXPECT_FALSE(std::ifstream(shot).good()) << "the shot comes only when the script gets there";
     // Drawn after the last event and before the wait that reaches the shot: in the picture.
     uint32_t* p = d.pixels();
-    p[6] = 0x00FF00;             // top right
-    p[4 * 7] = 0x0000FF;         // bottom left
-    p[2 * 7 + 3] = 0x123456;     // centre: each channel in its place
-    p[4 * 7 + 6] = 0xFFFFFF;     // bottom right
+    p[6] = 0x00FF00;          // top right
+    p[4 * 7] = 0x0000FF;      // bottom left
+    p[2 * 7 + 3] = 0x123456;  // centre: each channel in its place
+    p[4 * 7 + 6] = 0xFFFFFF;  // bottom right
     ASSERT_TRUE(d.waitEvent(ev));
     EXPECT_EQ(ev.ch, 'b');
-    p[2 * 7 + 3] = 0xABCDEF;     // after the shot: not in it
+    p[2 * 7 + 3] = 0xABCDEF;  // after the shot: not in it
 
     Png png;
     ASSERT_TRUE(readPng(shot, &png));
@@ -356,7 +387,8 @@ TEST(DisplayHeadless, FailedShotIsReportedAndTheRunGoesOn) {
     HeadlessDisplay d(4, 4);
     std::vector<ScriptAction> actions;
     std::string error;
-    ASSERT_TRUE(parseScript("shot " + shot + "\nkey Tab\nshot " + dir.path() + "/last.png\n", "t", 4, 4, &actions, &error));
+    ASSERT_TRUE(
+        parseScript("shot " + shot + "\nkey Tab\nshot " + dir.path() + "/last.png\n", "t", 4, 4, &actions, &error));
     d.pushScript(actions);
     InputEvent ev;
     testing::internal::CaptureStderr();
@@ -406,8 +438,7 @@ ShotOutcome shootWithin(HeadlessDisplay& d, const std::string& path) {
     if (!out.finished) {
         const int reader = open(path.c_str(), O_RDONLY);
         char drained[4096];
-        while (reader >= 0 && read(reader, drained, sizeof drained) > 0) {
-        }
+        while (reader >= 0 && read(reader, drained, sizeof drained) > 0) {}
         shot.wait();
         if (reader >= 0) close(reader);
     }
@@ -430,7 +461,7 @@ TEST(DisplayHeadless, ShotNeverWaitsForAReaderAndRemovesOnlyWhatItMade) {
     struct Case {
         const char* what;
         std::function<std::string(const std::string& dir)> prepare;  // the path to shoot at
-        bool fileSizeLimit;  // no file may grow past a few kilobytes
+        bool fileSizeLimit;                                          // no file may grow past a few kilobytes
         bool written;
         std::function<void(const std::string& dir, const std::string& path)> check;
     };

@@ -71,9 +71,7 @@ protected:
         MRESULT r = WinSendMsg(h, EM_QUERYSEL, 0, 0);
         return {SHORT1FROMMR(r), SHORT2FROMMR(r)};
     }
-    static void setSel(HWND h, int anchor, int cursor) {
-        WinSendMsg(h, EM_SETSEL, MPFROM2SHORT(anchor, cursor), 0);
-    }
+    static void setSel(HWND h, int anchor, int cursor) { WinSendMsg(h, EM_SETSEL, MPFROM2SHORT(anchor, cursor), 0); }
     static int firstChar(HWND h) { return SHORT1FROMMR(WinSendMsg(h, EM_QUERYFIRSTCHAR, 0, 0)); }
 
     // The owner heard from the field exactly these notifications, in this order.
@@ -188,8 +186,12 @@ TEST_F(EntryField, LimitCountsCharactersNotBytes) {
     EXPECT_EQ(sel(h), std::make_pair(4, 4));
 
     WinSendMsg(h, EM_SETTEXTLIMIT, MPFROMSHORT(3), 0);
-    WinSetWindowText(h, "a\xF0\x9D\x84\x9E" "bc");  // a, G clef, b, c
-    EXPECT_EQ(text(h), "a\xF0\x9D\x84\x9E" "b");
+    WinSetWindowText(h,
+                     "a\xF0\x9D\x84\x9E"
+                     "bc");  // a, G clef, b, c
+    EXPECT_EQ(text(h),
+              "a\xF0\x9D\x84\x9E"
+              "b");
 }
 
 TEST_F(EntryField, OwnerMayRaiseTheLimitWhenToldOfAnOverflow) {
@@ -252,9 +254,28 @@ TEST_F(EntryField, EditingKeysChangeTextAndSelectionByCharacters) {
         {"héllo", 0, 0, "key shift+Right shift+Right Delete", "llo", {0, 0}},
         {"ab", 2, 2, "type é€", "abé€", {4, 4}},
         {"ab", 1, 1, "key Insert\ntype €", "a€", {2, 2}},
-        {"a\xF0\x9D\x84\x9E" "b", 2, 2, "key BackSpace", "ab", {1, 1}},
-        {"a\xF0\x9D\x84\x9E" "b", 1, 1, "key Delete", "ab", {1, 1}},
-        {"a\xF0\x9D\x84\x9E" "b", 0, 0, "key Right shift+Right", "a\xF0\x9D\x84\x9E" "b", {1, 2}},
+        {"a\xF0\x9D\x84\x9E"
+         "b",
+         2,
+         2,
+         "key BackSpace",
+         "ab",
+         {1, 1}},
+        {"a\xF0\x9D\x84\x9E"
+         "b",
+         1,
+         1,
+         "key Delete",
+         "ab",
+         {1, 1}},
+        {"a\xF0\x9D\x84\x9E"
+         "b",
+         0,
+         0,
+         "key Right shift+Right",
+         "a\xF0\x9D\x84\x9E"
+         "b",
+         {1, 2}},
     };
     HWND h = focused(ES_MARGIN, "");
     for (const Case& c : cases) {
@@ -270,8 +291,12 @@ TEST_F(EntryField, EditingKeysChangeTextAndSelectionByCharacters) {
 // Typed characters of any plane arrive whole (as one character, not a replacement or two halves).
 TEST_F(EntryField, TypedCharactersBeyondU_FFFFArriveWhole) {
     HWND h = focused(ES_MARGIN, "");
-    input("type a\xF0\x9F\x98\x80" "b\xF0\xA0\x80\x80");
-    EXPECT_EQ(text(h), "a\xF0\x9F\x98\x80" "b\xF0\xA0\x80\x80");
+    input(
+        "type a\xF0\x9F\x98\x80"
+        "b\xF0\xA0\x80\x80");
+    EXPECT_EQ(text(h),
+              "a\xF0\x9F\x98\x80"
+              "b\xF0\xA0\x80\x80");
     input("key Home Right shift+Right");
     EXPECT_EQ(sel(h), std::make_pair(1, 2)) << "the emoji is one character";
 }
@@ -296,8 +321,8 @@ TEST_F(EntryField, KeysTheFieldDoesNotUseGoToTheOwner) {
         const bool alt = SHORT1FROMMP(r.mp1) & KC_ALT;
         if ((!alt && vk == VK_LEFT) || vk == VK_BACKSPACE || ch == 'a' || ch == 'c') sawFieldKey = true;
     }
-    const std::vector<USHORT> expected{VK_TAB, VK_BACKTAB, VK_NEWLINE, VK_ESC,  VK_UP, VK_DOWN,
-                                       VK_PAGEUP, VK_PAGEDOWN, VK_F1, 'x', VK_LEFT};
+    const std::vector<USHORT> expected{VK_TAB,    VK_BACKTAB,  VK_NEWLINE, VK_ESC, VK_UP,  VK_DOWN,
+                                       VK_PAGEUP, VK_PAGEDOWN, VK_F1,      'x',    VK_LEFT};
     EXPECT_EQ(vks, expected);
     EXPECT_FALSE(sawFieldKey) << "neither the presses nor the releases of the field's own keys go on";
     EXPECT_EQ(text(h), "aabc");
@@ -336,7 +361,9 @@ TEST_F(EntryField, ClipboardKeysCutCopyAndPaste) {
 
 TEST_F(EntryField, PasteTakesTheFirstLineWithoutControlCharacters) {
     HWND h = focused(ES_MARGIN, "");
-    setClipboard("a\tb\x01" "é\r\nsecond line");
+    setClipboard(
+        "a\tb\x01"
+        "é\r\nsecond line");
     input("key ctrl+v");
     EXPECT_EQ(text(h), "abé");
 }
@@ -417,9 +444,10 @@ TEST_F(EntryField, OwnerHearsOfEveryChangeOfTheText) {
         std::string action;  // script, or "set TEXT"
         int changes;
     } steps[] = {
-        {"type abc", 3}, {"key BackSpace", 1}, {"key Left Home End shift+Left", 0}, {"key ctrl+c", 0},
-        {"key ctrl+x", 1}, {"key ctrl+v", 1},   {"set new text", 1},                  {"set new text", 0},
-        {"key Home BackSpace", 0}, {"key Delete", 1},
+        {"type abc", 3},     {"key BackSpace", 1}, {"key Left Home End shift+Left", 0},
+        {"key ctrl+c", 0},   {"key ctrl+x", 1},    {"key ctrl+v", 1},
+        {"set new text", 1}, {"set new text", 0},  {"key Home BackSpace", 0},
+        {"key Delete", 1},
     };
     for (const Step& s : steps) {
         received().clear();
@@ -498,14 +526,15 @@ TEST_F(EntryField, DoubleClickSelectsTheWord) {
 TEST_F(EntryField, SelectingSetsThePrimarySelectionAndTheMiddleButtonPastesIt) {
     const LONG origin = 4, mid = 12;
     HWND from = make(ES_MARGIN, "hello big world");
-    HWND to = WinCreateWindow(owner, WC_ENTRYFIELD, "ac", WS_VISIBLE | ES_MARGIN, kX, kY + 60, 240, 24, owner,
-                              HWND_TOP, kId + 1, nullptr, nullptr);
+    HWND to = WinCreateWindow(owner, WC_ENTRYFIELD, "ac", WS_VISIBLE | ES_MARGIN, kX, kY + 60, 240, 24, owner, HWND_TOP,
+                              kId + 1, nullptr, nullptr);
     settle();
     setClipboard("from the clipboard");
     display().setPrimarySelectionText("");
 
     input("press " + at(from, origin + widthOf(from, "hello "), mid) + "\nmove " +
-          at(from, origin + widthOf(from, "hello big"), mid) + "\nrelease " + at(from, origin + widthOf(from, "hello big"), mid));
+          at(from, origin + widthOf(from, "hello big"), mid) + "\nrelease " +
+          at(from, origin + widthOf(from, "hello big"), mid));
     EXPECT_EQ(display().primarySelectionText(), "big") << "a drag";
     input("key End shift+Left shift+Left");
     EXPECT_EQ(display().primarySelectionText(), "ld") << "the keys";
@@ -627,7 +656,8 @@ TEST_F(EntryField, SelectionIsHighlightedOnlyWhileFocused) {
     WinSetFocus(HWND_DESKTOP, h);  // selects all
     settle();
     EXPECT_GT(countInField(h, pm::look::kMenuHilite), 4 * 10);
-    EXPECT_EQ(columnsWith(h, pm::look::kWindowText).size(), 1u) << "the selected text is white: black is the caret only";
+    EXPECT_EQ(columnsWith(h, pm::look::kWindowText).size(), 1u)
+        << "the selected text is white: black is the caret only";
     WinSetFocus(HWND_DESKTOP, owner);
     settle();
     EXPECT_EQ(countInField(h, pm::look::kMenuHilite), 0);

@@ -258,7 +258,8 @@ TEST_F(FileDialog, TheMouseChoosesFilesAndDirectories) {
         std::function<std::string(HWND)> clicks;
         std::string expected;
     } cases[] = {
-        {"a file, then OK", [](HWND dlg) { return "click " + rowOf(fileList(dlg), 1) + "\nclick " + middleOf(button(dlg, "OK")); },
+        {"a file, then OK",
+         [](HWND dlg) { return "click " + rowOf(fileList(dlg), 1) + "\nclick " + middleOf(button(dlg, "OK")); },
          "Beta.cfg"},
         {"a double click on a directory, then on a file",
          [](HWND dlg) {
@@ -461,7 +462,8 @@ TEST_F(FileDialog, ListsEveryFileOfALargeDirectory) {
         return std::string(name);
     };
     touch(many + "/" + nameOf(0));
-    for (int i = 1; i < kMany; ++i) ASSERT_EQ(link((many + "/" + nameOf(0)).c_str(), (many + "/" + nameOf(i)).c_str()), 0);
+    for (int i = 1; i < kMany; ++i)
+        ASSERT_EQ(link((many + "/" + nameOf(0)).c_str(), (many + "/" + nameOf(i)).c_str()), 0);
     const char* inputs[] = {
         "key Tab Tab End Return",                      // Enter in the list
         "key Tab Tab End shift+Tab shift+Tab Return",  // the selected name, taken in the field

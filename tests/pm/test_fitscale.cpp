@@ -48,10 +48,10 @@ TEST(FittingScale, ADialogLargerThanTheScreenLowersTheScaleUntilItFits) {
     struct Case {
         int width, height, asked;
     } cases[] = {
-        {int(base.cx * 2 - 1), 4000, 2},   // too narrow for scale 2
-        {6000, int(base.cy * 2 - 1), 3},   // too low for 2 or 3
-        {int(base.cx * 3 - 1), 4000, 8},   // room for 2 only
-        {int(base.cx / 2), 4000, 4},       // not even scale 1 fits: 1 all the same
+        {int(base.cx * 2 - 1), 4000, 2},  // too narrow for scale 2
+        {6000, int(base.cy * 2 - 1), 3},  // too low for 2 or 3
+        {int(base.cx * 3 - 1), 4000, 8},  // room for 2 only
+        {int(base.cx / 2), 4000, 4},      // not even scale 1 fits: 1 all the same
     };
     for (const Case& c : cases) {
         const Shown shown = session(c.width, c.height, c.asked);

@@ -73,7 +73,8 @@ TEST(FontFileCache, AnswersOnlyWhileItsInputsAreUnchanged) {
         bool answers;
     } cases[] = {
         {"nothing", [](Fixture&) {}, true},
-        {"a configuration file rewritten", [](Fixture& f) { f.dir.file("fonts.conf", "<fontconfig><dir>/x</dir></fontconfig>"); }, false},
+        {"a configuration file rewritten",
+         [](Fixture& f) { f.dir.file("fonts.conf", "<fontconfig><dir>/x</dir></fontconfig>"); }, false},
         {"a configuration file touched", [](Fixture& f) { utimensat(AT_FDCWD, f.conf.c_str(), nullptr, 0); }, false},
         {"a font added to a font directory", [](Fixture& f) { f.dir.file("fonts/New.ttf", "x"); }, false},
         {"a path that was missing made", [](Fixture& f) { mkdir(f.absent.c_str(), 0755); }, false},
@@ -108,13 +109,15 @@ TEST(FontFileCache, KeepsOnlyTheChoicesOfTheCurrentInputs) {
     Fixture f;
     ASSERT_TRUE(f.write());
     FaceFile other{f.face, 0, false, "Stand-in"};
-    ASSERT_TRUE(FontFileCache(f.cache, f.conditions).remember("Other", false, true, other, {f.conf, f.fontDir, f.absent}));
+    ASSERT_TRUE(
+        FontFileCache(f.cache, f.conditions).remember("Other", false, true, other, {f.conf, f.fontDir, f.absent}));
     FaceFile out;
     EXPECT_TRUE(f.found(f.conditions, &out));
     EXPECT_TRUE(FontFileCache(f.cache, f.conditions).find("Other", false, true, &out) && out == other);
 
     f.dir.file("fonts.conf", "<fontconfig><dir>/elsewhere</dir></fontconfig>");
-    ASSERT_TRUE(FontFileCache(f.cache, f.conditions).remember("Other", false, true, other, {f.conf, f.fontDir, f.absent}));
+    ASSERT_TRUE(
+        FontFileCache(f.cache, f.conditions).remember("Other", false, true, other, {f.conf, f.fontDir, f.absent}));
     EXPECT_FALSE(f.found(f.conditions, &out)) << "made with the old configuration";
     EXPECT_TRUE(FontFileCache(f.cache, f.conditions).find("Other", false, true, &out));
 }
@@ -224,7 +227,8 @@ TEST(FontFileCache, WatchesLinkedConfigurationFilesByTheirDirectories) {
     mkdir(avail.c_str(), 0755);
     const std::string target = dir.file("conf.avail/10-a.conf", "<fontconfig/>");
     const std::string absolute = confd + "/10-a.conf", relative = confd + "/11-a.conf", plain = confd + "/20-b.conf",
-                      toLink = confd + "/30-c.conf", dangling = confd + "/40-d.conf", toDirectory = confd + "/50-e.conf";
+                      toLink = confd + "/30-c.conf", dangling = confd + "/40-d.conf",
+                      toDirectory = confd + "/50-e.conf";
     ASSERT_EQ(symlink(target.c_str(), absolute.c_str()), 0);
     ASSERT_EQ(symlink("../conf.avail/10-a.conf", relative.c_str()), 0);
     dir.file("conf.d/20-b.conf", "<fontconfig/>");
@@ -232,8 +236,8 @@ TEST(FontFileCache, WatchesLinkedConfigurationFilesByTheirDirectories) {
     ASSERT_EQ(symlink("../conf.avail/gone.conf", dangling.c_str()), 0);
     ASSERT_EQ(symlink(avail.c_str(), toDirectory.c_str()), 0);
 
-    const std::set<std::string> watched =
-        configurationWatches({absolute, relative, plain, toLink, dangling, toDirectory});
+    const std::set<std::string> watched = configurationWatches(
+        {absolute, relative, plain, toLink, dangling, toDirectory});
     const std::set<std::string> expected{confd, avail, confd + "/../conf.avail", plain, toLink, dangling, toDirectory};
     EXPECT_EQ(watched, expected);
 

@@ -29,10 +29,8 @@ struct FaceRow {
 };
 
 const FaceRow kFaces[] = {
-    {"System Proportional", "DejaVu Sans", false, {}},
-    {"System Monospaced", "DejaVu Sans Mono", true, {}},
-    {"Courier", "Liberation Mono", true, {}},
-    {"Helv", "Liberation Sans", false, {100, 120}},
+    {"System Proportional", "DejaVu Sans", false, {}},  {"System Monospaced", "DejaVu Sans Mono", true, {}},
+    {"Courier", "Liberation Mono", true, {}},           {"Helv", "Liberation Sans", false, {100, 120}},
     {"Tms Rmn", "Liberation Serif", false, {100, 120}},
 };
 
@@ -78,7 +76,8 @@ protected:
     }
 
     // Creates the font of the match number under lcid, makes it current and reads its metrics.
-    FONTMETRICS created(LONG match, LONG lcid = 1, USHORT selection = 0, const char* face = "", LONG* result = nullptr) {
+    FONTMETRICS created(LONG match, LONG lcid = 1, USHORT selection = 0, const char* face = "",
+                        LONG* result = nullptr) {
         FATTRS fat{};
         fat.usRecordLength = sizeof fat;
         fat.fsSelection = selection;
@@ -304,7 +303,8 @@ TEST_F(FontList, CreatingByMatchNumberTakesTheEntrysFaceSizeAndTheAskedStyle) {
     for (const FaceRow& row : kFaces) fonts[row.face] = fontsOf(row.face);
     auto find = [&](const char* face, SHORT nominal, SHORT res, bool outline) {
         for (const FONTMETRICS& fm : fonts[face])
-            if (fm.sNominalPointSize == nominal && fm.sXDeviceRes == res && ((fm.fsDefn & FM_DEFN_OUTLINE) != 0) == outline)
+            if (fm.sNominalPointSize == nominal && fm.sXDeviceRes == res &&
+                ((fm.fsDefn & FM_DEFN_OUTLINE) != 0) == outline)
                 return fm;
         ADD_FAILURE() << face << " " << nominal << " not listed";
         return FONTMETRICS{};
@@ -451,8 +451,8 @@ TEST_F(FontListDevice, TheScreenHasNinetySixDpiFonts) {
         LONG cap;
         LONG value;
     } caps[] = {
-        {CAPS_HORIZONTAL_FONT_RES, 96}, {CAPS_VERTICAL_FONT_RES, 96}, {CAPS_WIDTH, 1024},
-        {CAPS_HEIGHT, 768},              {CAPS_HORIZONTAL_RESOLUTION, 3780}, {CAPS_VERTICAL_RESOLUTION, 3780},
+        {CAPS_HORIZONTAL_FONT_RES, 96},     {CAPS_VERTICAL_FONT_RES, 96},     {CAPS_WIDTH, 1024}, {CAPS_HEIGHT, 768},
+        {CAPS_HORIZONTAL_RESOLUTION, 3780}, {CAPS_VERTICAL_RESOLUTION, 3780},
     };
     for (const auto& c : caps) {
         SCOPED_TRACE(c.cap);

@@ -112,12 +112,16 @@ TEST(GpiColor, IndexesMapToTheFixedPalette) {
         LONG index;
         uint32_t rgb;
     } cases[] = {
-        {CLR_WHITE, 0xFFFFFF},    {CLR_BLACK, 0x000000},    {CLR_BLUE, 0x0000FF},       {CLR_RED, 0xFF0000},
-        {CLR_PINK, 0xFF00FF},     {CLR_GREEN, 0x00FF00},    {CLR_CYAN, 0x00FFFF},       {CLR_YELLOW, 0xFFFF00},
-        {CLR_NEUTRAL, 0x000000},  {CLR_DARKGRAY, 0x808080}, {CLR_DARKBLUE, 0x000080},   {CLR_DARKRED, 0x800000},
-        {CLR_DARKPINK, 0x800080}, {CLR_DARKGREEN, 0x008000}, {CLR_DARKCYAN, 0x008080}, {CLR_BROWN, 0x808000},
-        {CLR_PALEGRAY, 0xCCCCCC}, {SYSCLR_WINDOW, 0xFFFFFF}, {SYSCLR_WINDOWTEXT, 0x000000},
-        {SYSCLR_DIALOGBACKGROUND, 0xCCCCCC},
+        {CLR_WHITE, 0xFFFFFF},         {CLR_BLACK, 0x000000},
+        {CLR_BLUE, 0x0000FF},          {CLR_RED, 0xFF0000},
+        {CLR_PINK, 0xFF00FF},          {CLR_GREEN, 0x00FF00},
+        {CLR_CYAN, 0x00FFFF},          {CLR_YELLOW, 0xFFFF00},
+        {CLR_NEUTRAL, 0x000000},       {CLR_DARKGRAY, 0x808080},
+        {CLR_DARKBLUE, 0x000080},      {CLR_DARKRED, 0x800000},
+        {CLR_DARKPINK, 0x800080},      {CLR_DARKGREEN, 0x008000},
+        {CLR_DARKCYAN, 0x008080},      {CLR_BROWN, 0x808000},
+        {CLR_PALEGRAY, 0xCCCCCC},      {SYSCLR_WINDOW, 0xFFFFFF},
+        {SYSCLR_WINDOWTEXT, 0x000000}, {SYSCLR_DIALOGBACKGROUND, 0xCCCCCC},
     };
     for (const auto& c : cases) EXPECT_EQ(colorIndexToRgb(c.index), c.rgb) << "index " << c.index;
 }
@@ -135,7 +139,7 @@ TEST_F(GpiScreen, GpiColorDefaultsAndRgbMode) {
         {CLR_DEFAULT, false, 0x112233, 0x112233},
         {CLR_DEFAULT, true, 0x445566, 0x445566},
         {CLR_BACKGROUND, true, 0x445566, 0x000000},  // 0 is black once colours are RGB
-        {CLR_NEUTRAL, false, 0x112233, 0x000007},  // the contrast to the background
+        {CLR_NEUTRAL, false, 0x112233, 0x000007},    // the contrast to the background
         {CLR_NEUTRAL, true, 0x112233, 0x000007},
         {CLR_RED, false, 0xFF0000, 0x000002},
         {CLR_WHITE, false, 0xFFFFFF, 0xFFFFFF},  // negative values stay indexes
@@ -207,8 +211,7 @@ TEST_F(GpiScreen, GpiEraseFillsExactlyTheClipWithTheDefaultBackground) {
     ps->defaultBack = 0x445566;
     ASSERT_TRUE(GpiErase(created_.back()));
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            ASSERT_EQ(pel(x, y), clip.contains(x, y) ? 0x445566u : kUntouched) << x << "," << y;
+        for (int x = 0; x < W; ++x) ASSERT_EQ(pel(x, y), clip.contains(x, y) ? 0x445566u : kUntouched) << x << "," << y;
 }
 
 // Every primitive, drawn much larger than a clip region that has a hole and runs off all four
@@ -224,49 +227,58 @@ TEST_F(GpiScreen, GpiEveryPrimitiveStaysInsideClipAndScreen) {
         const char* name;
         std::function<void(HPS, PresentationSpace*)> draw;
     } cases[] = {
-        {"WinFillRect", [](HPS hps, PresentationSpace*) {
+        {"WinFillRect",
+         [](HPS hps, PresentationSpace*) {
              RECTL r{-100, -100, 300, 300};
              WinFillRect(hps, &r, CLR_RED);
          }},
         {"GpiErase", [](HPS hps, PresentationSpace*) { GpiErase(hps); }},
-        {"GpiLine", [](HPS hps, PresentationSpace*) {
+        {"GpiLine",
+         [](HPS hps, PresentationSpace*) {
              POINTL a{-50, -40}, b{150, 120}, c{-50, 120};
              GpiMove(hps, &a);
              GpiLine(hps, &b);
              GpiLine(hps, &c);
          }},
-        {"GpiBox outline", [](HPS hps, PresentationSpace*) {
+        {"GpiBox outline",
+         [](HPS hps, PresentationSpace*) {
              POINTL a{-3, -3}, b{60, 50};
              GpiMove(hps, &a);
              GpiBox(hps, DRO_OUTLINE, &b, 0, 0);
          }},
-        {"GpiBox fill", [](HPS hps, PresentationSpace*) {
+        {"GpiBox fill",
+         [](HPS hps, PresentationSpace*) {
              POINTL a{-100, -100}, b{300, 300};
              GpiMove(hps, &a);
              GpiBox(hps, DRO_FILL, &b, 0, 0);
          }},
-        {"GpiSetPel", [](HPS hps, PresentationSpace*) {
+        {"GpiSetPel",
+         [](HPS hps, PresentationSpace*) {
              for (LONG y = -30; y < 100; y += 3)
                  for (LONG x = -30; x < 130; x += 3) {
                      POINTL p{x, y};
                      GpiSetPel(hps, &p);
                  }
          }},
-        {"WinDrawBorder", [](HPS hps, PresentationSpace*) {
+        {"WinDrawBorder",
+         [](HPS hps, PresentationSpace*) {
              RECTL r{-40, -40, 200, 200};
              WinDrawBorder(hps, &r, 45, 45, CLR_DARKGRAY, CLR_WHITE, DB_RAISED | DB_INTERIOR);
          }},
-        {"GpiCharStringAt", [&longText](HPS hps, PresentationSpace*) {
+        {"GpiCharStringAt",
+         [&longText](HPS hps, PresentationSpace*) {
              for (LONG y = -20; y < 100; y += 8) {
                  POINTL p{-30, y};
                  GpiCharStringAt(hps, &p, static_cast<LONG>(longText.size()), longText.c_str());
              }
          }},
-        {"WinDrawText", [&longText](HPS hps, PresentationSpace*) {
+        {"WinDrawText",
+         [&longText](HPS hps, PresentationSpace*) {
              RECTL r{-30, -30, 150, 100};
              WinDrawText(hps, -1, longText.c_str(), &r, CLR_BLACK, CLR_YELLOW, DT_ERASERECT | DT_VCENTER);
          }},
-        {"psBlit", [](HPS, PresentationSpace* ps) {
+        {"psBlit",
+         [](HPS, PresentationSpace* ps) {
              std::vector<uint32_t> image(200 * 150);
              for (size_t i = 0; i < image.size(); ++i) image[i] = kImage[i % 4];
              psBlit(ps, -50, -40, image.data(), 200, 150);
@@ -303,7 +315,9 @@ TEST_F(GpiScreen, PsBlitPutsTheTopRowHighestAndSkipsTransparentPixels) {
     for (int y = 5; y < 11; ++y)
         for (int x = 4; x < 10; ++x) {
             const bool top = y >= 8, left = x < 7;
-            const uint32_t want = x >= 8 ? kUntouched : top ? (left ? 0xFF0000u : kUntouched) : (left ? 0x00FF00u : 0x0000FFu);
+            const uint32_t want = x >= 8 ? kUntouched
+                                  : top  ? (left ? 0xFF0000u : kUntouched)
+                                         : (left ? 0x00FF00u : 0x0000FFu);
             EXPECT_EQ(pel(x, y), want) << x << "," << y;
         }
     EXPECT_EQ(pel(4, 11), kUntouched);
@@ -383,9 +397,9 @@ TEST_F(GpiScreen, GpiLineDrawsOnePixelPerStepToTheEndPointInclusive) {
             }
             EXPECT_EQ(n, 1) << "step " << i;
         }
-        EXPECT_TRUE(rectWithin(inkBounds(kUntouched), RECTL{std::min(c.from.x, c.to.x), std::min(c.from.y, c.to.y),
-                                                            std::max(c.from.x, c.to.x) + 1,
-                                                            std::max(c.from.y, c.to.y) + 1}));
+        EXPECT_TRUE(
+            rectWithin(inkBounds(kUntouched), RECTL{std::min(c.from.x, c.to.x), std::min(c.from.y, c.to.y),
+                                                    std::max(c.from.x, c.to.x) + 1, std::max(c.from.y, c.to.y) + 1}));
         POINTL pos;
         GpiQueryCurrentPosition(hps, &pos);
         EXPECT_EQ(pos.x, c.to.x);
@@ -589,8 +603,7 @@ TEST_F(GpiText, WinDrawTextMnemonicUnderlinesTheMarkedCharacter) {
             x0 = rect.xLeft + width(c.before);
             x1 = x0 + width(c.marked) - 1;
         }
-        for (LONG x = 0; x < W; ++x)
-            EXPECT_EQ(pel(x, baseline - 1), x >= x0 && x <= x1 ? kBlack : kWhite) << "x " << x;
+        for (LONG x = 0; x < W; ++x) EXPECT_EQ(pel(x, baseline - 1), x >= x0 && x <= x1 ? kBlack : kWhite) << "x " << x;
     }
 }
 
@@ -704,8 +717,7 @@ TEST_F(GpiScreen, FontMetricsOfSystemMonospaced10) {
     std::vector<unsigned char> raw(sizeof(FONTMETRICS), 0xAB);
     const LONG cut = offsetof(FONTMETRICS, idRegistry);
     ASSERT_TRUE(GpiQueryFontMetrics(hps, cut, reinterpret_cast<FONTMETRICS*>(raw.data())));
-    EXPECT_STREQ(reinterpret_cast<const char*>(raw.data() + offsetof(FONTMETRICS, szFacename)),
-                 "System Proportional");
+    EXPECT_STREQ(reinterpret_cast<const char*>(raw.data() + offsetof(FONTMETRICS, szFacename)), "System Proportional");
     for (size_t i = cut; i < raw.size(); ++i) ASSERT_EQ(raw[i], 0xAB) << "byte " << i;
     ASSERT_TRUE(GpiQueryFontMetrics(hps, sizeof fm, &fm));
     EXPECT_FALSE(fm.fsType & FM_TYPE_FIXED);
@@ -880,7 +892,10 @@ TEST_F(GpiScreen, FontCharactersTheFaceLacksAreDrawnFromAnotherFace) {
     EXPECT_LE(ink.yTop, baseline + fi.ascent + 1);
     const int advance = fontTextWidth(font, "\xE4\xB8\xAD");
     EXPECT_GE(advance, fi.emHeight * 3 / 4) << "a full-width character";
-    EXPECT_EQ(fontTextWidth(font, "a\xE4\xB8\xAD" "b"), fontTextWidth(font, "a") + advance + fontTextWidth(font, "b"));
+    EXPECT_EQ(fontTextWidth(font,
+                            "a\xE4\xB8\xAD"
+                            "b"),
+              fontTextWidth(font, "a") + advance + fontTextWidth(font, "b"));
 }
 
 // A font family that fontconfig cannot find is named once on stderr with the package to install,
@@ -907,7 +922,8 @@ TEST(FontFallback, MissingFamilyIsReportedOnceAndAnotherFontIsUsed) {
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) lines.push_back(line);
         if (lines.size() != 1) std::exit(2);
-        if (lines[0].find("DejaVu Sans") == std::string::npos || lines[0].find("fonts-dejavu-core") == std::string::npos)
+        if (lines[0].find("DejaVu Sans") == std::string::npos ||
+            lines[0].find("fonts-dejavu-core") == std::string::npos)
             std::exit(3);
         if (fontInfo(a).familyName.rfind("Liberation", 0) != 0 || fontInfo(b).familyName.rfind("Liberation", 0) != 0)
             std::exit(4);
@@ -987,11 +1003,15 @@ TEST(RegionOps, RectangleOperationsMatchPixelSets) {
         {"cut away entirely", {{'u', {0, 0, 5, 5}}, {'s', {-1, -1, 6, 6}}}},
         {"intersect two parts", {{'u', {0, 0, 6, 6}}, {'u', {8, 0, 14, 6}}, {'i', {4, 2, 10, 4}}}},
         {"intersect nothing", {{'u', {0, 0, 4, 4}}, {'i', {5, 5, 8, 8}}}},
-        {"empty rectangles change nothing", {{'u', {3, 3, 3, 8}}, {'u', {5, 5, 2, 2}}, {'u', {1, 1, 2, 2}},
-                                             {'s', {0, 0, 0, 9}}}},
+        {"empty rectangles change nothing",
+         {{'u', {3, 3, 3, 8}}, {'u', {5, 5, 2, 2}}, {'u', {1, 1, 2, 2}}, {'s', {0, 0, 0, 9}}}},
         {"negative coordinates", {{'u', {-4, -4, 2, 2}}, {'s', {-2, -2, 0, 0}}}},
-        {"frame and fill", {{'u', {0, 0, 12, 12}}, {'s', {2, 2, 10, 10}}, {'u', {4, 4, 8, 8}}, {'i', {3, 0, 9, 12}},
-                            {'u', {1, 5, 11, 7}}}},
+        {"frame and fill",
+         {{'u', {0, 0, 12, 12}},
+          {'s', {2, 2, 10, 10}},
+          {'u', {4, 4, 8, 8}},
+          {'i', {3, 0, 9, 12}},
+          {'u', {1, 5, 11, 7}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

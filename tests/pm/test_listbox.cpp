@@ -39,7 +39,9 @@ std::ostream& operator<<(std::ostream& out, const Note& n) {
 std::vector<Note> notes;
 bool notesFromOtherWindows = false;  // a notification that named another id or window
 
-int selectionOf(HWND list) { return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0)); }
+int selectionOf(HWND list) {
+    return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+}
 int topOf(HWND list) { return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)); }
 int countOf(HWND list) { return (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)); }
 
@@ -81,8 +83,8 @@ protected:
         notes.clear();
         notesFromOtherWindows = false;
         WinRegisterClass(hab, "LBOWNER", OwnerProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "LBOWNER", "", WS_VISIBLE, 100, 100, 400, 300, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
+        owner = WinCreateWindow(HWND_DESKTOP, "LBOWNER", "", WS_VISIBLE, 100, 100, 400, 300, 0, HWND_TOP, 1, nullptr,
+                                nullptr);
         list = WinCreateWindow(owner, WC_LISTBOX, "", WS_VISIBLE, kX, kY, kWidth, heightFor(kRows), owner, HWND_TOP,
                                kListId, nullptr, nullptr);
         ASSERT_TRUE(owner && list);
@@ -183,7 +185,12 @@ TEST_F(ListBox, GivesItsTextsWholeCharactersAtATime) {
     const struct {
         USHORT cch;
         const char* expected;
-    } cases[] = {{100, "caf\xC3\xA9s"}, {7, "caf\xC3\xA9s"}, {6, "caf\xC3\xA9"}, {5, "caf"}, {4, "caf"}, {3, "ca"},
+    } cases[] = {{100, "caf\xC3\xA9s"},
+                 {7, "caf\xC3\xA9s"},
+                 {6, "caf\xC3\xA9"},
+                 {5, "caf"},
+                 {4, "caf"},
+                 {3, "ca"},
                  {1, ""}};  // the size of the buffer, with the 0 that ends the text
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cch);
@@ -202,20 +209,21 @@ TEST_F(ListBox, SearchesByWholeTextPrefixOrSubstring) {
         const char* text;
         int expected;
     } cases[] = {
-        {0, LIT_FIRST, "alpha", 0},                              // the whole item, any case
+        {0, LIT_FIRST, "alpha", 0},  // the whole item, any case
         {LSS_CASESENSITIVE, LIT_FIRST, "alpha", LIT_NONE},
         {LSS_PREFIX, LIT_FIRST, "alp", 0},
-        {LSS_PREFIX, 0, "alp", 1},                               // starts after the item given
-        {LSS_PREFIX, 1, "alp", 0},                               // and wraps round
+        {LSS_PREFIX, 0, "alp", 1},  // starts after the item given
+        {LSS_PREFIX, 1, "alp", 0},  // and wraps round
         {LSS_PREFIX | LSS_CASESENSITIVE, LIT_FIRST, "gamma", 4},
         {LSS_SUBSTRING, LIT_FIRST, "RAY", 3},
         {LSS_SUBSTRING, LIT_FIRST, "bet", 1},
         {LSS_SUBSTRING, LIT_FIRST, "delta", LIT_NONE},
-        {0, LIT_FIRST, "gamma", 4},                              // the whole text: not "Gamma ray"
+        {0, LIT_FIRST, "gamma", 4},  // the whole text: not "Gamma ray"
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " flags " + std::to_string(c.flags) + " after " + std::to_string(c.after));
-        const int found = (SHORT)SHORT1FROMMR(WinSendMsg(list, LM_SEARCHSTRING, MPFROM2SHORT(c.flags, c.after), MPFROMP(c.text)));
+        const int found = (SHORT)SHORT1FROMMR(
+            WinSendMsg(list, LM_SEARCHSTRING, MPFROM2SHORT(c.flags, c.after), MPFROMP(c.text)));
         EXPECT_EQ(found, c.expected);
     }
 }
@@ -249,12 +257,23 @@ TEST_F(ListBox, KeysMoveTheSelectionAndKeepItInView) {
         const char* keys;
         int selected, top;
     } cases[] = {
-        {LIT_NONE, "Down", 0, 0},     {LIT_NONE, "Up", 0, 0},       {LIT_NONE, "Home", 0, 0},
-        {LIT_NONE, "Page_Down", 4, 0}, {LIT_NONE, "End", 19, 15},   {0, "Down", 1, 0},
-        {0, "Up", 0, 0},               {4, "Down", 5, 1},           {3, "Page_Down", 7, 3},
-        {7, "Page_Up", 3, 3},          {1, "Page_Up", 0, 0},        {17, "Page_Down", 19, 15},
-        {19, "Down", 19, 15},          {10, "Home", 0, 0},          {10, "End", 19, 15},
-        {2, "Left Right", 2, 0},       {0, "Down Down Down Down Down Down", 6, 2},
+        {LIT_NONE, "Down", 0, 0},
+        {LIT_NONE, "Up", 0, 0},
+        {LIT_NONE, "Home", 0, 0},
+        {LIT_NONE, "Page_Down", 4, 0},
+        {LIT_NONE, "End", 19, 15},
+        {0, "Down", 1, 0},
+        {0, "Up", 0, 0},
+        {4, "Down", 5, 1},
+        {3, "Page_Down", 7, 3},
+        {7, "Page_Up", 3, 3},
+        {1, "Page_Up", 0, 0},
+        {17, "Page_Down", 19, 15},
+        {19, "Down", 19, 15},
+        {10, "Home", 0, 0},
+        {10, "End", 19, 15},
+        {2, "Left Right", 2, 0},
+        {0, "Down Down Down Down Down Down", 6, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + ": " + c.keys);
@@ -279,12 +298,12 @@ TEST_F(ListBox, TypedCharactersFindTheNextItemStartingWithThem) {
         {"type b", 3},
         {"type bl", 4},
         {"type apr", 1},
-        {"type CR", 6},                         // A-Z and a-z are the same
-        {"type aaa", 2},                        // one letter again and again steps through its items
-        {"type ax", 0},                         // "ax" matches nothing, nor "x" alone: apple stays
-        {"type c\nkey Right\ntype r", 5},       // a key that is no character forgets the "c"
-        {"type cr", 6},                         // ... which without it finds Cranberry
-        {"type d\ntype a", 7},                  // "da" still is "date"
+        {"type CR", 6},                    // A-Z and a-z are the same
+        {"type aaa", 2},                   // one letter again and again steps through its items
+        {"type ax", 0},                    // "ax" matches nothing, nor "x" alone: apple stays
+        {"type c\nkey Right\ntype r", 5},  // a key that is no character forgets the "c"
+        {"type cr", 6},                    // ... which without it finds Cranberry
+        {"type d\ntype a", 7},             // "da" still is "date"
         {"type zz", LIT_NONE},
     };
     for (const Case& c : cases) {
@@ -346,7 +365,8 @@ TEST_F(ListBox, HoldsMoreItemsThanSixteenBitsCountAndScrollsToTheLast) {
     pump();
     EXPECT_EQ((LONG)LONGFROMMR(WinSendMsg(list, LM_QUERYTOPINDEX, 0, 0)), kMany - kRows);
     const MRESULT range = WinSendMsg(scrollBar(), SBM_QUERYRANGE, 0, 0);
-    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(scrollBar(), SBM_QUERYPOS, 0, 0)), SHORT2FROMMR(range)) << "the bar is at its end";
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(scrollBar(), SBM_QUERYPOS, 0, 0)), SHORT2FROMMR(range))
+        << "the bar is at its end";
 
     // Half way along the bar is half way down the list.
     WinSendMsg(list, WM_VSCROLL, MPFROMSHORT(FID_VERTSCROLL), MPFROM2SHORT(SHORT2FROMMR(range) / 2, SB_SLIDERPOSITION));
@@ -396,8 +416,7 @@ TEST_F(ListBox, TellsItsOwnerOfEveryChange) {
     notes.clear();
     script("key Down Down Up Up Return");
     pump();
-    EXPECT_EQ(notes, (std::vector<Note>{
-                         {LN_SELECT, 0, 0}, {LN_SELECT, 1, 0}, {LN_SELECT, 0, 0}, {LN_ENTER, 0, 0}}))
+    EXPECT_EQ(notes, (std::vector<Note>{{LN_SELECT, 0, 0}, {LN_SELECT, 1, 0}, {LN_SELECT, 0, 0}, {LN_ENTER, 0, 0}}))
         << "Up on the first item changes nothing and says nothing";
 
     notes.clear();
@@ -439,7 +458,8 @@ TEST_F(ListBox, PassesOnTheKeysOfTheDialog) {
                 return 0;
             }
             if (msg == WM_CONTROL && SHORT1FROMMP(mp1) == 301 && SHORT2FROMMP(mp1) == LN_ENTER) {
-                enteredOn = (SHORT)SHORT1FROMMR(WinSendDlgItemMsg(hwnd, 301, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
+                enteredOn = (SHORT)SHORT1FROMMR(
+                    WinSendDlgItemMsg(hwnd, 301, LM_QUERYSELECTION, MPFROMSHORT(LIT_FIRST), 0));
                 return 0;
             }
             return WinDefDlgProc(hwnd, msg, mp1, mp2);
@@ -453,8 +473,8 @@ TEST_F(ListBox, PassesOnTheKeysOfTheDialog) {
         // The arrows stay in the list, and Enter is the list's: the default button stays up.
         {"key Down Down Return Escape", DID_CANCEL, 1},
         {"type c\nkey Return Escape", DID_CANCEL, 2},  // a letter is type-ahead, not the button's mnemonic
-        {"key Down Tab Return", DID_OK, LIT_NONE},  // Tab leaves it; Enter on a button presses it
-        {"key alt+c", 5, LIT_NONE},             // Alt makes it a mnemonic
+        {"key Down Tab Return", DID_OK, LIT_NONE},     // Tab leaves it; Enter on a button presses it
+        {"key alt+c", 5, LIT_NONE},                    // Alt makes it a mnemonic
         {"key Escape", DID_CANCEL, LIT_NONE},
     };
     for (const auto& c : cases) {
@@ -486,8 +506,8 @@ TEST_F(ListBox, ShrinksToWholeRowsUnlessToldNotTo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cy);
-        HWND other = WinCreateWindow(owner, WC_LISTBOX, "", WS_VISIBLE | c.style, 250, 40, 100, c.cy, owner,
-                                     HWND_TOP, 22, nullptr, nullptr);
+        HWND other = WinCreateWindow(owner, WC_LISTBOX, "", WS_VISIBLE | c.style, 250, 40, 100, c.cy, owner, HWND_TOP,
+                                     22, nullptr, nullptr);
         SWP swp;
         WinQueryWindowPos(other, &swp);
         EXPECT_EQ(swp.cy, c.expected);
@@ -512,7 +532,7 @@ TEST_F(ListBox, DrawsTheSelectionHighlightedInASunkenWhiteField) {
     SWP swp;
     WinQueryWindowPos(list, &swp);
     const LONG row = rowHeight();
-    const LONG top = o.y + swp.cy - kBorder;  // above the first row
+    const LONG top = o.y + swp.cy - kBorder;                                       // above the first row
     const LONG textRight = o.x + kWidth - kBorder - pm::metrics::scrollBar() - 3;  // right of any item's text
     auto rowMiddle = [&](int r) { return top - r * row - row / 2; };
 
@@ -528,7 +548,8 @@ TEST_F(ListBox, DrawsTheSelectionHighlightedInASunkenWhiteField) {
     auto whiteInRow = [&](int r) {
         int n = 0;
         for (LONG x = o.x + kBorder; x < textRight; ++x)
-            for (LONG y = top - (r + 1) * row + 2; y < top - r * row - 2; ++y) n += pixel(x, y) == pm::look::kMenuHiliteText;
+            for (LONG y = top - (r + 1) * row + 2; y < top - r * row - 2; ++y)
+                n += pixel(x, y) == pm::look::kMenuHiliteText;
         return n;
     };
     EXPECT_GT(whiteInRow(1), 10);

@@ -60,11 +60,8 @@ MRESULT EXPENTRY OwnerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         p.height = s.height;
         return 0;
     }
-    case WM_BUTTON1DOWN:
-        clicked.push_back(hwnd);
-        break;
-    default:
-        break;
+    case WM_BUTTON1DOWN: clicked.push_back(hwnd); break;
+    default: break;
     }
     return ErasingWndProc(hwnd, msg, mp1, mp2);
 }
@@ -272,7 +269,8 @@ TEST_F(MessageBox, UnansweredBoxReturnsErrorAndTheProgramStillEnds) {
         void (*cause)(pm::HeadlessDisplay&, HWND ownerClient);
     } cases[] = {
         {"WM_QUIT posted", [](pm::HeadlessDisplay&, HWND) { WinPostMsg(0, WM_QUIT, 0, 0); }},
-        {"the desktop window closed", [](pm::HeadlessDisplay& d, HWND) {
+        {"the desktop window closed",
+         [](pm::HeadlessDisplay& d, HWND) {
              pm::InputEvent ev;
              ev.type = pm::InputEvent::CloseRequest;
              d.push(ev);
@@ -406,7 +404,8 @@ TEST_F(MessageBox, IsARaisedGreyBoxWithItsSignAndADefaultButton) {
     EXPECT_EQ(p.at(midX, f.yBottom), pm::look::kDark);
     EXPECT_EQ(p.at(midX, f.yBottom + 1), pm::look::kShadow);
     // The box is the active window: its title bar says so.
-    EXPECT_EQ(p.at(f.xRight - pm::metrics::dlgFrame() - 2, f.yTop - pm::metrics::dlgFrame() - 2), pm::look::kTitleActive);
+    EXPECT_EQ(p.at(f.xRight - pm::metrics::dlgFrame() - 2, f.yTop - pm::metrics::dlgFrame() - 2),
+              pm::look::kTitleActive);
 
     // The error sign: a red disc with a white cross, on the face.
     const RECTL icon = pm::messageBoxToScreen(l, l.icon);

@@ -24,8 +24,10 @@ struct Note {
 };
 
 std::ostream& operator<<(std::ostream& out, const Note& n) {
-    return out << (n.msg == WM_VSCROLL ? "V" : n.msg == WM_HSCROLL ? "H" : "?") << " id " << n.id << " cmd "
-               << n.cmd << " pos " << n.pos << (n.captured ? " captured" : "");
+    return out << (n.msg == WM_VSCROLL   ? "V"
+                   : n.msg == WM_HSCROLL ? "H"
+                                         : "?")
+               << " id " << n.id << " cmd " << n.cmd << " pos " << n.pos << (n.captured ? " captured" : "");
 }
 
 std::vector<Note> notes;
@@ -79,12 +81,12 @@ protected:
         ownerFollows = false;
         destroyOnCommand = 0;
         WinRegisterClass(hab, "SBOWNER", OwnerProc, 0, 0);
-        owner = WinCreateWindow(HWND_DESKTOP, "SBOWNER", "", WS_VISIBLE, 100, 100, 400, 300, 0, HWND_TOP, 1,
-                                nullptr, nullptr);
-        vert = WinCreateWindow(owner, WC_SCROLLBAR, "", WS_VISIBLE | SBS_VERT, 10, 10, kThick, kLength, owner,
-                               HWND_TOP, kVertId, nullptr, nullptr);
-        horz = WinCreateWindow(owner, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 50, 10, kLength, kThick, owner,
-                               HWND_TOP, kHorzId, nullptr, nullptr);
+        owner = WinCreateWindow(HWND_DESKTOP, "SBOWNER", "", WS_VISIBLE, 100, 100, 400, 300, 0, HWND_TOP, 1, nullptr,
+                                nullptr);
+        vert = WinCreateWindow(owner, WC_SCROLLBAR, "", WS_VISIBLE | SBS_VERT, 10, 10, kThick, kLength, owner, HWND_TOP,
+                               kVertId, nullptr, nullptr);
+        horz = WinCreateWindow(owner, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 50, 10, kLength, kThick, owner, HWND_TOP,
+                               kHorzId, nullptr, nullptr);
         ASSERT_TRUE(owner && vert && horz);
         WinUpdateWindow(owner);
     }
@@ -191,12 +193,13 @@ TEST_F(ScrollBar, DraggedThumbReportsEachNewPositionThenTheFinalOne) {
         std::vector<Note> expect;
     } steps[] = {
         {WM_BUTTON1DOWN, 100, {}},
-        {WM_MOUSEMOVE, 100, {}},                                  // no movement, nothing to say
+        {WM_MOUSEMOVE, 100, {}},                                       // no movement, nothing to say
         {WM_MOUSEMOVE, 300, {note(true, SB_SLIDERTRACK, 100, true)}},  // beyond the end: the last
-        {WM_MOUSEMOVE, 320, {}},                                  // still the last
+        {WM_MOUSEMOVE, 320, {}},                                       // still the last
         {WM_MOUSEMOVE, -80, {note(true, SB_SLIDERTRACK, 0, true)}},    // beyond the top: the first
         {WM_MOUSEMOVE, 8 + 17 + 149 / 4, {note(true, SB_SLIDERTRACK, 25, true)}},
-        {WM_BUTTON1UP, 8 + 17 + 149 / 4,
+        {WM_BUTTON1UP,
+         8 + 17 + 149 / 4,
          {note(true, SB_SLIDERPOSITION, 25, true), note(true, SB_ENDSCROLL, 50, false)}},
     };
     setBar(vert, 50, 0, 100);
@@ -401,8 +404,8 @@ TEST_F(ScrollBar, DisablingDuringAPressLetsGoOfTheMouse) {
 TEST_F(ScrollBar, PositionIsKeptWithinTheRange) {
     struct Case {
         const char* what;
-        int pos, first, last;        // SBM_SETSCROLLBAR
-        int setPos;                  // then SBM_SETPOS, or -1 for none
+        int pos, first, last;  // SBM_SETSCROLLBAR
+        int setPos;            // then SBM_SETPOS, or -1 for none
         int wantPos, wantFirst, wantLast;
     } cases[] = {
         {"inside", 50, 0, 100, -1, 50, 0, 100},
@@ -433,12 +436,8 @@ TEST_F(ScrollBar, ThumbLengthIsTheVisibleShareOfTheTrack) {
         int visible, total;
         LONG length;
     } cases[] = {
-        {"half", 50, 100, track / 2},
-        {"a quarter", 83, 332, track / 4},
-        {"tiny share is still grabbable", 1, 1000, 8},
-        {"nothing visible", 0, 10, 8},
-        {"all visible", 100, 100, track},
-        {"more than all", 150, 100, track},
+        {"half", 50, 100, track / 2},  {"a quarter", 83, 332, track / 4}, {"tiny share is still grabbable", 1, 1000, 8},
+        {"nothing visible", 0, 10, 8}, {"all visible", 100, 100, track},  {"more than all", 150, 100, track},
         {"no total", 5, 0, track},
     };
     for (bool vertical : {true, false}) {

@@ -38,8 +38,8 @@ protected:
         Session::SetUp();
         received().clear();
         WinRegisterClass(hab, "SPINOWNER", GreyOwnerProc, 0, 0);
-        parent = WinCreateWindow(HWND_DESKTOP, "SPINOWNER", "", WS_VISIBLE, 100, 100, 300, 200, 0, HWND_TOP, 1,
-                                 nullptr, nullptr);
+        parent = WinCreateWindow(HWND_DESKTOP, "SPINOWNER", "", WS_VISIBLE, 100, 100, 300, 200, 0, HWND_TOP, 1, nullptr,
+                                 nullptr);
         ASSERT_TRUE(parent);
         spin = make(WS_VISIBLE | kDialogStyle);
         ASSERT_TRUE(spin);
@@ -190,10 +190,9 @@ TEST_F(SpinButton, SpinningStopsAtALimitThenWrapsToTheOtherEnd) {
         const char* input;  // a script key, or "up N" / "down N" for SPBM_SPINUP / SPBM_SPINDOWN
         LONG expect;
     } cases[] = {
-        {4, "Up", 5},         {9, "Up", 10},         {10, "Up", 0},        {1, "Down", 0},
-        {0, "Down", 10},      {5, "Page_Up", 10},    {10, "Page_Up", 0},   {3, "Page_Down", 0},
-        {0, "Page_Down", 10}, {5, "up 3", 8},        {5, "up 50", 10},     {10, "up 1", 0},
-        {0, "down 20", 10},   {2, "down 2", 0},
+        {4, "Up", 5},       {9, "Up", 10},      {10, "Up", 0},       {1, "Down", 0},       {0, "Down", 10},
+        {5, "Page_Up", 10}, {10, "Page_Up", 0}, {3, "Page_Down", 0}, {0, "Page_Down", 10}, {5, "up 3", 8},
+        {5, "up 50", 10},   {10, "up 1", 0},    {0, "down 20", 10},  {2, "down 2", 0},
     };
     setLimits(spin, 0, 10);
     WinSetFocus(HWND_DESKTOP, spin);
@@ -229,8 +228,8 @@ TEST_F(SpinButton, ArrowClicksSpinTakeTheFocusAndEndTheSpinOnRelease) {
     click(spin, down.x, down.y);
     click(spin, down.x, down.y + 3);
     EXPECT_EQ(value(spin), 4);
-    EXPECT_TRUE(notifications(spin, {SPBN_DOWNARROW, SPBN_CHANGE, SPBN_ENDSPIN, SPBN_DOWNARROW, SPBN_CHANGE,
-                                     SPBN_ENDSPIN}));
+    EXPECT_TRUE(
+        notifications(spin, {SPBN_DOWNARROW, SPBN_CHANGE, SPBN_ENDSPIN, SPBN_DOWNARROW, SPBN_CHANGE, SPBN_ENDSPIN}));
 
     // The corners of the arrow column, and wrapping by the mouse.
     setValue(spin, 255);
@@ -255,9 +254,9 @@ TEST_F(SpinButton, KeysReportArrowChangeAndEndOfSpinAndFocusChanges) {
     pump();
     EXPECT_EQ(value(spin), 15);
     WinSetFocus(HWND_DESKTOP, parent);
-    EXPECT_TRUE(notifications(spin, {SPBN_SETFOCUS, SPBN_UPARROW, SPBN_CHANGE, SPBN_ENDSPIN, SPBN_DOWNARROW,
-                                     SPBN_CHANGE, SPBN_ENDSPIN, SPBN_UPARROW, SPBN_CHANGE, SPBN_ENDSPIN,
-                                     SPBN_KILLFOCUS}));
+    EXPECT_TRUE(
+        notifications(spin, {SPBN_SETFOCUS, SPBN_UPARROW, SPBN_CHANGE, SPBN_ENDSPIN, SPBN_DOWNARROW, SPBN_CHANGE,
+                             SPBN_ENDSPIN, SPBN_UPARROW, SPBN_CHANGE, SPBN_ENDSPIN, SPBN_KILLFOCUS}));
 
     // With nowhere to go the arrow is still reported, but no change.
     setLimits(spin, 7, 7);
@@ -292,15 +291,11 @@ TEST_F(SpinButton, TypedTextBecomesTheValueOnlyWhenValidAndInTheLimits) {
         LONG expect;
         const char* shown;
     } cases[] = {
-        {"42", SPBQ_UPDATEIFVALID, TRUE, 42, "42"},
-        {"255", SPBQ_UPDATEIFVALID, TRUE, 255, "255"},
-        {"300", SPBQ_UPDATEIFVALID, FALSE, 5, "5"},
-        {"007", SPBQ_UPDATEIFVALID, TRUE, 7, "7"},
+        {"42", SPBQ_UPDATEIFVALID, TRUE, 42, "42"},    {"255", SPBQ_UPDATEIFVALID, TRUE, 255, "255"},
+        {"300", SPBQ_UPDATEIFVALID, FALSE, 5, "5"},    {"007", SPBQ_UPDATEIFVALID, TRUE, 7, "7"},
         {"\b", SPBQ_UPDATEIFVALID, FALSE, 5, "5"},  // emptied
-        {"300", SPBQ_ALWAYSUPDATE, FALSE, 255, "255"},
-        {"\b", SPBQ_ALWAYSUPDATE, FALSE, 5, "5"},
-        {"42", SPBQ_DONOTUPDATE, TRUE, 5, "42"},
-        {"300", SPBQ_DONOTUPDATE, FALSE, 5, "300"},
+        {"300", SPBQ_ALWAYSUPDATE, FALSE, 255, "255"}, {"\b", SPBQ_ALWAYSUPDATE, FALSE, 5, "5"},
+        {"42", SPBQ_DONOTUPDATE, TRUE, 5, "42"},       {"300", SPBQ_DONOTUPDATE, FALSE, 5, "300"},
     };
     setLimits(spin, 0, 255);
     for (const Case& c : cases) {
@@ -326,12 +321,9 @@ TEST_F(SpinButton, OnlyDigitsAndALeadingMinusWithinTheWidthOfTheLimitsAreTyped) 
         const char* typed;
         const char* shown;
     } cases[] = {
-        {0, 255, "4a2 .", "42"},
-        {0, 255, "-4", "4"},          // no minus when no value is negative
-        {-10, 10, "-4", "-4"},
-        {-10, 10, "4-", "4"},         // the minus only leads
-        {-10, 10, "--5", "-5"},
-        {0, 255, "1234", "123"},      // as wide as the widest limit
+        {0, 255, "4a2 .", "42"},    {0, 255, "-4", "4"},      // no minus when no value is negative
+        {-10, 10, "-4", "-4"},      {-10, 10, "4-", "4"},     // the minus only leads
+        {-10, 10, "--5", "-5"},     {0, 255, "1234", "123"},  // as wide as the widest limit
         {-100, 5, "-1234", "-123"},
     };
     for (const Case& c : cases) {
@@ -413,10 +405,9 @@ TEST_F(SpinButton, NoSequenceOfKeysMovesTheValueOutOfItsLimits) {
     struct Key {
         USHORT vk;
         char ch;
-    } keys[] = {{VK_UP, 0},        {VK_DOWN, 0},      {VK_PAGEUP, 0}, {VK_PAGEDOWN, 0}, {VK_LEFT, 0},
-                {VK_RIGHT, 0},     {VK_HOME, 0},      {VK_END, 0},    {VK_DELETE, 0},   {VK_BACKSPACE, 8},
-                {0, '0'},          {0, '1'},          {0, '5'},       {0, '9'},         {0, '-'},
-                {0, 'x'},          {0, '1'},          {0, '0'}};
+    } keys[] = {{VK_UP, 0},   {VK_DOWN, 0}, {VK_PAGEUP, 0}, {VK_PAGEDOWN, 0},  {VK_LEFT, 0}, {VK_RIGHT, 0},
+                {VK_HOME, 0}, {VK_END, 0},  {VK_DELETE, 0}, {VK_BACKSPACE, 8}, {0, '0'},     {0, '1'},
+                {0, '5'},     {0, '9'},     {0, '-'},       {0, 'x'},          {0, '1'},     {0, '0'}};
     for (int step = 0; step < 3000; ++step) {
         const int pick = (int)(random() % (sizeof keys / sizeof keys[0] + 2));
         if (pick == sizeof keys / sizeof keys[0]) {
@@ -447,9 +438,9 @@ TEST_F(SpinButton, LeavesTheDialogKeysToItsOwnerAndKeepsItsOwn) {
         USHORT ch;
         bool toOwner;
     } cases[] = {
-        {VK_TAB, 9, true},      {VK_BACKTAB, 9, true}, {VK_NEWLINE, 13, true}, {VK_ESC, 27, true},
-        {VK_F1, 0, true},       {VK_UP, 0, false},     {VK_DOWN, 0, false},    {VK_LEFT, 0, false},
-        {VK_RIGHT, 0, false},   {VK_HOME, 0, false},   {VK_BACKSPACE, 8, false}, {VK_SPACE, ' ', false},
+        {VK_TAB, 9, true},    {VK_BACKTAB, 9, true}, {VK_NEWLINE, 13, true},   {VK_ESC, 27, true},
+        {VK_F1, 0, true},     {VK_UP, 0, false},     {VK_DOWN, 0, false},      {VK_LEFT, 0, false},
+        {VK_RIGHT, 0, false}, {VK_HOME, 0, false},   {VK_BACKSPACE, 8, false}, {VK_SPACE, ' ', false},
     };
     for (const Case& c : cases) {
         received().clear();

@@ -91,8 +91,14 @@ protected:
         SWP swp;
         EXPECT_TRUE(WinQueryWindowPos(hwnd, &swp));
         const ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
-        return {swp.x, swp.y, swp.cx, swp.cy, (swp.fl & SWP_MAXIMIZE) != 0, (swp.fl & SWP_MINIMIZE) != 0,
-                (style & WS_MAXIMIZED) != 0, (style & WS_MINIMIZED) != 0};
+        return {swp.x,
+                swp.y,
+                swp.cx,
+                swp.cy,
+                (swp.fl & SWP_MAXIMIZE) != 0,
+                (swp.fl & SWP_MINIMIZE) != 0,
+                (style & WS_MAXIMIZED) != 0,
+                (style & WS_MINIMIZED) != 0};
     }
     static std::vector<LONG> withState(std::vector<LONG> at, bool maximized, bool minimized) {
         at.resize(4);
@@ -205,7 +211,8 @@ TEST_F(Surfaces, TheDesktopsMaximiseAndRestoreAreTheFramesOwn) {
     EXPECT_EQ(seen(frame), restored);
     const pm::Surface& s = desk->surfaces[frame];
     EXPECT_FALSE(s.maximized);
-    EXPECT_EQ((std::vector<int>{s.rect.x, s.rect.y, s.rect.width, s.rect.height}), (std::vector<int>{100, 80, 600, 400}));
+    EXPECT_EQ((std::vector<int>{s.rect.x, s.rect.y, s.rect.width, s.rect.height}),
+              (std::vector<int>{100, 80, 600, 400}));
 }
 
 // Minimised by the desktop, the frame stays where it is while only the desktop's icon shows, and
@@ -311,8 +318,8 @@ TEST_F(Surfaces, APresentIsGivenWhatWasPaintedSinceTheLastOne) {
     bool covered = false;
     for (const pm::PixelRect& d : desk->damage) {
         EXPECT_LT(d.width * d.height, 1024 * 768 / 4) << "no more than about what was painted";
-        covered = covered || (d.x <= at.x && d.y <= 768 - at.y && d.x + d.width >= at.x + 50 &&
-                              d.y + d.height >= 768 - at.y + 30);
+        covered = covered ||
+                  (d.x <= at.x && d.y <= 768 - at.y && d.x + d.width >= at.x + 50 && d.y + d.height >= 768 - at.y + 30);
     }
     EXPECT_TRUE(covered);
 }

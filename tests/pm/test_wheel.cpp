@@ -109,8 +109,8 @@ TEST_F(Wheel, AListBoxScrollsAndASpinButtonSteps) {
         << "the selection stays";
     EXPECT_TRUE(scrolls.empty()) << "the list took it, not the frame";
 
-    HWND spin = WinCreateWindow(client, WC_SPINBUTTON, "", WS_VISIBLE | SPBS_MASTER | SPBS_NUMERICONLY, 200, 10, 60,
-                                20, client, HWND_TOP, 22, 0, 0);
+    HWND spin = WinCreateWindow(client, WC_SPINBUTTON, "", WS_VISIBLE | SPBS_MASTER | SPBS_NUMERICONLY, 200, 10, 60, 20,
+                                client, HWND_TOP, 22, 0, 0);
     WinSendMsg(spin, SPBM_SETLIMITS, MPFROMLONG(10), MPFROMLONG(0));
     WinSendMsg(spin, SPBM_SETCURRENTVALUE, MPFROMLONG(4), 0);
     auto value = [&] {
@@ -126,8 +126,8 @@ TEST_F(Wheel, AListBoxScrollsAndASpinButtonSteps) {
 }
 
 TEST_F(Wheel, ScriptLinesThatAreWrong) {
-    const char* lines[] = {"wheel 10 10", "wheel 10 10 sideways", "wheel 10 10 down 0", "wheel 10 10 down 101",
-                           "wheel 10 10 down 2 3", "wheel 10 x up", "wheel 2000 10 up", "wheel 10 10 ctrl+up"};
+    const char* lines[] = {"wheel 10 10",          "wheel 10 10 sideways", "wheel 10 10 down 0", "wheel 10 10 down 101",
+                           "wheel 10 10 down 2 3", "wheel 10 x up",        "wheel 2000 10 up",   "wheel 10 10 ctrl+up"};
     for (const char* line : lines) {
         std::vector<pm::ScriptAction> actions;
         std::string error;

@@ -10,8 +10,8 @@ using namespace pmtest;
 namespace {
 
 constexpr ULONG kAllFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON |
-                                 FCF_MAXBUTTON | FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION |
-                                 FCF_TASKLIST | FCF_ICON | FCF_AUTOICON;
+                                 FCF_MAXBUTTON | FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST |
+                                 FCF_ICON | FCF_AUTOICON;
 
 size_t receivedWhenCreateReturned = 0;
 bool scrollBarsAtCreate = false;
@@ -89,7 +89,8 @@ TEST_F(Window, ClosingTheMainWindowEndsTheLoop) {
 TEST_F(Window, StringsAreCutToTheBuffer) {
     CHAR buf[64];
     EXPECT_EQ(WinLoadString(hab, 0, 1, sizeof buf, buf), 63);
-    EXPECT_EQ(std::string(buf), std::string("Test window title that is longer than sixty-three characters, to be cut").substr(0, 63));
+    EXPECT_EQ(std::string(buf),
+              std::string("Test window title that is longer than sixty-three characters, to be cut").substr(0, 63));
     EXPECT_EQ(WinLoadString(hab, 0, 2, sizeof buf, buf), 0);
     EXPECT_EQ(buf[0], 0);
 }
@@ -361,9 +362,9 @@ TEST_F(Menu, KeyboardRoadsChooseTheRightItem) {
         {"key F10 Right Down Up Return", {21}},
         {"key Alt_L Right Right Right Down Return", {11}},  // wraps round to the first item
         {"key alt+v z", {21}},
-        {"key alt+r", {30}},                                // an item of the bar itself
-        {"key alt+f Down Down Return", {14}},               // the disabled item is passed over
-        {"key alt+f p Escape Escape", {}},                  // nor can it be chosen by its letter
+        {"key alt+r", {30}},                   // an item of the bar itself
+        {"key alt+f Down Down Return", {14}},  // the disabled item is passed over
+        {"key alt+f p Escape Escape", {}},     // nor can it be chosen by its letter
         {"key alt+f Escape Escape", {}},
         {"key F10 Escape", {}},
         {"key Alt_L Alt_L", {}},

@@ -374,14 +374,20 @@ TEST_F(AllSettings, EditSettingShowsTheSettingAndWhatItTakes) {
         {"LogType", "-3", "-3", "a whole number from -2147483648 to 2147483647"},
         {"EnableBrthCheck", nullptr, "ERR", "YES or NO"},
         {"DateFormat", "DD.MM.YYYY", "DD.MM.YYYY", "at most 19 characters, in code page 437"},
-        {"ModuleToDebotchPhonesWith", "\x81" "ber.dll", "\xC3\xBC" "ber.dll",
+        {"ModuleToDebotchPhonesWith",
+         "\x81"
+         "ber.dll",
+         "\xC3\xBC"
+         "ber.dll",
          "at most 39 characters, in code page 437"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         std::memset(&test, 0, sizeof test);
-        if (c.start) set(&test, c.key, c.start);
-        else test.EnableBrthCheck = 2;
+        if (c.start)
+            set(&test, c.key, c.start);
+        else
+            test.EnableBrthCheck = 2;
         std::string key, meaning, value, takes;
         USHORT focus = 0;
         ULONG sel = 0;
@@ -410,8 +416,8 @@ TEST_F(AllSettings, KeyboardAloneFindsEditsAndSaves) {
     struct Case {
         const char* find;
         const char* key;
-        const char* start;  // as a file holds it
-        std::string input;  // in Edit Setting, its value selected
+        const char* start;   // as a file holds it
+        std::string input;   // in Edit Setting, its value selected
         std::string stored;  // as a file holds it
     } cases[] = {
         {"BrthT", "MaxBrthTries", "5", "type 7", "7"},
@@ -565,10 +571,10 @@ TEST_F(AllSettings, CancelEscAndCloseDropEveryEdit) {
 // it stood, leaves every byte of the record.
 TEST_F(AllSettings, UntouchedValuesAndSaveChangeNothing) {
     std::memset(&test, 0, sizeof test);
-    test.EnableBrthCheck = 2;                                         // "ERR"
-    test.MaxBrthTries = 300;                                          // beyond its spin button
-    test.CountryPhoneCode = 5;                                        // a number, but no value
-    std::strcpy(test.DateFormat, " DD.MM");                           // a blank that a file drops
+    test.EnableBrthCheck = 2;                // "ERR"
+    test.MaxBrthTries = 300;                 // beyond its spin button
+    test.CountryPhoneCode = 5;               // a number, but no value
+    std::strcpy(test.DateFormat, " DD.MM");  // a blank that a file drops
     set(&test, "LogType", "-7");
     set(&test, "LoGroup", "12");
     const kiv_struct before = test;

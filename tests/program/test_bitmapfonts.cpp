@@ -68,7 +68,9 @@ TEST_F(EasyFont, FacesWithoutFontsAreSkippedWithoutCopying) {
         std::vector<std::vector<LONG>> found;
     } cases[] = {
         {"no fonts at all", {}, 0, none()},
-        {"only Helv", {font("Helv", 7, 100), font("Helv", 8, 240)}, 1,
+        {"only Helv",
+         {font("Helv", 7, 100), font("Helv", 8, 240)},
+         1,
          {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {0, 7, 0, 0, 0, 8}, {0, 0, 0, 0, 0, 0}}},
         {"all but System Monospaced",
          {font("Tms Rmn", 1, 80), font("System Proportional", 2, 100), font("Courier", 3, 120), font("Helv", 4, 140)},
@@ -102,9 +104,11 @@ TEST_F(EasyFont, OnlyBitmapFontsOfTheDevicesResolutionAtTheSixSizesAreTaken) {
         font("Helv", 20, 120, 72, 72),
     });
     EXPECT_TRUE(EzfQueryFonts(hps));
-    EXPECT_EQ(matches(), (std::vector<std::vector<LONG>>{
-                             {0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {11, 0, 0, 0, 0, 18}, {0, 0, 0, 0, 0, 0},
-                             {0, 0, 0, 0, 0, 0}}));
+    EXPECT_EQ(matches(), (std::vector<std::vector<LONG>>{{0, 0, 0, 0, 0, 0},
+                                                         {0, 0, 0, 0, 0, 0},
+                                                         {11, 0, 0, 0, 0, 18},
+                                                         {0, 0, 0, 0, 0, 0},
+                                                         {0, 0, 0, 0, 0, 0}}));
 }
 
 TEST_F(EasyFont, TheLaterOfTwoFontsOfOneSizeWins) {

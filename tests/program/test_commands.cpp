@@ -27,7 +27,7 @@ namespace {
 // message box's, a file dialog's) dispatches before any input.
 struct Observed {
     bool seen = false;
-    std::string title;      // the active window's
+    std::string title;       // the active window's
     std::string clientText;  // its client's: a message box's text
 };
 Observed observed;
@@ -224,8 +224,8 @@ TEST_F(Commands, FileAtStartIsShownOrIsTheNewFileThatSaveCreates) {
         LONG lines;           // the view's
     } cases[] = {
         {"a file", work + "/kiv.cfg", "", true, 9},
-        {"a name no file has yet", fresh,
-         fresh + " does not exist yet: File > Save will create it with your settings.", true, 0},
+        {"a name no file has yet", fresh, fresh + " does not exist yet: File > Save will create it with your settings.",
+         true, 0},
         {"a missing folder", nowhere, "Cannot open \"" + nowhere + "\": " + std::strerror(ENOENT), false, 7},
         {"a folder", work, "Cannot open \"" + work + "\": " + std::strerror(EISDIR), false, 7},
     };

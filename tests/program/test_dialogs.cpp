@@ -286,11 +286,16 @@ TEST_F(Dialogs, FaceIsPaleGreyRaisedWithSunkenFramesJustOutsideTheFramedControls
             }
             for (const Ring& r : rings) {
                 const bool rows = x >= r.x0 - 1 && x <= r.x1, cols = y >= r.y0 - 1 && y <= r.y1;
-                if (rows && y == r.y1) *rgb = kDarkGray;
-                else if (rows && y == r.y0 - 1) *rgb = kWhite;
-                else if (cols && x == r.x0 - 1) *rgb = kDarkGray;
-                else if (cols && x == r.x1) *rgb = kWhite;
-                else continue;
+                if (rows && y == r.y1)
+                    *rgb = kDarkGray;
+                else if (rows && y == r.y0 - 1)
+                    *rgb = kWhite;
+                else if (cols && x == r.x0 - 1)
+                    *rgb = kDarkGray;
+                else if (cols && x == r.x1)
+                    *rgb = kWhite;
+                else
+                    continue;
                 return true;
             }
             *rgb = kFace;
@@ -306,8 +311,10 @@ TEST_F(Dialogs, FaceIsPaleGreyRaisedWithSunkenFramesJustOutsideTheFramedControls
                     outline.insert(got);
                     continue;
                 }
-                if (want == kFace) ++faces;
-                else if (x >= border && y >= border && x < d.cx - border && y < d.cy - border) ++ringPixels;
+                if (want == kFace)
+                    ++faces;
+                else if (x >= border && y >= border && x < d.cx - border && y < d.cy - border)
+                    ++ringPixels;
                 if (got != want && ++wrong <= 5)
                     ADD_FAILURE() << "at " << x << "," << y << " of the dialog: " << std::hex << got << " for " << want;
             }
@@ -421,9 +428,9 @@ struct SpinButton {
     LONG upper;  // the lower limit is 0
 };
 const SpinButton kSpinButtons[] = {
-    {341, &kiv_struct::MaxBrthTries, 255},     {344, &kiv_struct::MaxDialOutTries, 255},
-    {345, &kiv_struct::MaxNameTries, 255},     {346, &kiv_struct::MaxPassTries, 255},
-    {348, &kiv_struct::LockOut2GroupNum, 255}, {349, &kiv_struct::VerifySecLvlsOf, 255},
+    {341, &kiv_struct::MaxBrthTries, 255},      {344, &kiv_struct::MaxDialOutTries, 255},
+    {345, &kiv_struct::MaxNameTries, 255},      {346, &kiv_struct::MaxPassTries, 255},
+    {348, &kiv_struct::LockOut2GroupNum, 255},  {349, &kiv_struct::VerifySecLvlsOf, 255},
     {351, &kiv_struct::CreateErrorDialogs, 10},
 };
 
@@ -569,7 +576,8 @@ TEST_F(BasicDialog, CancelEscapeAndEveryOtherEndStoreNothing) {
         const kiv_struct before = test;
         spy.opened = [&](HWND dlg) {
             for (const CheckBox& b : kCheckBoxes) setCheck(dlg, b.id, !checked(dlg, b.id));
-            for (const SpinButton& s : kSpinButtons) WinSendDlgItemMsg(dlg, s.id, SPBM_SETCURRENTVALUE, MPFROMLONG(1), 0);
+            for (const SpinButton& s : kSpinButtons)
+                WinSendDlgItemMsg(dlg, s.id, SPBM_SETCURRENTVALUE, MPFROMLONG(1), 0);
             if (c.command) command(dlg, c.command);
         };
         show(DisplayConfig, c.input);
@@ -689,8 +697,9 @@ TEST_F(BasicDialog, SpinLimitsHoldForTypedAndSpunValues) {
                 press(dlg, 500);
                 return;
             }
-            std::string focus = c.id == 341 ? "key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab"
-                                            : clickOn(dlg, c.id, 0.2);
+            std::string focus = c.id == 341
+                                    ? "key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab"
+                                    : clickOn(dlg, c.id, 0.2);
             script(focus + "\n" + c.input + "\n" + clickOn(dlg, 500));
         };
         show(DisplayConfig);
@@ -739,7 +748,8 @@ TEST_F(ExtendedDialog, ShowsEveryTextSettingAndNothingForOneWithoutAValue) {
         SCOPED_TRACE(c.what);
         std::memset(&test, 0, sizeof test);
         if (c.set) {
-            for (const TextField& f : kTextFields) ASSERT_EQ(putValue(&test, *findKey(f.key), f.stored, nullptr), FIT_EXACT);
+            for (const TextField& f : kTextFields)
+                ASSERT_EQ(putValue(&test, *findKey(f.key), f.stored, nullptr), FIT_EXACT);
         }
         spy.opened = [&](HWND dlg) {
             for (const TextField& f : kTextFields)
@@ -758,7 +768,8 @@ TEST_F(ExtendedDialog, SaveStoresWhatWasTypedEachWithinItsSetting) {
     std::strcpy(test.MenuToCallWhenQuit, "QUITMENU");
     putValue(&test, *findKey("LoGroup"), "12", nullptr);
     std::string input = "type ABCDEFGHIJKLMNOPQRSTUVWXYZ\n";
-    for (size_t i = 1; i < std::size(kTextFields); ++i) input += std::string("key Tab\ntype ") + kTextFields[i].typed + "\n";
+    for (size_t i = 1; i < std::size(kTextFields); ++i)
+        input += std::string("key Tab\ntype ") + kTextFields[i].typed + "\n";
     kiv_struct expected = test;
     for (const TextField& f : kTextFields) putValue(&expected, *findKey(f.key), f.stored, nullptr);
     putValue(&expected, *findKey("DateFormat"), "ABCDEFGHIJKLMNOPQRS", nullptr);
@@ -811,8 +822,8 @@ TEST_F(ExtendedDialog, OnlyWhatWasTypedIsTakenAndOnlySaveTakesIt) {
         USHORT lastCommand;                      // 0: Esc
         const char* told;                        // nullptr: no message box
     } cases[] = {
-        {"HELP, then CANCEL", [](HWND dlg) { return clickOn(dlg, 1168) + "\nkey Return\n" + clickOn(dlg, 1170); },
-         1170, "An empty field leaves its setting without a value"},
+        {"HELP, then CANCEL", [](HWND dlg) { return clickOn(dlg, 1168) + "\nkey Return\n" + clickOn(dlg, 1170); }, 1170,
+         "An empty field leaves its setting without a value"},
         {"F1, then Esc", [](HWND) { return std::string("key F1\nkey Return\nkey Escape"); }, DID_CANCEL,
          "code page 437"},
         {"SAVE with nothing typed", [](HWND dlg) { return clickOn(dlg, 1126); }, 1126, nullptr},

@@ -75,13 +75,19 @@ TEST_F(Loader, CutsAndEndsLinesAsAReadOf89CharactersWould) {
         {"100 characters: 89 and 11", s100 + "\n", {std::string(89, 'a'), std::string(11, 'b')}},
         {"178 characters and a line end", s89 + s89 + "\nz", {s89, s89, "", "z"}},
         {"carriage returns leave no trace", "a\r\nb\r\n\rc\r", {"a", "b", "c"}},
-        {"a Ctrl-Z ends the text", "a\nb\x1A" "c\nd\n", {"a", "b"}},
+        {"a Ctrl-Z ends the text",
+         "a\nb\x1A"
+         "c\nd\n",
+         {"a", "b"}},
         {"UTF-8 counts characters, never splits one",
-         std::string(88, 'e') + "\xC3\xA9\xC3\xA9" "z\n",
+         std::string(88, 'e') + "\xC3\xA9\xC3\xA9"
+                                "z\n",
          {std::string(88, 'e') + "\xC3\xA9", "\xC3\xA9z"}},
-        {"code page 437 box drawing becomes its characters", "\xDA\xC4\xBF\n\xB3 \xB3\n",
+        {"code page 437 box drawing becomes its characters",
+         "\xDA\xC4\xBF\n\xB3 \xB3\n",
          {"\xE2\x94\x8C\xE2\x94\x80\xE2\x94\x90", "\xE2\x94\x82 \xE2\x94\x82"}},
-        {"a file that is not UTF-8 is code page 437 throughout", "caf\xC3\xA9 \x82t\xE9",
+        {"a file that is not UTF-8 is code page 437 throughout",
+         "caf\xC3\xA9 \x82t\xE9",
          {"caf\xE2\x94\x9C\xE2\x8C\x90 \xC3\xA9t\xCE\x98"}},
         {"a carriage return is no character of a long line", std::string(88, 'c') + "\r\n", {std::string(88, 'c')}},
         {"a character across the 64th byte", std::string(63, 'a') + "\xC3\xA9\n", {std::string(63, 'a') + "\xC3\xA9"}},
@@ -96,7 +102,8 @@ TEST_F(Loader, CutsAndEndsLinesAsAReadOf89CharactersWould) {
         {"a byte that is not UTF-8 far in makes the whole file code page 437",
          "\xC3\xA9" + std::string(80, 'a') + "\x82\n",
          {"\xE2\x94\x9C\xE2\x8C\x90" + std::string(80, 'a') + "\xC3\xA9"}},
-        {"code page 437 pieces count bytes as characters", std::string(90, '\xB0') + "\n",
+        {"code page 437 pieces count bytes as characters",
+         std::string(90, '\xB0') + "\n",
          {[] {
               std::string s;
               for (int i = 0; i < 89; ++i) s += "\xE2\x96\x91";
@@ -351,11 +358,9 @@ TEST_F(Loader, AFileThatCannotBeShownChangesNothing) {
         std::string path;
         const char* reasonHas;
     } cases[] = {
-        {dir + "/missing.txt", "No such file"},
-        {dir, "Is a directory"},
+        {dir + "/missing.txt", "No such file"}, {dir, "Is a directory"},
         {dir + "/fifo", "not a regular file"},  // and no hang waiting for a writer
-        {"/dev/zero", "not a regular file"},
-        {"", "No such file"},
+        {"/dev/zero", "not a regular file"},    {"", "No such file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);

@@ -343,8 +343,7 @@ TEST_F(Settings, ClosingWithUnsavedChangesAsks) {
         {"Esc", true, true, "key Escape", false, false},
         {"No", true, true, "key Tab Return", true, false},
         {"Yes", true, true, "key Return", true, true},
-        {"Yes without a path: the new-file dialog first", true, false, "key Return\ntype PATH\nkey Return", true,
-         true},
+        {"Yes without a path: the new-file dialog first", true, false, "key Return\ntype PATH\nkey Return", true, true},
         {"Yes without a path, the new-file dialog cancelled", true, false, "key Return\nkey Escape", false, false},
     };
     for (const Case& c : cases) {
@@ -431,7 +430,8 @@ TEST_F(LoadReport, FitsTheScreenListsEveryProblemAndCloses) {
         EXPECT_TRUE(report.okHasFocus);
 
         ASSERT_EQ(report.items.size(), (size_t)MAXPROBLEMS + 1);
-        EXPECT_EQ(report.items[0], "Line 1: Colour = caf\xC3\xA9 (not a key of this configuration: kept, but not used)");
+        EXPECT_EQ(report.items[0],
+                  "Line 1: Colour = caf\xC3\xA9 (not a key of this configuration: kept, but not used)");
         for (size_t i = 1; i < MAXPROBLEMS; ++i) ASSERT_EQ(report.items[i], describeProblem(reading.problems[i]));
         EXPECT_EQ(report.items.back(), "and 51 more.");
 
@@ -439,7 +439,8 @@ TEST_F(LoadReport, FitsTheScreenListsEveryProblemAndCloses) {
             const std::string lead = "The settings of ...";
             ASSERT_EQ(report.heading.rfind(lead, 0), 0u) << report.heading;
             ASSERT_GT(report.heading.size(), lead.size() + tail.size());
-            const std::string shown = report.heading.substr(lead.size(), report.heading.size() - lead.size() - tail.size());
+            const std::string shown = report.heading.substr(lead.size(),
+                                                            report.heading.size() - lead.size() - tail.size());
             EXPECT_EQ(report.heading.substr(lead.size() + shown.size()), tail);
             EXPECT_EQ(shown[0], '/') << shown;
             EXPECT_LE(shown.size(), 72u) << shown;

@@ -84,12 +84,13 @@ protected:
 TEST_F(MainMenu, ShowsEveryItemWithItsText) {
     const USHORT tops[] = {IDM_FILE, IDM_CONFIGURATION, IDM_GROUPCONTROL, IDM_KIVCONTROL, IDM_HELP};
     ASSERT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMCOUNT, 0, 0)), 5);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), 0)), tops[i]);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), 0)), tops[i]);
     for (const MenuEntry& e : kMenu) {
         EXPECT_EQ(itemText(bar, e.top), e.topText);
         EXPECT_EQ(itemText(submenu(e.top), e.id), e.text);
-        EXPECT_EQ(SHORT1FROMMR(WinSendMsg(submenu(e.top), MM_QUERYITEMATTR, MPFROM2SHORT(e.id, FALSE),
-                                          MPFROMSHORT(0xFFFF))),
+        EXPECT_EQ(SHORT1FROMMR(
+                      WinSendMsg(submenu(e.top), MM_QUERYITEMATTR, MPFROM2SHORT(e.id, FALSE), MPFROMSHORT(0xFFFF))),
                   0)
             << "no item is checked or disabled";
     }
@@ -122,17 +123,21 @@ TEST_F(MainMenu, EscapeLeavesWithoutACommand) {
 TEST_F(Session, ClientConsumesKeysItDoesNotUse) {
     // A key that reached default processing would go up to the owner.
     static int keysAtOwner = 0;
-    WinRegisterClass(hab, "OWNER", [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
-        if (m == WM_CHAR) ++keysAtOwner;
-        return WinDefWindowProc(h, m, a, b);
-    }, 0, 0);
+    WinRegisterClass(
+        hab, "OWNER",
+        [](HWND h, ULONG m, MPARAM a, MPARAM b) -> MRESULT {
+            if (m == WM_CHAR) ++keysAtOwner;
+            return WinDefWindowProc(h, m, a, b);
+        },
+        0, 0);
     WinRegisterClass(hab, "CLIENT", ClientWndProc, CS_SIZEREDRAW, 0);
     HWND owner = WinCreateWindow(HWND_DESKTOP, "OWNER", "", 0, 0, 0, 10, 10, 0, HWND_TOP, 1, 0, 0);
     script("key Return");  // the About box that greets the operator
     HWND c = WinCreateWindow(HWND_DESKTOP, "CLIENT", "", 0, 0, 0, 10, 10, owner, HWND_TOP, 2, 0, 0);
     const USHORT keys[][2] = {{'a', 0}, {0, VK_HOME}, {0, VK_END}, {0x0D, VK_NEWLINE}, {0, VK_F1}};
     for (auto& k : keys)
-        EXPECT_EQ(WinSendMsg(c, WM_CHAR, MPFROMSH2CH(KC_CHAR | KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(k[0], k[1])), nullptr);
+        EXPECT_EQ(WinSendMsg(c, WM_CHAR, MPFROMSH2CH(KC_CHAR | KC_VIRTUALKEY, 1, 0), MPFROM2SHORT(k[0], k[1])),
+                  nullptr);
     EXPECT_EQ(keysAtOwner, 0);
 }
 

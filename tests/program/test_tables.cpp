@@ -41,7 +41,8 @@ const GridDialog& callClasses() {
     static const GridDialog dialog = [] {
         GridDialog d{"Call Classes", DisplayCallClasses, 1281, 1282, 1283, {}};
         for (int c = 0; c < CGROUPCLASSES; ++c)
-            for (int f = 0; f < CGROUPFIELDS; ++f) d.cells.push_back(Cell{(USHORT)(1201 + 13 * c + f), &groupKey(c, f)});
+            for (int f = 0; f < CGROUPFIELDS; ++f)
+                d.cells.push_back(Cell{(USHORT)(1201 + 13 * c + f), &groupKey(c, f)});
         return d;
     }();
     return dialog;
@@ -201,10 +202,17 @@ TEST_F(TableDialogs, OpenShowsEverySettingAndAnEmptyFieldForNoValue) {
         std::vector<Value> values;  // cell i takes value i modulo their number
     } cases[] = {
         {callClasses(),
-         {{"7", "7"}, {"", ""}, {"-2147483648", "-2147483648"}, {"2147483647", "2147483647"}, {"+007", "7"},
-          {"0", "0"}, {"-1", "-1"}}},
+         {{"7", "7"},
+          {"", ""},
+          {"-2147483648", "-2147483648"},
+          {"2147483647", "2147483647"},
+          {"+007", "7"},
+          {"0", "0"},
+          {"-1", "-1"}}},
         {timeTables(),
-         {{"0800-1700", "0800-1700"}, {"", ""}, {"\x82t\x82 0000-2359", "\xC3\xA9t\xC3\xA9 0000-2359"},
+         {{"0800-1700", "0800-1700"},
+          {"", ""},
+          {"\x82t\x82 0000-2359", "\xC3\xA9t\xC3\xA9 0000-2359"},
           {std::string(127, '9'), std::string(127, '9')}}},
     };
     for (const Case& c : cases) {
@@ -239,8 +247,8 @@ TEST_F(TableDialogs, KeyboardAloneTabsToAFieldTypesAndSaves) {
          "2147483647"},
         {"InFlags2 erased: no value", callClasses(), 41, "99", tabs(41) + "\nkey BackSpace Return", ""},
         {"Wednesday's second table", timeTables(), 5, "", tabs(5) + "\ntype 0800-1700\nkey Return", "0800-1700"},
-        {"Sunday's first table in code page 437", timeTables(), 12, "x", tabs(12) + "\ntype \xC3\xA9t\xC3\xA9 \xCE\xA9\nkey Return",
-         "\x82t\x82 \xEA"},
+        {"Sunday's first table in code page 437", timeTables(), 12, "x",
+         tabs(12) + "\ntype \xC3\xA9t\xC3\xA9 \xCE\xA9\nkey Return", "\x82t\x82 \xEA"},
         {"Monday's second table, then Tab to SAVE and Space", timeTables(), 1, "",
          tabs(1) + "\ntype 0000-0600\n" + tabs(13) + " space", "0000-0600"},
     };
@@ -260,10 +268,10 @@ TEST_F(TableDialogs, MouseAloneClicksAFieldTypesAndClicksSave) {
         size_t cell;
         const char* typed;
     } cases[] = {
-        {callClasses(), 36, "4096"},       // L2MaxDnK
-        {callClasses(), 71, "-30"},        // UnNetCredit
-        {timeTables(), 8, "0900-1700"},    // Friday1
-        {timeTables(), 13, "0000-2359"},   // Sunday2
+        {callClasses(), 36, "4096"},      // L2MaxDnK
+        {callClasses(), 71, "-30"},       // UnNetCredit
+        {timeTables(), 8, "0900-1700"},   // Friday1
+        {timeTables(), 13, "0000-2359"},  // Sunday2
     };
     for (const Case& c : cases) {
         const Cell& cell = c.dialog.cells[c.cell];
@@ -341,8 +349,9 @@ TEST_F(TableDialogs, HelpTellsWhatTheGridHoldsAndLeavesTheDialogOpen) {
         {callClasses(),
          {"six call classes", "-2147483648 to 2147483647", "An empty cell leaves the setting without a value",
           "File > Save"}},
-        {timeTables(), {"verifier's own form", "stored as you type", "\"Use Time Tables for LD\"", "Configuration > 1",
-                        "File > Save"}},
+        {timeTables(),
+         {"verifier's own form", "stored as you type", "\"Use Time Tables for LD\"", "Configuration > 1",
+          "File > Save"}},
     };
     for (const Case& c : cases)
         for (bool byKey : {false, true}) {
@@ -497,7 +506,8 @@ TEST_F(CallClassesDialog, NumberThatDoesNotFitIsRefusedNamingItsCellAndNothingIs
                 "\nkey Return\nkey Return");
             ASSERT_EQ(told.size(), 1u);
             EXPECT_EQ(told[0].text,
-                      std::string(c.name) + " takes a whole number from -2147483648 to 2147483647, or nothing for no value.");
+                      std::string(c.name) +
+                          " takes a whole number from -2147483648 to 2147483647, or nothing for no value.");
             EXPECT_EQ(told[0].caption, "Call Classes");
             EXPECT_TRUE(told[0].overOpenDialog);
             EXPECT_TRUE(WinIsWindowVisible(dlg)) << "still open";
@@ -523,9 +533,15 @@ TEST_F(TimeTablesDialog, CharacterOutsideCodePage437IsRefusedNamingItsTable) {
         const char* missing;
         const char* name;
     } cases[] = {
-        {2, "08\xE2\x82\xAC" "00", "\xE2\x82\xAC", "Tuesday, first table"},                 // the euro sign
+        {2,
+         "08\xE2\x82\xAC"
+         "00",
+         "\xE2\x82\xAC", "Tuesday, first table"},                                         // the euro sign
         {11, "\xE6\x97\xA5\xE6\x9B\x9C 0800", "\xE6\x97\xA5", "Saturday, second table"},  // CJK
-        {6, "Mo\xE2\x80\x93" "Fr", "\xE2\x80\x93", "Thursday, first table"},              // an en dash
+        {6,
+         "Mo\xE2\x80\x93"
+         "Fr",
+         "\xE2\x80\x93", "Thursday, first table"},  // an en dash
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

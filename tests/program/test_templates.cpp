@@ -202,13 +202,33 @@ struct Dialog {
 };
 
 const Dialog kDialogs[] = {
-    {300, &kivConfigDialog, {300, WC_FRAME, 0x94000080, "Basic Configuration", 9, 135, 392, 206, ""}, 0x3, 49,
-     kBasic, std::size(kBasic)},
-    {1101, &kivConfig2Dialog, {1102, WC_FRAME, 0x94000080, "Extended Config", 14, 55, 409, 195, "fg=000000 bg=FFFFFF"},
-     0, 29, kExtended, std::size(kExtended)},
-    {1010, &kivNewFileDialog, {1012, WC_FRAME, 0x94000080, "Newfile", 85, 89, 292, 113, "bg=0064FF border=000096"}, 0,
-     7, kNewFile, std::size(kNewFile)},
-    {10000, &kivAboutDialog, {10000, WC_FRAME, 0x90000100, "", 80, 37, 218, 83, "font=8.Helv"}, 0x1000, 11, kAbout,
+    {300,
+     &kivConfigDialog,
+     {300, WC_FRAME, 0x94000080, "Basic Configuration", 9, 135, 392, 206, ""},
+     0x3,
+     49,
+     kBasic,
+     std::size(kBasic)},
+    {1101,
+     &kivConfig2Dialog,
+     {1102, WC_FRAME, 0x94000080, "Extended Config", 14, 55, 409, 195, "fg=000000 bg=FFFFFF"},
+     0,
+     29,
+     kExtended,
+     std::size(kExtended)},
+    {1010,
+     &kivNewFileDialog,
+     {1012, WC_FRAME, 0x94000080, "Newfile", 85, 89, 292, 113, "bg=0064FF border=000096"},
+     0,
+     7,
+     kNewFile,
+     std::size(kNewFile)},
+    {10000,
+     &kivAboutDialog,
+     {10000, WC_FRAME, 0x90000100, "", 80, 37, 218, 83, "font=8.Helv"},
+     0x1000,
+     11,
+     kAbout,
      std::size(kAbout)},
 };
 
@@ -249,15 +269,14 @@ TEST(Templates, IdsTheProceduresAddressAreCarriedAsExpected) {
         int carriers;
     };
     const Case cases[] = {
-        {IDC_CONFIG_TITLE, 310, 300, 1},      {IDC_CONFIG_FRAMED, 321, 300, 0},   {IDC_LOGTYPE, 350, 300, 0},
-        {IDC_CONFIG_SPARESPIN, 353, 300, 0},  {IDC_CONFIG_SAVE, 500, 300, 1},     {IDC_CONFIG_CANCEL, 400, 300, 1},
-        {IDC_MAXBRTHTRIES, 341, 300, 1},      {IDC_CREATEERRORDIALOGS, 351, 300, 1},
-        {IDD_CONFIG2, 1101, 1101, 0},         {IDC_DATEFORMAT, 1155, 1101, 1},    {IDC_LOCALSTRING, 1156, 1101, 1},
-        {IDC_INTLSTRING, 1159, 1101, 2},      {IDC_CONFIG2_TITLE, 1159, 1101, 2},
-        {IDD_NEWFILE, 1010, 1010, 0},         {IDC_NEWFILE_FRAMED, 1001, 1010, 0}, {IDC_NEWFILE_PATH, 1013, 1010, 1},
-        {IDC_NEWFILE_OK, 1025, 1010, 1},      {IDC_NEWFILE_CANCEL, 1026, 1010, 1}, {IDC_NEWFILE_HELP, 998, 1010, 1},
-        {IDC_ABOUT_TITLE, 10001, 10000, 1},   {IDC_ABOUT_UPPER, 10002, 10000, 1}, {IDC_ABOUT_LOWER, 10003, 10000, 1},
-        {IDC_ABOUT_MAIL, 101, 10000, 1},
+        {IDC_CONFIG_TITLE, 310, 300, 1},     {IDC_CONFIG_FRAMED, 321, 300, 0},      {IDC_LOGTYPE, 350, 300, 0},
+        {IDC_CONFIG_SPARESPIN, 353, 300, 0}, {IDC_CONFIG_SAVE, 500, 300, 1},        {IDC_CONFIG_CANCEL, 400, 300, 1},
+        {IDC_MAXBRTHTRIES, 341, 300, 1},     {IDC_CREATEERRORDIALOGS, 351, 300, 1}, {IDD_CONFIG2, 1101, 1101, 0},
+        {IDC_DATEFORMAT, 1155, 1101, 1},     {IDC_LOCALSTRING, 1156, 1101, 1},      {IDC_INTLSTRING, 1159, 1101, 2},
+        {IDC_CONFIG2_TITLE, 1159, 1101, 2},  {IDD_NEWFILE, 1010, 1010, 0},          {IDC_NEWFILE_FRAMED, 1001, 1010, 0},
+        {IDC_NEWFILE_PATH, 1013, 1010, 1},   {IDC_NEWFILE_OK, 1025, 1010, 1},       {IDC_NEWFILE_CANCEL, 1026, 1010, 1},
+        {IDC_NEWFILE_HELP, 998, 1010, 1},    {IDC_ABOUT_TITLE, 10001, 10000, 1},    {IDC_ABOUT_UPPER, 10002, 10000, 1},
+        {IDC_ABOUT_LOWER, 10003, 10000, 1},  {IDC_ABOUT_MAIL, 101, 10000, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("id " + std::to_string(c.value) + " in dialog " + std::to_string(c.dialog));
@@ -281,8 +300,8 @@ TEST(Templates, ResourceTableHoldsEveryResourceOnce) {
         EXPECT_TRUE(seen.insert({r->ulType, r->ulId}).second) << "twice: " << r->ulType << "/" << r->ulId;
     }
     const std::pair<ULONG, ULONG> expected[] = {
-        {RT_STRING, 1}, {RT_MENU, 1}, {RT_POINTER, 1},
-        {RT_DIALOG, 300},  {RT_DIALOG, 1101}, {RT_DIALOG, 1010}, {RT_DIALOG, 10000}, {RT_DIALOG, 1200},
+        {RT_STRING, 1},    {RT_MENU, 1},      {RT_POINTER, 1},    {RT_DIALOG, 300},
+        {RT_DIALOG, 1101}, {RT_DIALOG, 1010}, {RT_DIALOG, 10000}, {RT_DIALOG, 1200},
         {RT_DIALOG, 1300}, {RT_DIALOG, 1400}, {RT_DIALOG, 1500},  {RT_DIALOG, 1600},
     };
     for (const auto& [type, id] : expected) {

@@ -18,7 +18,7 @@ using namespace pmtest;
 
 namespace {
 
-std::vector<LONG> positionsSet;  // SBM_SETPOS that reached the vertical scroll bar
+std::vector<LONG> positionsSet;   // SBM_SETPOS that reached the vertical scroll bar
 USHORT thumbVisible, thumbTotal;  // the last SBM_SETTHUMBSIZE
 PFNWP scrollBarProc = nullptr;
 
@@ -272,8 +272,8 @@ TEST_F(Viewer, AJumpOfAnyLengthRepaintsTheWholeView) {
         painted = RECTL{};
         vscroll(SB_SLIDERTRACK, to);
         EXPECT_EQ(iVscrollPos, to ? jump : 0);
-        EXPECT_TRUE(painted.xLeft == whole.xLeft && painted.yBottom == whole.yBottom && painted.xRight == whole.xRight &&
-                    painted.yTop == whole.yTop)
+        EXPECT_TRUE(painted.xLeft == whole.xLeft && painted.yBottom == whole.yBottom &&
+                    painted.xRight == whole.xRight && painted.yTop == whole.yTop)
             << "painted " << painted.xLeft << "," << painted.yBottom << " to " << painted.xRight << "," << painted.yTop;
     }
 }

@@ -94,18 +94,23 @@ inline std::string messageName(ULONG msg) {
         ULONG msg;
         const char* name;
     } names[] = {
-        {WM_CREATE, "WM_CREATE"},   {WM_DESTROY, "WM_DESTROY"}, {WM_SIZE, "WM_SIZE"},
-        {WM_PAINT, "WM_PAINT"},     {WM_CLOSE, "WM_CLOSE"},     {WM_QUIT, "WM_QUIT"},
-        {WM_COMMAND, "WM_COMMAND"}, {WM_SYSCOMMAND, "WM_SYSCOMMAND"}, {WM_HELP, "WM_HELP"},
-        {WM_CONTROL, "WM_CONTROL"}, {WM_CHAR, "WM_CHAR"},       {WM_VSCROLL, "WM_VSCROLL"},
-        {WM_HSCROLL, "WM_HSCROLL"}, {WM_SETFOCUS, "WM_SETFOCUS"}, {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
-        {WM_BUTTON1DOWN, "WM_BUTTON1DOWN"}, {WM_BUTTON1UP, "WM_BUTTON1UP"},
+        {WM_CREATE, "WM_CREATE"},       {WM_DESTROY, "WM_DESTROY"},
+        {WM_SIZE, "WM_SIZE"},           {WM_PAINT, "WM_PAINT"},
+        {WM_CLOSE, "WM_CLOSE"},         {WM_QUIT, "WM_QUIT"},
+        {WM_COMMAND, "WM_COMMAND"},     {WM_SYSCOMMAND, "WM_SYSCOMMAND"},
+        {WM_HELP, "WM_HELP"},           {WM_CONTROL, "WM_CONTROL"},
+        {WM_CHAR, "WM_CHAR"},           {WM_VSCROLL, "WM_VSCROLL"},
+        {WM_HSCROLL, "WM_HSCROLL"},     {WM_SETFOCUS, "WM_SETFOCUS"},
+        {WM_MOUSEMOVE, "WM_MOUSEMOVE"}, {WM_BUTTON1DOWN, "WM_BUTTON1DOWN"},
+        {WM_BUTTON1UP, "WM_BUTTON1UP"},
     };
     for (const auto& n : names)
         if (n.msg == msg) return n.name;
     char buf[32];
-    if (msg >= WM_USER) std::snprintf(buf, sizeof buf, "WM_USER+%lu", (unsigned long)(msg - WM_USER));
-    else std::snprintf(buf, sizeof buf, "0x%lx", (unsigned long)msg);
+    if (msg >= WM_USER)
+        std::snprintf(buf, sizeof buf, "WM_USER+%lu", (unsigned long)(msg - WM_USER));
+    else
+        std::snprintf(buf, sizeof buf, "0x%lx", (unsigned long)msg);
     return buf;
 }
 

@@ -103,7 +103,7 @@ public:
     std::atomic<bool> connected{false}, failed{false};
     inline static std::atomic<bool> askedForPassword{false};
     std::atomic<int> updates{0};
-    std::mutex mutex_;  // guards what follows, and the jobs
+    std::mutex mutex_;                    // guards what follows, and the jobs
     std::vector<std::vector<int>> rects;  // x, y, w, h of each rectangle received
     std::string cutText;
     std::vector<uint32_t> frame;  // the client's picture once an update has finished
@@ -245,7 +245,9 @@ TEST_F(VncDisplayTest, KeysymsBecomeKeysAndCharacters) {
          {{D, pm::KeyAlt, 0, 0}, {D, KeyChar, 'f', pm::ModAlt}, {U, KeyChar, 'f', pm::ModAlt}, {U, pm::KeyAlt, 0, 0}}},
         {"Shift+Tab arrives as the viewer's ISO_Left_Tab",
          {{XK_Shift_L, true}, {XK_ISO_Left_Tab, true}, {XK_ISO_Left_Tab, false}, {XK_Shift_L, false}},
-         {{D, pm::KeyShift, 0, 0}, {D, pm::KeyTab, 0, pm::ModShift}, {U, pm::KeyTab, 0, pm::ModShift},
+         {{D, pm::KeyShift, 0, 0},
+          {D, pm::KeyTab, 0, pm::ModShift},
+          {U, pm::KeyTab, 0, pm::ModShift},
           {U, pm::KeyShift, 0, 0}}},
         {"Latin-1, Unicode and Cyrillic keysyms are their characters",
          {{XK_eacute, true}, {0x010020ac, true}, {0x6c1 /* Cyrillic_a */, true}},
@@ -295,18 +297,18 @@ TEST_F(VncDisplayTest, PointerButtonsAndWheel) {
         int wheelY;  // notches, > 0 rolled away from the user
         int x, y;
     } expected[] = {
-        {InputEvent::MouseMove, 0, 0, 10, 20}, {InputEvent::ButtonDown, 1, 0, 10, 20},
-        {InputEvent::MouseMove, 0, 0, 30, 40}, {InputEvent::ButtonUp, 1, 0, 30, 40},
+        {InputEvent::MouseMove, 0, 0, 10, 20},  {InputEvent::ButtonDown, 1, 0, 10, 20},
+        {InputEvent::MouseMove, 0, 0, 30, 40},  {InputEvent::ButtonUp, 1, 0, 30, 40},
         {InputEvent::ButtonDown, 2, 0, 30, 40}, {InputEvent::ButtonUp, 2, 0, 30, 40},
-        {InputEvent::Wheel, 0, -1, 30, 40},    {InputEvent::Wheel, 0, 1, 30, 40},
+        {InputEvent::Wheel, 0, -1, 30, 40},     {InputEvent::Wheel, 0, 1, 30, 40},
     };
     ASSERT_EQ(got.size(), std::size(expected));
     for (size_t i = 0; i < got.size(); ++i) {
         const auto& e = expected[i];
-        EXPECT_TRUE(got[i].type == e.type && got[i].button == e.button && got[i].wheelY == e.wheelY && got[i].wheelX == 0 &&
-                    got[i].x == e.x && got[i].y == e.y)
-            << "event " << i << ": type " << got[i].type << " button " << got[i].button << " wheel "
-            << got[i].wheelY << " at " << got[i].x << "," << got[i].y;
+        EXPECT_TRUE(got[i].type == e.type && got[i].button == e.button && got[i].wheelY == e.wheelY &&
+                    got[i].wheelX == 0 && got[i].x == e.x && got[i].y == e.y)
+            << "event " << i << ": type " << got[i].type << " button " << got[i].button << " wheel " << got[i].wheelY
+            << " at " << got[i].x << "," << got[i].y;
     }
 }
 

@@ -35,8 +35,8 @@ void canonicalProgramPath(int argc, char** argv, char**) {
     if (path && argc >= 1 && argv) argv[0] = const_cast<char*>(path);
 }
 
-__attribute__((section(".init_array"), used)) void (*const runCanonicalProgramPath)(int, char**, char**) =
-    canonicalProgramPath;
+__attribute__((section(".init_array"), used)) void (*const runCanonicalProgramPath)(int, char**,
+                                                                                    char**) = canonicalProgramPath;
 
 }  // namespace
 

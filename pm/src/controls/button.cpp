@@ -22,15 +22,15 @@ using namespace pm;
 
 namespace {
 
-constexpr LONG kBoxSize = 13;   // a check box's box and a radio button's circle
-constexpr LONG kLabelGap = 5;   // between the box and the label
-constexpr LONG kEdge = 2;       // a push button's raised edge
+constexpr LONG kBoxSize = 13;  // a check box's box and a radio button's circle
+constexpr LONG kLabelGap = 5;  // between the box and the label
+constexpr LONG kEdge = 2;      // a push button's raised edge
 
 struct ButtonData {
-    USHORT check = 0;           // 0 unchecked, 1 checked, 2 indeterminate (3-state)
-    bool hilite = false;        // drawn pressed
-    bool tracking = false;      // the mouse button went down on it and is still held
-    bool spaceDown = false;     // Space went down while it had the focus
+    USHORT check = 0;        // 0 unchecked, 1 checked, 2 indeterminate (3-state)
+    bool hilite = false;     // drawn pressed
+    bool tracking = false;   // the mouse button went down on it and is still held
+    bool spaceDown = false;  // Space went down while it had the focus
     bool defaultEmphasis = false;
 };
 
@@ -94,8 +94,9 @@ void paintPushButton(HPS hps, PresentationSpace* ps, const Window* w, const Butt
         psDottedRect(ps, RECTL{inside.xLeft + 1, inside.yBottom + 1, inside.xRight - 1, inside.yTop - 1}, look::kDark);
 }
 
-// The check mark inside the box's white square, drawn from the top row down.
+// The check mark inside the box's white square, drawn from the top row down, a row a line.
 constexpr const char* kCheckMark[] = {
+    // clang-format off
     "......X",
     ".....XX",
     "X...XXX",
@@ -103,6 +104,7 @@ constexpr const char* kCheckMark[] = {
     "XXXXX..",
     ".XXX...",
     "..X....",
+    // clang-format on
 };
 constexpr LONG kCheckMarkSize = 7;
 
@@ -344,9 +346,7 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         delete d;
         w->controlState = nullptr;
         return 0;
-    case WM_PAINT:
-        paintButton(w, d);
-        return 0;
+    case WM_PAINT: paintButton(w, d); return 0;
 
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
@@ -355,9 +355,7 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_MOUSEMOVE:
         if (d->tracking) setHilite(w, d, pointIn(w, mp1));
         return MRFROMSHORT(TRUE);
-    case WM_BUTTON1UP:
-        buttonUp(w, d, mp1);
-        return MRFROMSHORT(TRUE);
+    case WM_BUTTON1UP: buttonUp(w, d, mp1); return MRFROMSHORT(TRUE);
     case WM_CHAR:
         if (!disabled(w) && handleKey(w, d, mp1, mp2)) return MRFROMSHORT(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -374,9 +372,7 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         redraw(hwnd);
         return 0;
     case WM_SIZE:
-    case WM_PRESPARAMCHANGED:
-        redraw(hwnd);
-        return 0;
+    case WM_PRESPARAMCHANGED: redraw(hwnd); return 0;
 
     case BM_CLICK:
         if (!disabled(w)) click(hwnd, false);
@@ -386,15 +382,12 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         setHilite(w, d, SHORT1FROMMP(mp1) != 0);
         return MRFROMSHORT(was);
     }
-    case BM_QUERYHILITE:
-        return MRFROMSHORT(d->hilite);
+    case BM_QUERYHILITE: return MRFROMSHORT(d->hilite);
     case BM_SETCHECK:
         if (isPushButton(w)) return 0;
         return MRFROMSHORT(setCheck(w, d, SHORT1FROMMP(mp1)));
-    case BM_QUERYCHECK:
-        return MRFROMSHORT(d->check);
-    case BM_QUERYCHECKINDEX:
-        return MRFROMSHORT(isRadioButton(w) ? checkedIndexInGroup(w) : -1);
+    case BM_QUERYCHECK: return MRFROMSHORT(d->check);
+    case BM_QUERYCHECKINDEX: return MRFROMSHORT(isRadioButton(w) ? checkedIndexInGroup(w) : -1);
     case BM_SETDEFAULT:
         if (!isPushButton(w)) return MRFROMSHORT(FALSE);
         if (d->defaultEmphasis != (SHORT1FROMMP(mp1) != 0)) {
@@ -403,12 +396,9 @@ MRESULT EXPENTRY ButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         return MRFROMSHORT(TRUE);
 
-    case WM_QUERYDLGCODE:
-        return MRFROMLONG(dlgCode(w, d));
-    case WM_MATCHMNEMONIC:
-        return MRFROMSHORT(labelHasMnemonic(w->text, SHORT1FROMMP(mp1)));
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_QUERYDLGCODE: return MRFROMLONG(dlgCode(w, d));
+    case WM_MATCHMNEMONIC: return MRFROMSHORT(labelHasMnemonic(w->text, SHORT1FROMMP(mp1)));
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

@@ -12,7 +12,8 @@ namespace {
 MRESULT EXPENTRY DesktopWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_PAINT) {
         HPS hps = WinBeginPaint(hwnd, 0, nullptr);
-        if (PresentationSpace* ps = psFromHandle(hps)) psFillRect(ps, RECTL{0, 0, screen().width, screen().height}, look::kDesktop);
+        if (PresentationSpace* ps = psFromHandle(hps))
+            psFillRect(ps, RECTL{0, 0, screen().width, screen().height}, look::kDesktop);
         WinEndPaint(hps);
         return 0;
     }

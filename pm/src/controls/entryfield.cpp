@@ -45,15 +45,15 @@ constexpr LONG kThinBorder = 1, kThinSpace = 1;
 
 struct EntryFieldData {
     std::u32string text;
-    std::string hint;            // UTF-8, painted while the text is empty
+    std::string hint;  // UTF-8, painted while the text is empty
     int limit = ENTRYFIELD_DEFAULT_LIMIT;
     int anchor = 0, cursor = 0;  // the selection runs between them; the caret stands at cursor
     int firstChar = 0;           // the first character shown when the text is wider than the field
     bool insertMode = true;
-    bool changed = false;        // since the last EM_QUERYCHANGED or the text the program set
+    bool changed = false;  // since the last EM_QUERYCHANGED or the text the program set
     bool focused = false;
-    bool dragging = false;       // button 1 went down in the field and the mouse is captured
-    bool focusByClick = false;   // the focus comes with a click, which places the caret itself
+    bool dragging = false;      // button 1 went down in the field and the mouse is captured
+    bool focusByClick = false;  // the focus comes with a click, which places the caret itself
 };
 
 EntryFieldData* data(Window* w) { return w ? static_cast<EntryFieldData*>(w->controlState) : nullptr; }
@@ -206,12 +206,19 @@ void paintField(Window* w, EntryFieldData* d) {
     PresentationSpace* ps = psFromHandle(hps);
     if (!ps) return;
     const bool disabled = (w->style & WS_DISABLED) != 0;
-    const uint32_t field = disabled ? presParamColorOr(w, PP_DISABLEDBACKGROUNDCOLOR, PP_DISABLEDBACKGROUNDCOLORINDEX, look::kFace, false)
-                                    : presParamColorOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kWindow, false);
-    const uint32_t grey = presParamColorOr(w, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX, look::kDisabledText, false);
-    const uint32_t ink = disabled ? grey : presParamColorOr(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, look::kWindowText, false);
-    const uint32_t hiliteBack = presParamColorOr(w, PP_HILITEBACKGROUNDCOLOR, PP_HILITEBACKGROUNDCOLORINDEX, look::kMenuHilite, false);
-    const uint32_t hiliteInk = presParamColorOr(w, PP_HILITEFOREGROUNDCOLOR, PP_HILITEFOREGROUNDCOLORINDEX, look::kMenuHiliteText, false);
+    const uint32_t field = disabled
+                               ? presParamColorOr(w, PP_DISABLEDBACKGROUNDCOLOR, PP_DISABLEDBACKGROUNDCOLORINDEX,
+                                                  look::kFace, false)
+                               : presParamColorOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kWindow, false);
+    const uint32_t grey = presParamColorOr(w, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX,
+                                           look::kDisabledText, false);
+    const uint32_t ink = disabled ? grey
+                                  : presParamColorOr(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, look::kWindowText,
+                                                     false);
+    const uint32_t hiliteBack = presParamColorOr(w, PP_HILITEBACKGROUNDCOLOR, PP_HILITEBACKGROUNDCOLORINDEX,
+                                                 look::kMenuHilite, false);
+    const uint32_t hiliteInk = presParamColorOr(w, PP_HILITEFOREGROUNDCOLOR, PP_HILITEFOREGROUNDCOLORINDEX,
+                                                look::kMenuHiliteText, false);
 
     psFillRect(ps, RECTL{0, 0, w->cx, w->cy}, field);
     drawBorder(ps, w);
@@ -423,7 +430,22 @@ void selectWordAt(HWND hwnd, int i) {
 // ---------------------------------------------------------------------------------------------
 // Keyboard and mouse
 // ---------------------------------------------------------------------------------------------
-enum class Command { None, Left, Right, WordLeft, WordRight, Home, End, Backspace, Delete, ToggleInsert, Cut, Copy, Paste, Type };
+enum class Command {
+    None,
+    Left,
+    Right,
+    WordLeft,
+    WordRight,
+    Home,
+    End,
+    Backspace,
+    Delete,
+    ToggleInsert,
+    Cut,
+    Copy,
+    Paste,
+    Type
+};
 
 struct KeyCommand {
     Command command = Command::None;
@@ -452,9 +474,15 @@ KeyCommand commandForKey(USHORT flags, char32_t ch, USHORT vk) {
     if (ctrl) {
         // Displays report Ctrl+letter either as the letter or as its control code.
         switch (ch) {
-        case 'x': case 'X': case 0x18: return KeyCommand{Command::Cut};
-        case 'c': case 'C': case 0x03: return KeyCommand{Command::Copy};
-        case 'v': case 'V': case 0x16: return KeyCommand{Command::Paste};
+        case 'x':
+        case 'X':
+        case 0x18: return KeyCommand{Command::Cut};
+        case 'c':
+        case 'C':
+        case 0x03: return KeyCommand{Command::Copy};
+        case 'v':
+        case 'V':
+        case 0x16: return KeyCommand{Command::Paste};
         default: return k;
         }
     }
@@ -580,9 +608,7 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         delete d;
         w->controlState = nullptr;
         return 0;
-    case WM_PAINT:
-        paintField(w, d);
-        return 0;
+    case WM_PAINT: paintField(w, d); return 0;
     case WM_SIZE:
     case WM_PRESPARAMCHANGED:  // a new font moves every character
         finish(hwnd, before(d));
@@ -591,14 +617,10 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if ((w->style & WS_DISABLED) && d->dragging) releaseCapture(hwnd, d);
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return 0;
-    case WM_QUERYDLGCODE:
-        return MRFROMLONG(DLGC_ENTRYFIELD);
-    case WM_MATCHMNEMONIC:
-        return MRFROMSHORT(FALSE);
-    case WM_SETWINDOWPARAMS:
-        return setWindowParams(hwnd, static_cast<const WNDPARAMS*>(mp1));
-    case WM_QUERYWINDOWPARAMS:
-        return queryWindowParams(d, static_cast<WNDPARAMS*>(mp1));
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_ENTRYFIELD);
+    case WM_MATCHMNEMONIC: return MRFROMSHORT(FALSE);
+    case WM_SETWINDOWPARAMS: return setWindowParams(hwnd, static_cast<const WNDPARAMS*>(mp1));
+    case WM_QUERYWINDOWPARAMS: return queryWindowParams(d, static_cast<WNDPARAMS*>(mp1));
 
     case WM_SETFOCUS:
         if (SHORT1FROMMP(mp2))
@@ -647,36 +669,23 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             if (!s.empty()) replaceSelection(hwnd, std::move(s));
         }
         return MRFROMSHORT(TRUE);
-    case WM_BUTTON3UP:
-        return MRFROMSHORT(TRUE);
+    case WM_BUTTON3UP: return MRFROMSHORT(TRUE);
 
     case EM_QUERYCHANGED: {
         const bool changed = d->changed;
         d->changed = false;
         return MRFROMSHORT(changed);
     }
-    case EM_QUERYSEL:
-        return MRFROM2SHORT(selectionStart(d), selectionEnd(d));
+    case EM_QUERYSEL: return MRFROM2SHORT(selectionStart(d), selectionEnd(d));
     case EM_SETSEL:  // the anchor at the first position, the caret at the second
         select(hwnd, fromSelectionEnd(SHORT1FROMMP(mp1), length(d)), fromSelectionEnd(SHORT2FROMMP(mp1), length(d)));
         return MRFROMSHORT(TRUE);
-    case EM_SETTEXTLIMIT:
-        setLimit(hwnd, SHORT1FROMMP(mp1));
-        return MRFROMSHORT(TRUE);
-    case EM_CUT:
-        cutSelection(hwnd);
-        return MRFROMSHORT(TRUE);
-    case EM_COPY:
-        copySelection(hwnd);
-        return MRFROMSHORT(TRUE);
-    case EM_CLEAR:
-        clearSelection(hwnd);
-        return MRFROMSHORT(TRUE);
-    case EM_PASTE:
-        paste(hwnd);
-        return MRFROMSHORT(TRUE);
-    case EM_QUERYFIRSTCHAR:
-        return MRFROMSHORT(d->firstChar);
+    case EM_SETTEXTLIMIT: setLimit(hwnd, SHORT1FROMMP(mp1)); return MRFROMSHORT(TRUE);
+    case EM_CUT: cutSelection(hwnd); return MRFROMSHORT(TRUE);
+    case EM_COPY: copySelection(hwnd); return MRFROMSHORT(TRUE);
+    case EM_CLEAR: clearSelection(hwnd); return MRFROMSHORT(TRUE);
+    case EM_PASTE: paste(hwnd); return MRFROMSHORT(TRUE);
+    case EM_QUERYFIRSTCHAR: return MRFROMSHORT(d->firstChar);
     case EM_SETFIRSTCHAR: {
         const int first = std::clamp<int>(SHORT1FROMMP(mp1), 0, length(d));
         if (first != d->firstChar) {
@@ -686,8 +695,7 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return MRFROMSHORT(TRUE);
     }
-    case EM_QUERYREADONLY:
-        return MRFROMSHORT(readOnly(w));
+    case EM_QUERYREADONLY: return MRFROMSHORT(readOnly(w));
     case EM_SETREADONLY: {
         const bool was = readOnly(w);
         if (SHORT1FROMMP(mp1))
@@ -705,8 +713,7 @@ MRESULT EXPENTRY EntryFieldWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         d->hint = mp1 ? static_cast<const char*>(mp1) : "";
         if (d->text.empty()) WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMSHORT(TRUE);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

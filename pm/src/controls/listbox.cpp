@@ -43,21 +43,21 @@ using namespace pm;
 
 namespace {
 
-constexpr LONG kBorder = 2;      // the sunken two-line border
-constexpr LONG kTextIndent = 3;  // from the item area's left edge to the text
-constexpr LONG kRowPadding = 2;  // added to the font's line height: room for the focus rectangle
+constexpr LONG kBorder = 2;            // the sunken two-line border
+constexpr LONG kTextIndent = 3;        // from the item area's left edge to the text
+constexpr LONG kRowPadding = 2;        // added to the font's line height: room for the focus rectangle
 constexpr int64_t kBarUnits = 0xFFFF;  // the most that the scroll bar's 16-bit fields hold
 constexpr USHORT kScrollBarId = FID_VERTSCROLL;
 
 struct ListBoxData {
     std::vector<std::string> items;  // UTF-8
     int selected = LIT_NONE;
-    int top = 0;                     // the first item shown
+    int top = 0;  // the first item shown
     bool focused = false;
-    bool tracking = false;           // button 1 went down in the list and the mouse is captured
-    std::string typed;               // type-ahead: the characters typed so far, UTF-8
+    bool tracking = false;  // button 1 went down in the list and the mouse is captured
+    std::string typed;      // type-ahead: the characters typed so far, UTF-8
     HWND scrollBar = 0;
-    bool adjusting = false;          // the list is changing its own height
+    bool adjusting = false;  // the list is changing its own height
 };
 
 ListBoxData* data(Window* w) { return w ? static_cast<ListBoxData*>(w->controlState) : nullptr; }
@@ -156,8 +156,9 @@ void layOut(HWND hwnd) {
             d->adjusting = false;
         }
     }
-    WinSetWindowPos(d->scrollBar, 0, std::max(scaled(kBorder), w->cx - scaled(kBorder) - metrics::scrollBar()), scaled(kBorder),
-                    metrics::scrollBar(), std::max<LONG>(0, w->cy - 2 * scaled(kBorder)), SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(d->scrollBar, 0, std::max(scaled(kBorder), w->cx - scaled(kBorder) - metrics::scrollBar()),
+                    scaled(kBorder), metrics::scrollBar(), std::max<LONG>(0, w->cy - 2 * scaled(kBorder)),
+                    SWP_MOVE | SWP_SIZE);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -188,10 +189,13 @@ void paintList(Window* w, ListBoxData* d) {
     if (!ps) return;
     const bool off = disabled(w);
     const uint32_t field = ownColourOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kWindow);
-    const uint32_t ink = off ? ownColourOr(w, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX, look::kDisabledText)
+    const uint32_t ink = off ? ownColourOr(w, PP_DISABLEDFOREGROUNDCOLOR, PP_DISABLEDFOREGROUNDCOLORINDEX,
+                                           look::kDisabledText)
                              : ownColourOr(w, PP_FOREGROUNDCOLOR, PP_FOREGROUNDCOLORINDEX, look::kWindowText);
-    const uint32_t hiliteBack = ownColourOr(w, PP_HILITEBACKGROUNDCOLOR, PP_HILITEBACKGROUNDCOLORINDEX, look::kMenuHilite);
-    const uint32_t hiliteInk = ownColourOr(w, PP_HILITEFOREGROUNDCOLOR, PP_HILITEFOREGROUNDCOLORINDEX, look::kMenuHiliteText);
+    const uint32_t hiliteBack = ownColourOr(w, PP_HILITEBACKGROUNDCOLOR, PP_HILITEBACKGROUNDCOLORINDEX,
+                                            look::kMenuHilite);
+    const uint32_t hiliteInk = ownColourOr(w, PP_HILITEFOREGROUNDCOLOR, PP_HILITEFOREGROUNDCOLORINDEX,
+                                           look::kMenuHiliteText);
 
     psFillRect(ps, RECTL{0, 0, w->cx, w->cy}, field);
     drawBorder(ps, w);
@@ -544,9 +548,7 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         delete d;
         w->controlState = nullptr;
         return 0;
-    case WM_PAINT:
-        paintList(w, d);
-        return 0;
+    case WM_PAINT: paintList(w, d); return 0;
     case WM_SIZE:
     case WM_PRESPARAMCHANGED:  // a new font changes the height of the rows
         if (d->adjusting) return 0;
@@ -559,14 +561,10 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         syncScrollBar(w, d);
         redraw(hwnd);
         return 0;
-    case WM_QUERYDLGCODE:
-        return MRFROMLONG(DLGC_LISTBOX);
-    case WM_MATCHMNEMONIC:
-        return MRFROMSHORT(FALSE);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_LISTBOX);
+    case WM_MATCHMNEMONIC: return MRFROMSHORT(FALSE);
 
-    case WM_SETFOCUS:
-        focusChanged(hwnd, SHORT1FROMMP(mp2) != 0);
-        return 0;
+    case WM_SETFOCUS: focusChanged(hwnd, SHORT1FROMMP(mp2) != 0); return 0;
 
     case WM_CHAR: {
         const USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
@@ -586,9 +584,7 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return MRFROMSHORT(TRUE);
 
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:
-        buttonDown(hwnd, mp1, msg == WM_BUTTON1DBLCLK);
-        return MRFROMSHORT(TRUE);
+    case WM_BUTTON1DBLCLK: buttonDown(hwnd, mp1, msg == WM_BUTTON1DBLCLK); return MRFROMSHORT(TRUE);
     case WM_MOUSEMOVE:
         if (!d->tracking) return WinDefWindowProc(hwnd, msg, mp1, mp2);
         drag(hwnd, mp1);
@@ -604,18 +600,11 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return 0;
     }
 
-    case LM_QUERYITEMCOUNT:
-        return MRFROMLONG(count(d));
-    case LM_INSERTITEM:
-        return MRFROMLONG(insertItem(hwnd, (SHORT)SHORT1FROMMP(mp1), static_cast<const char*>(mp2)));
-    case LM_SETTOPINDEX:
-        setTop(hwnd, (SHORT)SHORT1FROMMP(mp1));
-        return MRFROMSHORT(TRUE);
-    case LM_DELETEITEM:
-        return MRFROMLONG(deleteItem(hwnd, (SHORT)SHORT1FROMMP(mp1)));
-    case LM_DELETEALL:
-        deleteAll(hwnd);
-        return MRFROMSHORT(TRUE);
+    case LM_QUERYITEMCOUNT: return MRFROMLONG(count(d));
+    case LM_INSERTITEM: return MRFROMLONG(insertItem(hwnd, (SHORT)SHORT1FROMMP(mp1), static_cast<const char*>(mp2)));
+    case LM_SETTOPINDEX: setTop(hwnd, (SHORT)SHORT1FROMMP(mp1)); return MRFROMSHORT(TRUE);
+    case LM_DELETEITEM: return MRFROMLONG(deleteItem(hwnd, (SHORT)SHORT1FROMMP(mp1)));
+    case LM_DELETEALL: deleteAll(hwnd); return MRFROMSHORT(TRUE);
     case LM_SELECTITEM: {
         const int i = (SHORT)SHORT1FROMMP(mp1);
         const bool on = SHORT1FROMMP(mp2) != 0;
@@ -645,15 +634,14 @@ MRESULT EXPENTRY ListBoxWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case LM_QUERYITEMTEXT:
         return queryItemText(d, (SHORT)SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), static_cast<char*>(mp2));
-    case LM_QUERYTOPINDEX:
-        return MRFROMLONG(count(d) > 0 ? d->top : LIT_NONE);
+    case LM_QUERYTOPINDEX: return MRFROMLONG(count(d) > 0 ? d->top : LIT_NONE);
     case LM_SEARCHSTRING: {
         if (!mp2) return MRFROMLONG(LIT_NONE);
         const int after = (SHORT)SHORT2FROMMP(mp1);
-        return MRFROMLONG(search(d, static_cast<const char*>(mp2), SHORT1FROMMP(mp1), after == LIT_FIRST ? 0 : after + 1));
+        return MRFROMLONG(
+            search(d, static_cast<const char*>(mp2), SHORT1FROMMP(mp1), after == LIT_FIRST ? 0 : after + 1));
     }
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

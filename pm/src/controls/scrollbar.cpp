@@ -302,20 +302,14 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     ScrollBarData* d = data(w);
     if (!d && msg != WM_CREATE) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     switch (msg) {
-    case WM_CREATE:
-        w->controlState = new ScrollBarData;
-        return 0;
+    case WM_CREATE: w->controlState = new ScrollBarData; return 0;
     case WM_DESTROY:
         releaseCapture(hwnd);
         delete d;
         w->controlState = nullptr;
         return 0;
-    case WM_PAINT:
-        paintScrollBar(w, d);
-        return 0;
-    case WM_SIZE:
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+    case WM_PAINT: paintScrollBar(w, d); return 0;
+    case WM_SIZE: WinInvalidateRect(hwnd, nullptr, FALSE); return 0;
     case WM_ENABLE:
         if (w->style & WS_DISABLED) cancelPress(w, d);
         WinInvalidateRect(hwnd, nullptr, FALSE);
@@ -324,13 +318,9 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case SBM_SETSCROLLBAR:
         setRange(w, d, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
         return MRFROMSHORT(TRUE);
-    case SBM_SETPOS:
-        setPosition(w, d, SHORT1FROMMP(mp1));
-        return MRFROMSHORT(TRUE);
-    case SBM_QUERYPOS:
-        return MRFROMSHORT(d->pos);
-    case SBM_QUERYRANGE:
-        return MRFROM2SHORT(d->first, d->last);
+    case SBM_SETPOS: setPosition(w, d, SHORT1FROMMP(mp1)); return MRFROMSHORT(TRUE);
+    case SBM_QUERYPOS: return MRFROMSHORT(d->pos);
+    case SBM_QUERYRANGE: return MRFROM2SHORT(d->first, d->last);
     case SBM_SETTHUMBSIZE:
         d->thumbSized = true;
         d->visible = SHORT1FROMMP(mp1);
@@ -341,15 +331,9 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     // The bar does not take the focus on a click: a frame's scroll bars must leave the keyboard
     // with the client.
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:
-        buttonDown(hwnd, mp1);
-        return MRFROMSHORT(TRUE);
-    case WM_MOUSEMOVE:
-        mouseMove(hwnd, mp1);
-        return MRFROMSHORT(TRUE);
-    case WM_BUTTON1UP:
-        buttonUp(hwnd, mp1);
-        return MRFROMSHORT(TRUE);
+    case WM_BUTTON1DBLCLK: buttonDown(hwnd, mp1); return MRFROMSHORT(TRUE);
+    case WM_MOUSEMOVE: mouseMove(hwnd, mp1); return MRFROMSHORT(TRUE);
+    case WM_BUTTON1UP: buttonUp(hwnd, mp1); return MRFROMSHORT(TRUE);
 
     case WM_MOUSEWHEEL: {
         // Three lines a notch, as the owner would scroll for three presses of an arrow.
@@ -372,8 +356,7 @@ MRESULT EXPENTRY ScrollBarWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
         notifyOwner(hwnd, (flags & KC_KEYUP) ? SB_ENDSCROLL : command, d->pos);
         return MRFROMSHORT(TRUE);
     }
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

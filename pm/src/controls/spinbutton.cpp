@@ -44,8 +44,8 @@ namespace {
 constexpr LONG kDefaultLower = 0, kDefaultUpper = 100;
 constexpr LONG kPageStep = 10;
 constexpr LONG kFastSpinFactor = 4;
-constexpr LONG kBorder = 1;       // the sunken edge of the field
-constexpr LONG kTextMargin = 2;   // between the edge and the text
+constexpr LONG kBorder = 1;      // the sunken edge of the field
+constexpr LONG kTextMargin = 2;  // between the edge and the text
 constexpr uint32_t kField = look::kWindow;
 
 enum class Arrow { None, Up, Down };
@@ -265,8 +265,9 @@ MRESULT queryValue(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     Window* w = windowFromHandle(hwnd);
     SpinButtonData* d = data(w);
     const USHORT cchBuffer = SHORT1FROMMP(mp2), how = SHORT2FROMMP(mp2);
-    const Update mode = how == SPBQ_ALWAYSUPDATE ? Update::Always : how == SPBQ_DONOTUPDATE ? Update::Never
-                                                                                             : Update::IfValid;
+    const Update mode = how == SPBQ_ALWAYSUPDATE  ? Update::Always
+                        : how == SPBQ_DONOTUPDATE ? Update::Never
+                                                  : Update::IfValid;
     const Shown before = shownNow(w, d);
     const bool valid = takeOverText(w, d, mode);
     if (mp1 && cchBuffer > 0) {
@@ -487,10 +488,8 @@ bool handleKey(HWND hwnd, MPARAM mp1, MPARAM mp2) {
         case VK_BACKTAB:
         case VK_NEWLINE:
         case VK_ENTER:
-        case VK_ESC:
-            return false;  // they come with characters, but they are the dialog's
-        default:
-            break;
+        case VK_ESC: return false;  // they come with characters, but they are the dialog's
+        default: break;
         }
     }
     // Printable characters are the field's, refused or not; with Alt or Ctrl they are commands.
@@ -615,30 +614,22 @@ MRESULT EXPENTRY SpinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         delete d;
         w->controlState = nullptr;
         return 0;
-    case WM_PAINT:
-        paintSpinButton(w, d);
-        return 0;
+    case WM_PAINT: paintSpinButton(w, d); return 0;
     case WM_SIZE:
-    case WM_PRESPARAMCHANGED:
-        invalidate(w);
-        return 0;
+    case WM_PRESPARAMCHANGED: invalidate(w); return 0;
     case WM_ENABLE:
         if (w->style & WS_DISABLED) cancelPress(w, d);
         invalidate(w);
         return 0;
 
     case SPBM_SETLIMITS:
-    case SPBM_OVERRIDESETLIMITS:
-        return MRFROMSHORT(setLimits(hwnd, (LONG)LONGFROMMP(mp1), (LONG)LONGFROMMP(mp2)));
+    case SPBM_OVERRIDESETLIMITS: return MRFROMSHORT(setLimits(hwnd, (LONG)LONGFROMMP(mp1), (LONG)LONGFROMMP(mp2)));
     case SPBM_QUERYLIMITS:
         if (mp1) *static_cast<LONG*>(mp1) = d->upper;
         if (mp2) *static_cast<LONG*>(mp2) = d->lower;
         return MRFROMSHORT(TRUE);
-    case SPBM_SETCURRENTVALUE:
-        setValue(hwnd, (LONG)LONGFROMMP(mp1));
-        return MRFROMSHORT(TRUE);
-    case SPBM_QUERYVALUE:
-        return queryValue(hwnd, mp1, mp2);
+    case SPBM_SETCURRENTVALUE: setValue(hwnd, (LONG)LONGFROMMP(mp1)); return MRFROMSHORT(TRUE);
+    case SPBM_QUERYVALUE: return queryValue(hwnd, mp1, mp2);
     case SPBM_SPINUP:
     case SPBM_SPINDOWN: {
         const LONG steps = (LONG)LONGFROMMP(mp1);
@@ -650,13 +641,9 @@ MRESULT EXPENTRY SpinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         notifyIfChanged(hwnd, before);
         return MRFROMSHORT(TRUE);
     }
-    case SPBM_SETTEXTLIMIT:
-        d->textLimit = SHORT1FROMMP(mp1);
-        return MRFROMSHORT(TRUE);
-    case SPBM_SETARRAY:
-        return MRFROMSHORT(setArray(hwnd, static_cast<const char* const*>(mp1), SHORT1FROMMP(mp2)));
-    case SPBM_SETMASTER:
-        return MRFROMSHORT(TRUE);
+    case SPBM_SETTEXTLIMIT: d->textLimit = SHORT1FROMMP(mp1); return MRFROMSHORT(TRUE);
+    case SPBM_SETARRAY: return MRFROMSHORT(setArray(hwnd, static_cast<const char* const*>(mp1), SHORT1FROMMP(mp2)));
+    case SPBM_SETMASTER: return MRFROMSHORT(TRUE);
     case EM_SETSEL: {
         // The dialog selects the text of a field it tabs into. The field keeps no partial
         // selection: an empty range places the caret, any other selects the whole text.
@@ -670,16 +657,10 @@ MRESULT EXPENTRY SpinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMSHORT(TRUE);
     }
 
-    case WM_SETFOCUS:
-        focusChanged(hwnd, SHORT1FROMMP(mp2) != 0);
-        return 0;
+    case WM_SETFOCUS: focusChanged(hwnd, SHORT1FROMMP(mp2) != 0); return 0;
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1DBLCLK:
-        buttonDown(hwnd, mp1);
-        return MRFROMSHORT(TRUE);
-    case WM_BUTTON1UP:
-        buttonUp(hwnd);
-        return MRFROMSHORT(TRUE);
+    case WM_BUTTON1DBLCLK: buttonDown(hwnd, mp1); return MRFROMSHORT(TRUE);
+    case WM_BUTTON1UP: buttonUp(hwnd); return MRFROMSHORT(TRUE);
     case WM_CHAR:
         if (handleKey(hwnd, mp1, mp2)) return MRFROMSHORT(TRUE);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -690,16 +671,11 @@ MRESULT EXPENTRY SpinButtonWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if ((SHORT)SHORT1FROMMP(mp2) != 0) spin(hwnd, (SHORT)SHORT1FROMMP(mp2));
         return MRFROMSHORT(TRUE);
 
-    case WM_QUERYDLGCODE:
-        return MRFROMLONG(DLGC_SPINBUTTON | DLGC_ENTRYFIELD);
-    case WM_MATCHMNEMONIC:
-        return MRFROMSHORT(FALSE);
-    case WM_QUERYWINDOWPARAMS:
-        return queryWindowParams(w, static_cast<PWNDPARAMS>(mp1));
-    case WM_SETWINDOWPARAMS:
-        return setWindowParams(hwnd, static_cast<PWNDPARAMS>(mp1));
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_SPINBUTTON | DLGC_ENTRYFIELD);
+    case WM_MATCHMNEMONIC: return MRFROMSHORT(FALSE);
+    case WM_QUERYWINDOWPARAMS: return queryWindowParams(w, static_cast<PWNDPARAMS>(mp1));
+    case WM_SETWINDOWPARAMS: return setWindowParams(hwnd, static_cast<PWNDPARAMS>(mp1));
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

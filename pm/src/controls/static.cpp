@@ -21,8 +21,8 @@ namespace {
 
 // The kind of static is a number in the low bits; the DT_ flags above it lay out SS_TEXT.
 constexpr ULONG kTypeMask = 0x000F;
-constexpr ULONG kTextLayoutFlags =
-    DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_HALFTONE | DT_MNEMONIC | DT_WORDBREAK;
+constexpr ULONG kTextLayoutFlags = DT_CENTER | DT_RIGHT | DT_VCENTER | DT_BOTTOM | DT_HALFTONE | DT_MNEMONIC |
+                                   DT_WORDBREAK;
 
 constexpr LONG kGroupTextIndent = 8;  // from the group box's left edge to its title
 constexpr LONG kGroupTextGap = 2;     // the frame line stops this far before and after the title
@@ -57,8 +57,7 @@ uint32_t shapeColour(const Window* w) {
     case SS_FGNDRECT:
     case SS_FGNDFRAME: return foregroundOf(w);
     case SS_BKGNDRECT:
-    case SS_BKGNDFRAME:
-        return presParamColorOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kWindow);
+    case SS_BKGNDFRAME: return presParamColorOr(w, PP_BACKGROUNDCOLOR, PP_BACKGROUNDCOLORINDEX, look::kWindow);
     default: return look::kShadow;
     }
 }
@@ -136,7 +135,9 @@ void paintGroupBox(HPS hps, PresentationSpace* ps, const Window* w, uint32_t bac
     const ULONG flags = textFlags(w) & (DT_MNEMONIC | DT_HALFTONE);
     RECTL extent{scaled(kGroupTextIndent), 0, w->cx - scaled(kGroupTextIndent), w->cy};
     WinDrawText(hps, -1, w->text.c_str(), &extent, 0, 0, flags | DT_QUERYEXTENT);
-    psFillRect(ps, RECTL{extent.xLeft - scaled(kGroupTextGap), frameTop - 2, extent.xRight + scaled(kGroupTextGap), w->cy}, back);
+    psFillRect(ps,
+               RECTL{extent.xLeft - scaled(kGroupTextGap), frameTop - 2, extent.xRight + scaled(kGroupTextGap), w->cy},
+               back);
     RECTL tr{scaled(kGroupTextIndent), 0, w->cx - scaled(kGroupTextIndent), w->cy};
     WinDrawText(hps, -1, w->text.c_str(), &tr, (LONG)foregroundOf(w), 0, flags);
 }
@@ -193,9 +194,7 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         delete d;
         w->controlState = nullptr;
         return 0;
-    case WM_PAINT:
-        paintStatic(w, d);
-        return 0;
+    case WM_PAINT: paintStatic(w, d); return 0;
     case WM_SETWINDOWPARAMS: {
         MRESULT r = WinDefWindowProc(hwnd, msg, mp1, mp2);
         if (typeOf(w) == SS_ICON) d->icon = iconNamedBy(w->text);
@@ -203,21 +202,15 @@ MRESULT EXPENTRY StaticWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_SIZE:
     case WM_ENABLE:
-    case WM_PRESPARAMCHANGED:
-        WinInvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+    case WM_PRESPARAMCHANGED: WinInvalidateRect(hwnd, nullptr, FALSE); return 0;
     case SM_SETHANDLE:
         d->icon = (HPOINTER)LONGFROMMP(mp1);
         WinInvalidateRect(hwnd, nullptr, FALSE);
         return MRFROMSHORT(TRUE);
-    case SM_QUERYHANDLE:
-        return MRFROMLONG(d->icon);
-    case WM_QUERYDLGCODE:
-        return MRFROMLONG(DLGC_STATIC);
-    case WM_MATCHMNEMONIC:
-        return MRFROMSHORT(showsMnemonic(w) && labelHasMnemonic(w->text, SHORT1FROMMP(mp1)));
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case SM_QUERYHANDLE: return MRFROMLONG(d->icon);
+    case WM_QUERYDLGCODE: return MRFROMLONG(DLGC_STATIC);
+    case WM_MATCHMNEMONIC: return MRFROMSHORT(showsMnemonic(w) && labelHasMnemonic(w->text, SHORT1FROMMP(mp1)));
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 

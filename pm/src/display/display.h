@@ -58,13 +58,13 @@ enum : unsigned { ModShift = 1, ModCtrl = 2, ModAlt = 4 };
 struct InputEvent {
     enum Type {
         None,
-        KeyPress,     // key (and ch for KeyChar), mods
-        KeyRelease,   // key (and ch for KeyChar), mods
-        ButtonDown,   // button, x, y
-        ButtonUp,     // button, x, y
-        MouseMove,    // x, y
-        Wheel,        // x, y, wheelX, wheelY, mods
-        Resize,       // width, height: the framebuffer has already been resized
+        KeyPress,      // key (and ch for KeyChar), mods
+        KeyRelease,    // key (and ch for KeyChar), mods
+        ButtonDown,    // button, x, y
+        ButtonUp,      // button, x, y
+        MouseMove,     // x, y
+        Wheel,         // x, y, wheelX, wheelY, mods
+        Resize,        // width, height: the framebuffer has already been resized
         CloseRequest,  // the desktop window's close box (of surface, when integrated)
         SurfaceMoved,  // surface, x, y, width, height: the desktop moved or sized it
         SurfaceState,  // surface, maximized, minimized: the desktop maximised, minimised or restored it
@@ -73,13 +73,13 @@ struct InputEvent {
     };
     Type type = None;
     Key key = KeyNone;
-    uint32_t ch = 0;      // Unicode code point of a KeyChar key, as it would be typed (shift applied)
-    unsigned mods = 0;    // ModShift | ModCtrl | ModAlt
-    int button = 0;       // 1 left, 2 right, 3 middle
-    int x = 0, y = 0;     // framebuffer pixels, origin top-left
+    uint32_t ch = 0;    // Unicode code point of a KeyChar key, as it would be typed (shift applied)
+    unsigned mods = 0;  // ModShift | ModCtrl | ModAlt
+    int button = 0;     // 1 left, 2 right, 3 middle
+    int x = 0, y = 0;   // framebuffer pixels, origin top-left
     int width = 0, height = 0;
     int wheelX = 0, wheelY = 0;  // notches: wheelY > 0 rolled away from the user, wheelX > 0 right
-    uint32_t surface = 0;  // the surface that input came from; 0 when the display is not integrated
+    uint32_t surface = 0;        // the surface that input came from; 0 when the display is not integrated
     bool maximized = false, minimized = false;  // as in Surface
 };
 
@@ -90,7 +90,7 @@ struct PixelRect {
 
 // A part of the framebuffer that an integrated display shows as a desktop window of its own.
 struct Surface {
-    uint32_t id = 0;                 // the caller's name for it, never 0
+    uint32_t id = 0;  // the caller's name for it, never 0
     PixelRect rect;
     // What the window draws of itself in the framebuffer: rect and any edges around it that the
     // desktop's own title bar and border stand in for. Empty: rect.
@@ -98,14 +98,14 @@ struct Surface {
     std::string title;
     const uint32_t* icon = nullptr;  // 0xAARRGGBB, top row first; the caller keeps it alive
     int iconWidth = 0, iconHeight = 0;
-    uint32_t owner = 0;              // the surface it stays above, 0 for none
-    bool dialog = false;             // it has an owner, shown yet or not: a dialog or message box
-    bool decorated = true;           // the desktop's title bar and border
+    uint32_t owner = 0;     // the surface it stays above, 0 for none
+    bool dialog = false;    // it has an owner, shown yet or not: a dialog or message box
+    bool decorated = true;  // the desktop's title bar and border
     bool resizable = false;
-    bool modal = false;              // its owner takes no input while it shows
-    bool popup = false;              // a menu: undecorated, never focused, out of the task list
-    bool maximized = false;          // not while minimized
-    bool minimized = false;          // only the desktop's icon of it shows
+    bool modal = false;      // its owner takes no input while it shows
+    bool popup = false;      // a menu: undecorated, never focused, out of the task list
+    bool maximized = false;  // not while minimized
+    bool minimized = false;  // only the desktop's icon of it shows
 };
 
 class Display {

@@ -55,7 +55,7 @@ void* loadModuleEntry(const char* file, const char* entry, const char* what, std
         if (!fn) *why = path + " is not the " + what + "'s module";
         return fn;
     }
-    std::string where = dirs.empty() ? "is not found: the executable's path is unknown"
+    std::string where = dirs.empty()       ? "is not found: the executable's path is unknown"
                         : dirs.size() == 1 ? "is not in " + dirs[0]
                                            : "is neither in " + dirs[0] + " nor in " + dirs[1];
     *why = std::string("its module ") + file + " " + where;

@@ -46,7 +46,7 @@ inline __m128i blendTwo(__m128i dst, __m128i rgb16, __m128i alpha16) {
 // Four pixels under four coverage bytes (the low 32 bits of cov), as coverPixel lays each.
 inline __m128i coverFour(__m128i dst, __m128i cov, __m128i rgb16, __m128i rgb32) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i a16 = _mm_unpacklo_epi8(cov, zero);  // a0 a1 a2 a3 in 16 bits
+    const __m128i a16 = _mm_unpacklo_epi8(cov, zero);    // a0 a1 a2 a3 in 16 bits
     const __m128i pairs = _mm_unpacklo_epi16(a16, a16);  // a0 a0 a1 a1 a2 a2 a3 a3
     const __m128i lo = blendTwo(dst, rgb16, _mm_unpacklo_epi32(pairs, pairs));
     const __m128i hi = blendTwo(_mm_srli_si128(dst, 8), rgb16, _mm_unpackhi_epi32(pairs, pairs));
@@ -73,8 +73,8 @@ inline void blendCoverageRow(uint32_t* dst, const uint8_t* cov, long n, uint32_t
         std::memcpy(&c, cov + i, 4);
         if (c == 0) continue;
         __m128i* p = reinterpret_cast<__m128i*>(dst + i);
-        _mm_storeu_si128(p, blend_detail::coverFour(_mm_loadu_si128(p), _mm_cvtsi32_si128(static_cast<int>(c)),
-                                                    rgb16, rgb32));
+        _mm_storeu_si128(p, blend_detail::coverFour(_mm_loadu_si128(p), _mm_cvtsi32_si128(static_cast<int>(c)), rgb16,
+                                                    rgb32));
     }
     if (i + 2 <= n) {
         uint16_t c;

@@ -41,7 +41,7 @@ struct Font {
         int top = 0;   // bitmap's top row: pixels above the baseline (its row is top - 1)
         int width = 0, height = 0;
         enum State : uint8_t { Empty, Cached, Ready } state = Empty;  // Cached: from the glyph cache, not yet used
-        bool ownFace = false;  // drawn from the font's own face, so the glyph cache may keep it
+        bool ownFace = false;               // drawn from the font's own face, so the glyph cache may keep it
         const uint8_t* coverage = nullptr;  // width * height grey levels, top row first
         std::unique_ptr<uint8_t[]> bits;    // the coverage of a glyph rasterised in this run
     };
@@ -50,14 +50,14 @@ struct Font {
     // lacks. Null only when the system offers no usable font at all.
     mutable FT_Face face = nullptr;
     mutable bool faceOpened = false;
-    int systemFace = 0;       // of kSystemFaces, whose family fontconfig is asked for
-    FaceFile file;            // the face file chosen
+    int systemFace = 0;  // of kSystemFaces, whose family fontconfig is asked for
+    FaceFile file;       // the face file chosen
     bool fileFromCache = false;
     mutable std::string fileState;  // what a stat of it said; empty when unknown: nothing is cached
     bool hasPanose = false;
     uint8_t panose[10] = {};
     FontInfo info;
-    int scale = 1;           // drawn this many times as large as on a screen of 96 dpi
+    int scale = 1;  // drawn this many times as large as on a screen of 96 dpi
     // Faces that lend glyphs that face lacks, opened at this font's size, by file and index.
     mutable std::map<std::pair<std::string, int>, FT_Face> lenders;
     // The cache is filled while drawing through const Font pointers. Latin-1 is nearly all the
@@ -111,7 +111,7 @@ struct FontLibrary {
     bool started = false;
     FT_Library ft = nullptr;
     std::map<std::tuple<int, int, bool, bool, int>, std::unique_ptr<Font>> fonts;  // face, size, bold, italic, scale
-    std::vector<const Font*> byMatch;  // match number - 1
+    std::vector<const Font*> byMatch;                                              // match number - 1
     std::set<std::string> warnedFamilies;
     bool warnedNoFont = false;
     long rasterised = 0;
@@ -142,8 +142,8 @@ struct GlyphStore {
     std::string bytes;       // the file as read; the cached glyphs' coverage points into it
     std::vector<CachedFont> fonts;
 };
-constexpr size_t kMaxGlyphCacheSize = 8 << 20;    // larger is not ours
-constexpr size_t kGlyphCacheBudget = 2 << 20;     // the coverage bytes written at most
+constexpr size_t kMaxGlyphCacheSize = 8 << 20;  // larger is not ours
+constexpr size_t kGlyphCacheBudget = 2 << 20;   // the coverage bytes written at most
 constexpr size_t kMaxCachedFonts = 64;
 
 std::string libraryFileOf(void* symbol) {
@@ -468,8 +468,7 @@ const Font::Glyph& glyphOf(const Font* font, uint32_t cp) {
 
 // Blends the glyph's coverage in rgb over the screen, its top-left pixel at screen column gx and
 // the row just below screen y = gyTop, only inside the rectangles (already cut to the screen).
-void drawGlyph(const Screen& scr, const Font::Glyph& g, LONG gx, LONG gyTop, uint32_t rgb,
-               const RectList& rects) {
+void drawGlyph(const Screen& scr, const Font::Glyph& g, LONG gx, LONG gyTop, uint32_t rgb, const RectList& rects) {
     for (const RECTL& r : rects) {
         LONG x0 = std::max(gx, r.xLeft), x1 = std::min<LONG>(gx + g.width, r.xRight);
         LONG y0 = std::max<LONG>(gyTop - g.height, r.yBottom), y1 = std::min(gyTop, r.yTop);

@@ -17,15 +17,15 @@ class FontFileCache;
 struct Font;  // one face at one size and style; lives for the whole run
 
 struct FontInfo {
-    int ascent = 0;          // pixels above the baseline (lMaxAscender)
-    int descent = 0;         // pixels below the baseline (lMaxDescender), positive
-    int baselineExt = 0;     // line height: ascent + descent (lMaxBaselineExt)
-    int avgCharWidth = 0;    // lAveCharWidth
-    int maxCharInc = 0;      // widest advance
+    int ascent = 0;        // pixels above the baseline (lMaxAscender)
+    int descent = 0;       // pixels below the baseline (lMaxDescender), positive
+    int baselineExt = 0;   // line height: ascent + descent (lMaxBaselineExt)
+    int avgCharWidth = 0;  // lAveCharWidth
+    int maxCharInc = 0;    // widest advance
     int internalLeading = 0;
     int externalLeading = 0;
     int emHeight = 0;
-    int pointSize = 0;       // nominal size in points
+    int pointSize = 0;  // nominal size in points
     bool fixedPitch = false;
     bool bold = false, italic = false;
     std::string faceName;    // the system face name ("System Monospaced", "Helv", ...)

@@ -83,9 +83,8 @@ bool FontFileCache::parse(const std::string& text) {
             e.chosen.offeredFamily = f[6];
             e.fileState = f[7];
             e.chosen.file = f[8];
-            if (!parseFlag(f[2], &e.bold) || !parseFlag(f[3], &e.italic) ||
-                !parseDecimal(f[4], 9, &e.chosen.index) || !parseFlag(f[5], &e.chosen.familyFound) ||
-                e.chosen.file.empty())
+            if (!parseFlag(f[2], &e.bold) || !parseFlag(f[3], &e.italic) || !parseDecimal(f[4], 9, &e.chosen.index) ||
+                !parseFlag(f[5], &e.chosen.familyFound) || e.chosen.file.empty())
                 return false;
             entries_.push_back(std::move(e));
         } else {

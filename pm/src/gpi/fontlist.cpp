@@ -52,15 +52,80 @@ struct FaceDesign {
 };
 
 const FaceDesign kDesigns[] = {
-    {"System Proportional", "DejaVu Sans", 2048, 1901, -483, 2384, 3838, 1038, 0, 0, -85, 90, 400, 5,
+    {"System Proportional",
+     "DejaVu Sans",
+     2048,
+     1901,
+     -483,
+     2384,
+     3838,
+     1038,
+     0,
+     0,
+     -85,
+     90,
+     400,
+     5,
      {2, 11, 6, 3, 3, 8, 4, 2, 2, 4}},
-    {"System Monospaced", "DejaVu Sans Mono", 2048, 1901, -483, 2384, 1233, 1233, 1233, 0, -85, 90, 400, 5,
+    {"System Monospaced",
+     "DejaVu Sans Mono",
+     2048,
+     1901,
+     -483,
+     2384,
+     1233,
+     1233,
+     1233,
+     0,
+     -85,
+     90,
+     400,
+     5,
      {2, 11, 6, 9, 3, 8, 4, 2, 2, 4}},
-    {"Courier", "Liberation Mono", 2048, 1705, -615, 2320, 1229, 1229, 1229, 1082, -435, 84, 400, 5,
+    {"Courier",
+     "Liberation Mono",
+     2048,
+     1705,
+     -615,
+     2320,
+     1229,
+     1229,
+     1229,
+     1082,
+     -435,
+     84,
+     400,
+     5,
      {2, 7, 4, 9, 2, 2, 5, 2, 4, 4}},
-    {"Helv", "Liberation Sans", 2048, 1854, -434, 2355, 2740, 1187, 0, 1082, -142, 150, 400, 5,
+    {"Helv",
+     "Liberation Sans",
+     2048,
+     1854,
+     -434,
+     2355,
+     2740,
+     1187,
+     0,
+     1082,
+     -142,
+     150,
+     400,
+     5,
      {2, 11, 6, 4, 2, 2, 2, 2, 2, 4}},
-    {"Tms Rmn", "Liberation Serif", 2048, 1825, -443, 2355, 2730, 1124, 0, 940, -173, 100, 400, 5,
+    {"Tms Rmn",
+     "Liberation Serif",
+     2048,
+     1825,
+     -443,
+     2355,
+     2730,
+     1124,
+     0,
+     940,
+     -173,
+     100,
+     400,
+     5,
      {2, 2, 6, 3, 5, 4, 5, 2, 3, 4}},
 };
 
@@ -216,9 +281,7 @@ FontList& builtList() {
 
 // Whether the entry belongs to the face asked for: its name exactly as the list spells it; no
 // name asks for every face.
-bool ofFace(const Entry& e, PCSZ face) {
-    return !face || std::strncmp(e.fm.szFacename, face, FACESIZE) == 0;
-}
+bool ofFace(const Entry& e, PCSZ face) { return !face || std::strncmp(e.fm.szFacename, face, FACESIZE) == 0; }
 
 // The screen's device context, the only one there is.
 constexpr HDC kScreenDc = 0x5C4EE7;
@@ -228,18 +291,13 @@ constexpr LONG kPelsPerMetre = 3780;
 
 LONG screenCap(LONG cap) {
     switch (cap) {
-    case CAPS_WIDTH:
-        return screen().width;
-    case CAPS_HEIGHT:
-        return screen().height;
+    case CAPS_WIDTH: return screen().width;
+    case CAPS_HEIGHT: return screen().height;
     case CAPS_HORIZONTAL_RESOLUTION:
-    case CAPS_VERTICAL_RESOLUTION:
-        return kPelsPerMetre;
+    case CAPS_VERTICAL_RESOLUTION: return kPelsPerMetre;
     case CAPS_HORIZONTAL_FONT_RES:
-    case CAPS_VERTICAL_FONT_RES:
-        return kScreenFontRes;
-    default:
-        return 0;
+    case CAPS_VERTICAL_FONT_RES: return kScreenFontRes;
+    default: return 0;
     }
 }
 

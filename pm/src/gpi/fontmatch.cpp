@@ -88,8 +88,8 @@ std::set<std::string> configurationWatches(const std::vector<std::string>& files
 FaceFile fontconfigMatch(const std::string& family, bool bold, bool italic) {
     startFontconfig();
     FaceFile result;
-    FcPattern* pattern =
-        styledPattern(family, bold, italic, [](FcPattern* p) { FcPatternAddInteger(p, FC_WIDTH, FC_WIDTH_NORMAL); });
+    FcPattern* pattern = styledPattern(family, bold, italic,
+                                       [](FcPattern* p) { FcPatternAddInteger(p, FC_WIDTH, FC_WIDTH_NORMAL); });
     FcResult fcResult;
     FcPattern* match = FcFontMatch(nullptr, pattern, &fcResult);
     FcPatternDestroy(pattern);
@@ -113,8 +113,8 @@ FaceFile fontconfigFaceFor(uint32_t cp, const std::string& family, bool bold, bo
     static std::map<std::tuple<std::string, bool, bool>, FcFontSet*> sortedFaces;
     FcFontSet*& sorted = sortedFaces[std::make_tuple(family, bold, italic)];
     if (!sorted) {
-        FcPattern* pattern =
-            styledPattern(family, bold, italic, [](FcPattern* p) { FcPatternAddBool(p, FC_SCALABLE, FcTrue); });
+        FcPattern* pattern = styledPattern(family, bold, italic,
+                                           [](FcPattern* p) { FcPatternAddBool(p, FC_SCALABLE, FcTrue); });
         FcResult fcResult;
         sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &fcResult);
         FcPatternDestroy(pattern);

@@ -14,8 +14,8 @@ namespace {
 const char kMagic[] = "pm-glyphs 2\n";
 constexpr size_t kChecksumSize = 8;
 constexpr uint32_t kMaxStringSize = 4096;
-constexpr int kMaxGlyphSide = 4096;     // far beyond any glyph of a screen font at any scale
-constexpr int kMaxMeasure = 1 << 20;    // a bound on the measures: nothing real comes near it
+constexpr int kMaxGlyphSide = 4096;   // far beyond any glyph of a screen font at any scale
+constexpr int kMaxMeasure = 1 << 20;  // a bound on the measures: nothing real comes near it
 
 class Reader {
 public:
@@ -113,8 +113,8 @@ bool readFont(Reader& in, CachedFont* font) {
         g.height = in.measure();
         // In rising order of code point, each once.
         const bool rising = font->glyphs.empty() || g.cp > font->glyphs.back().cp;
-        if (!in.ok() || g.cp > 0x10FFFF || !rising || g.width < 0 || g.height < 0 ||
-            g.width > kMaxGlyphSide || g.height > kMaxGlyphSide)
+        if (!in.ok() || g.cp > 0x10FFFF || !rising || g.width < 0 || g.height < 0 || g.width > kMaxGlyphSide ||
+            g.height > kMaxGlyphSide)
             return false;
         g.coverage = in.bytes(size_t(g.width) * size_t(g.height));
         if (!in.ok()) return false;
@@ -145,8 +145,7 @@ void sealGlyphCache(std::string* bytes) {
 std::vector<CachedFont> parseGlyphCache(const std::string& bytes, const std::string& conditions) {
     Reader in(bytes);
     std::vector<CachedFont> fonts;
-    if (!in.skip(kMagic) || !checksumHolds(bytes) || !in.bytes(kChecksumSize) || in.string() != conditions ||
-        !in.ok())
+    if (!in.skip(kMagic) || !checksumHolds(bytes) || !in.bytes(kChecksumSize) || in.string() != conditions || !in.ok())
         return {};
     const uint32_t count = in.u32();
     for (uint32_t i = 0; i < count; ++i) {

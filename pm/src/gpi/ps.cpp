@@ -181,10 +181,10 @@ const Font* psCurrentFont(const PresentationSpace* ps) {
 
 uint32_t colorIndexToRgb(LONG index) {
     switch (index) {
-        case SYSCLR_WINDOW: return 0xFFFFFF;
-        case SYSCLR_WINDOWTEXT: return 0x000000;
-        case SYSCLR_DIALOGBACKGROUND: return 0xCCCCCC;
-        default: break;
+    case SYSCLR_WINDOW: return 0xFFFFFF;
+    case SYSCLR_WINDOWTEXT: return 0x000000;
+    case SYSCLR_DIALOGBACKGROUND: return 0xCCCCCC;
+    default: break;
     }
     if (index < kFirstIndex || index > CLR_PALEGRAY) return 0x000000;
     return kPalette[index - kFirstIndex];
@@ -193,11 +193,11 @@ uint32_t colorIndexToRgb(LONG index) {
 uint32_t psResolveColor(const PresentationSpace* ps, LONG color, bool isBack) {
     if (ps->rgbColors && color >= 0) return static_cast<uint32_t>(color) & 0xFFFFFF;
     switch (color) {
-        case CLR_DEFAULT: return isBack ? ps->defaultBack : ps->defaultFore;
-        case CLR_BACKGROUND: return ps->defaultBack;
-        // Neutral is the colour that contrasts with the background, whichever attribute asks.
-        case CLR_NEUTRAL: return ps->defaultFore;
-        default: return colorIndexToRgb(color);
+    case CLR_DEFAULT: return isBack ? ps->defaultBack : ps->defaultFore;
+    case CLR_BACKGROUND: return ps->defaultBack;
+    // Neutral is the colour that contrasts with the background, whichever attribute asks.
+    case CLR_NEUTRAL: return ps->defaultFore;
+    default: return colorIndexToRgb(color);
     }
 }
 
@@ -312,11 +312,11 @@ BOOL APIENTRY GpiSetBackMix(HPS hps, LONG lMixMode) {
     PresentationSpace* ps = psFromHandle(hps);
     if (!ps) return FALSE;
     switch (lMixMode) {
-        case BM_DEFAULT: ps->backMix = BM_LEAVEALONE; return TRUE;
-        case BM_OR:  // text has no background pixels worth combining: as leave-alone
-        case BM_OVERPAINT:
-        case BM_LEAVEALONE: ps->backMix = lMixMode; return TRUE;
-        default: return FALSE;
+    case BM_DEFAULT: ps->backMix = BM_LEAVEALONE; return TRUE;
+    case BM_OR:  // text has no background pixels worth combining: as leave-alone
+    case BM_OVERPAINT:
+    case BM_LEAVEALONE: ps->backMix = lMixMode; return TRUE;
+    default: return FALSE;
     }
 }
 
@@ -407,8 +407,7 @@ BOOL APIENTRY WinFillRect(HPS hps, const RECTL* prcl, LONG lColor) {
 // and the lower-left corner the bottom edge's. In a rectangle too small for both edges of a pair,
 // the top and the left edge win. DB_INTERIOR fills what the edges leave with clrBack, in every
 // style, raised and depressed included.
-BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack,
-                            ULONG flCmd) {
+BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG clrFore, LONG clrBack, ULONG flCmd) {
     PresentationSpace* ps = psFromHandle(hps);
     if (!ps || !prcl) return FALSE;
     const RECTL& r = *prcl;

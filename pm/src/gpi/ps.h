@@ -23,15 +23,15 @@ struct ListedFontId {
 
 struct PresentationSpace {
     HWND hwnd = 0;
-    LONG orgX = 0, orgY = 0;        // the window's lower-left corner in screen coordinates
-    Region clip;                    // where drawing may land, screen coordinates
-    POINTL pos{0, 0};               // current position, window coordinates
-    LONG color = CLR_DEFAULT;       // foreground: an index, or RGB after LCOLF_RGB
+    LONG orgX = 0, orgY = 0;   // the window's lower-left corner in screen coordinates
+    Region clip;               // where drawing may land, screen coordinates
+    POINTL pos{0, 0};          // current position, window coordinates
+    LONG color = CLR_DEFAULT;  // foreground: an index, or RGB after LCOLF_RGB
     LONG backColor = CLR_DEFAULT;
     LONG backMix = BM_LEAVEALONE;
-    bool rgbColors = false;         // GpiCreateLogColorTable(LCOLF_RGB) was called
-    uint32_t defaultFore = 0x000000;  // what CLR_DEFAULT / CLR_NEUTRAL mean for the foreground
-    uint32_t defaultBack = 0xFFFFFF;  // what CLR_BACKGROUND means; GpiErase fills with it
+    bool rgbColors = false;             // GpiCreateLogColorTable(LCOLF_RGB) was called
+    uint32_t defaultFore = 0x000000;    // what CLR_DEFAULT / CLR_NEUTRAL mean for the foreground
+    uint32_t defaultBack = 0xFFFFFF;    // what CLR_BACKGROUND means; GpiErase fills with it
     const Font* defaultFont = nullptr;  // the window's font; LCID_DEFAULT selects it
     LONG charSet = LCID_DEFAULT;
     std::map<LONG, const Font*> logFonts;  // by local font identifier

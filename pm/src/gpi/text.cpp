@@ -130,8 +130,7 @@ LONG APIENTRY GpiCharStringAt(HPS hps, const POINTL* pptlPoint, LONG lCount, PCS
 // The corners relative to the start of the baseline; TXTBOX_CONCAT is where the next string goes.
 BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount2, PPOINTL aptlPoints) {
     PresentationSpace* ps = psFromHandle(hps);
-    if (!ps || lCount1 < 0 || (!pchString && lCount1 > 0) || lCount2 < 0 || (!aptlPoints && lCount2 > 0))
-        return FALSE;
+    if (!ps || lCount1 < 0 || (!pchString && lCount1 > 0) || lCount2 < 0 || (!aptlPoints && lCount2 > 0)) return FALSE;
     const Font* font = psCurrentFont(ps);
     const FontInfo& fi = fontInfo(font);
     const LONG w = lCount1 > 0 ? fontTextWidth(font, pchString, lCount1) : 0;
@@ -145,8 +144,7 @@ BOOL APIENTRY GpiQueryTextBox(HPS hps, LONG lCount1, PCSZ pchString, LONG lCount
     return TRUE;
 }
 
-LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCSZ pchText, PRECTL prcl, LONG clrFore, LONG clrBack,
-                          ULONG flCmd) {
+LONG APIENTRY WinDrawText(HPS hps, LONG cchText, PCSZ pchText, PRECTL prcl, LONG clrFore, LONG clrBack, ULONG flCmd) {
     PresentationSpace* ps = psFromHandle(hps);
     if (!ps || !pchText || !prcl) return 0;
     const size_t len = cchText < 0 ? std::strlen(pchText) : static_cast<size_t>(cchText);

@@ -53,8 +53,8 @@ void HeadlessDisplay::resize(int width, int height) {
 bool HeadlessDisplay::writePng(const std::string& path) {
     std::string why;
     if (pm::writePng(path, fb_.pixels(), fb_.width(), fb_.height(), &why)) return true;
-    std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", program_invocation_short_name,
-                 path.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: cannot write the screenshot %s: %s\n", program_invocation_short_name, path.c_str(),
+                 why.c_str());
     return false;
 }
 

@@ -29,8 +29,7 @@ void onPngError(png_structp png, png_const_charp message) {
 void onPngWarning(png_structp, png_const_charp) {}
 
 // Kept out of writePng so that no C++ object with a destructor lives across setjmp.
-bool encode(std::FILE* f, const uint32_t* pixels, int w, int h, std::vector<png_byte>& row,
-            std::string* why) {
+bool encode(std::FILE* f, const uint32_t* pixels, int w, int h, std::vector<png_byte>& row, std::string* why) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, why, onPngError, onPngWarning);
     if (!png) {
         *why = "out of memory";
@@ -92,8 +91,7 @@ std::string directoryOf(const std::string& path) {
 
 // An existing regular file is replaced whole: the picture goes to a new file beside it, which
 // takes the old one's permissions and then its place, so that a failure leaves the old picture.
-bool replaceRegularFile(const std::string& path, mode_t mode, const uint32_t* pixels, int w, int h,
-                        std::string* why) {
+bool replaceRegularFile(const std::string& path, mode_t mode, const uint32_t* pixels, int w, int h, std::string* why) {
     // Through a symbolic link to the file itself, as writing into the file would.
     char* real = realpath(path.c_str(), nullptr);
     if (!real) {
@@ -135,8 +133,7 @@ bool writeNewFile(const std::string& path, const uint32_t* pixels, int w, int h,
     }
     if (writeAndClose(fd, pixels, w, h, why)) return true;
     struct stat now;
-    if (lstat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino)
-        unlink(path.c_str());
+    if (lstat(path.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) unlink(path.c_str());
     return false;
 }
 

@@ -23,30 +23,79 @@ struct NamedKey {
 
 // Keysym names are matched exactly, as X does: "a" and "A" are different keys.
 const NamedKey kNamedKeys[] = {
-    {"Return", KeyReturn, 0}, {"KP_Enter", KeyKpEnter, 0}, {"Escape", KeyEscape, 0},
-    {"Tab", KeyTab, 0}, {"BackSpace", KeyBackSpace, 0}, {"Delete", KeyDelete, 0},
-    {"Insert", KeyInsert, 0}, {"Home", KeyHome, 0}, {"End", KeyEnd, 0},
-    {"Page_Up", KeyPageUp, 0}, {"Prior", KeyPageUp, 0}, {"Page_Down", KeyPageDown, 0},
-    {"Next", KeyPageDown, 0}, {"Left", KeyLeft, 0}, {"Right", KeyRight, 0}, {"Up", KeyUp, 0},
-    {"Down", KeyDown, 0}, {"space", KeySpace, ' '},
-    {"F1", KeyF1, 0}, {"F2", KeyF2, 0}, {"F3", KeyF3, 0}, {"F4", KeyF4, 0}, {"F5", KeyF5, 0},
-    {"F6", KeyF6, 0}, {"F7", KeyF7, 0}, {"F8", KeyF8, 0}, {"F9", KeyF9, 0}, {"F10", KeyF10, 0},
-    {"F11", KeyF11, 0}, {"F12", KeyF12, 0},
-    {"Shift_L", KeyShift, 0}, {"Shift_R", KeyShift, 0}, {"Control_L", KeyCtrl, 0},
-    {"Control_R", KeyCtrl, 0}, {"Alt_L", KeyAlt, 0}, {"Alt_R", KeyAlt, 0},
+    {"Return", KeyReturn, 0},
+    {"KP_Enter", KeyKpEnter, 0},
+    {"Escape", KeyEscape, 0},
+    {"Tab", KeyTab, 0},
+    {"BackSpace", KeyBackSpace, 0},
+    {"Delete", KeyDelete, 0},
+    {"Insert", KeyInsert, 0},
+    {"Home", KeyHome, 0},
+    {"End", KeyEnd, 0},
+    {"Page_Up", KeyPageUp, 0},
+    {"Prior", KeyPageUp, 0},
+    {"Page_Down", KeyPageDown, 0},
+    {"Next", KeyPageDown, 0},
+    {"Left", KeyLeft, 0},
+    {"Right", KeyRight, 0},
+    {"Up", KeyUp, 0},
+    {"Down", KeyDown, 0},
+    {"space", KeySpace, ' '},
+    {"F1", KeyF1, 0},
+    {"F2", KeyF2, 0},
+    {"F3", KeyF3, 0},
+    {"F4", KeyF4, 0},
+    {"F5", KeyF5, 0},
+    {"F6", KeyF6, 0},
+    {"F7", KeyF7, 0},
+    {"F8", KeyF8, 0},
+    {"F9", KeyF9, 0},
+    {"F10", KeyF10, 0},
+    {"F11", KeyF11, 0},
+    {"F12", KeyF12, 0},
+    {"Shift_L", KeyShift, 0},
+    {"Shift_R", KeyShift, 0},
+    {"Control_L", KeyCtrl, 0},
+    {"Control_R", KeyCtrl, 0},
+    {"Alt_L", KeyAlt, 0},
+    {"Alt_R", KeyAlt, 0},
     // xdotool's own short names for the lone modifier keys.
-    {"shift", KeyShift, 0}, {"ctrl", KeyCtrl, 0}, {"control", KeyCtrl, 0}, {"alt", KeyAlt, 0},
-    {"minus", KeyChar, '-'}, {"period", KeyChar, '.'}, {"comma", KeyChar, ','},
-    {"slash", KeyChar, '/'}, {"backslash", KeyChar, '\\'}, {"semicolon", KeyChar, ';'},
-    {"apostrophe", KeyChar, '\''}, {"equal", KeyChar, '='}, {"bracketleft", KeyChar, '['},
-    {"bracketright", KeyChar, ']'}, {"grave", KeyChar, '`'}, {"plus", KeyChar, '+'},
-    {"underscore", KeyChar, '_'}, {"colon", KeyChar, ':'}, {"exclam", KeyChar, '!'},
-    {"at", KeyChar, '@'}, {"numbersign", KeyChar, '#'}, {"dollar", KeyChar, '$'},
-    {"percent", KeyChar, '%'}, {"asciicircum", KeyChar, '^'}, {"ampersand", KeyChar, '&'},
-    {"asterisk", KeyChar, '*'}, {"parenleft", KeyChar, '('}, {"parenright", KeyChar, ')'},
-    {"question", KeyChar, '?'}, {"less", KeyChar, '<'}, {"greater", KeyChar, '>'},
-    {"quotedbl", KeyChar, '"'}, {"bar", KeyChar, '|'}, {"braceleft", KeyChar, '{'},
-    {"braceright", KeyChar, '}'}, {"asciitilde", KeyChar, '~'},
+    {"shift", KeyShift, 0},
+    {"ctrl", KeyCtrl, 0},
+    {"control", KeyCtrl, 0},
+    {"alt", KeyAlt, 0},
+    {"minus", KeyChar, '-'},
+    {"period", KeyChar, '.'},
+    {"comma", KeyChar, ','},
+    {"slash", KeyChar, '/'},
+    {"backslash", KeyChar, '\\'},
+    {"semicolon", KeyChar, ';'},
+    {"apostrophe", KeyChar, '\''},
+    {"equal", KeyChar, '='},
+    {"bracketleft", KeyChar, '['},
+    {"bracketright", KeyChar, ']'},
+    {"grave", KeyChar, '`'},
+    {"plus", KeyChar, '+'},
+    {"underscore", KeyChar, '_'},
+    {"colon", KeyChar, ':'},
+    {"exclam", KeyChar, '!'},
+    {"at", KeyChar, '@'},
+    {"numbersign", KeyChar, '#'},
+    {"dollar", KeyChar, '$'},
+    {"percent", KeyChar, '%'},
+    {"asciicircum", KeyChar, '^'},
+    {"ampersand", KeyChar, '&'},
+    {"asterisk", KeyChar, '*'},
+    {"parenleft", KeyChar, '('},
+    {"parenright", KeyChar, ')'},
+    {"question", KeyChar, '?'},
+    {"less", KeyChar, '<'},
+    {"greater", KeyChar, '>'},
+    {"quotedbl", KeyChar, '"'},
+    {"bar", KeyChar, '|'},
+    {"braceleft", KeyChar, '{'},
+    {"braceright", KeyChar, '}'},
+    {"asciitilde", KeyChar, '~'},
 };
 
 // The characters that Shift gives on a US keyboard, where xdotool's default Xvfb keymap puts them.
@@ -114,8 +163,7 @@ void addPointer(std::vector<ScriptAction>* actions, InputEvent::Type type, int x
 }
 
 // With a positive screen size, the point X, Y (the first two words of args) must lie on it.
-bool onScreen(const std::vector<std::string>& args, int x, int y, int screenWidth, int screenHeight,
-              std::string* why) {
+bool onScreen(const std::vector<std::string>& args, int x, int y, int screenWidth, int screenHeight, std::string* why) {
     if (screenWidth <= 0 || screenHeight <= 0 || (x < screenWidth && y < screenHeight)) return true;
     *why = "coordinates " + args[0] + " " + args[1] + " lie outside the " + std::to_string(screenWidth) + "x" +
            std::to_string(screenHeight) + " screen";
@@ -154,9 +202,12 @@ bool parseKeyWord(const std::string& word, std::vector<ScriptAction>* actions, s
         for (;;) {
             size_t end = prefix.find('+', start);
             std::string mod = prefix.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (strcasecmp(mod.c_str(), "shift") == 0) mods |= ModShift;
-            else if (strcasecmp(mod.c_str(), "ctrl") == 0 || strcasecmp(mod.c_str(), "control") == 0) mods |= ModCtrl;
-            else if (strcasecmp(mod.c_str(), "alt") == 0) mods |= ModAlt;
+            if (strcasecmp(mod.c_str(), "shift") == 0)
+                mods |= ModShift;
+            else if (strcasecmp(mod.c_str(), "ctrl") == 0 || strcasecmp(mod.c_str(), "control") == 0)
+                mods |= ModCtrl;
+            else if (strcasecmp(mod.c_str(), "alt") == 0)
+                mods |= ModAlt;
             else {
                 *why = "unknown modifier '" + mod + "' in '" + word + "' (shift, ctrl or alt)";
                 return false;
@@ -194,8 +245,8 @@ bool parseKeyWord(const std::string& word, std::vector<ScriptAction>* actions, s
 
 bool parseCoordinate(const std::string& s, int* value) { return parseDecimal(s, 6, value); }
 
-bool parseLine(const std::string& line, int screenWidth, int screenHeight,
-               std::vector<ScriptAction>* actions, std::string* why) {
+bool parseLine(const std::string& line, int screenWidth, int screenHeight, std::vector<ScriptAction>* actions,
+               std::string* why) {
     size_t wordEnd = 0;
     while (wordEnd < line.size() && !isBlank(line[wordEnd])) ++wordEnd;
     std::string action = line.substr(0, wordEnd);
@@ -213,14 +264,17 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight,
             return false;
         }
         for (uint32_t cp : cps) {
-            if (cp == ' ') addKeyPress(actions, KeySpace, ' ', 0);
-            else if (cp == '\t') addKeyPress(actions, KeyTab, 0, 0);
+            if (cp == ' ')
+                addKeyPress(actions, KeySpace, ' ', 0);
+            else if (cp == '\t')
+                addKeyPress(actions, KeyTab, 0, 0);
             else if (cp < ' ' || cp == 0x7F) {
                 char code[16];
                 std::snprintf(code, sizeof code, "U+%04X", unsigned(cp));
                 *why = std::string("cannot type the control character ") + code;
                 return false;
-            } else addKeyPress(actions, KeyChar, cp, cp >= 'A' && cp <= 'Z' ? unsigned(ModShift) : 0u);
+            } else
+                addKeyPress(actions, KeyChar, cp, cp >= 'A' && cp <= 'Z' ? unsigned(ModShift) : 0u);
         }
         return true;
     }
@@ -290,7 +344,8 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight,
                 known = true;
             }
         if (args.size() < 3 || args.size() > 4 || !known) {
-            *why = "wheel needs X, Y, a direction (up, down, left or right, shift+ allowed) and a count if more than one";
+            *why =
+                "wheel needs X, Y, a direction (up, down, left or right, shift+ allowed) and a count if more than one";
             return false;
         }
         if (!parseCoordinate(args[0], &x) || !parseCoordinate(args[1], &y) ||
@@ -317,8 +372,8 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight,
 
 }  // namespace
 
-bool parseScript(const std::string& text, const std::string& fileName, int screenWidth,
-                 int screenHeight, std::vector<ScriptAction>* actions, std::string* error) {
+bool parseScript(const std::string& text, const std::string& fileName, int screenWidth, int screenHeight,
+                 std::vector<ScriptAction>* actions, std::string* error) {
     std::vector<ScriptAction> parsed;
     size_t pos = 0;
     for (int lineNo = 1; pos < text.size(); ++lineNo) {
@@ -340,8 +395,8 @@ bool parseScript(const std::string& text, const std::string& fileName, int scree
     return true;
 }
 
-bool loadScript(const std::string& path, int screenWidth, int screenHeight,
-                std::vector<ScriptAction>* actions, std::string* error) {
+bool loadScript(const std::string& path, int screenWidth, int screenHeight, std::vector<ScriptAction>* actions,
+                std::string* error) {
     // Plain reads: the C library's streams are not otherwise used this early.
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {

@@ -36,12 +36,12 @@ struct ScriptAction {
 // Parses a whole script so that a mistake is reported before anything runs. fileName only names the
 // script in messages ("FILE:LINE: what is wrong"). With a positive screen size, coordinates outside
 // the screen are mistakes too.
-bool parseScript(const std::string& text, const std::string& fileName, int screenWidth,
-                 int screenHeight, std::vector<ScriptAction>* actions, std::string* error);
+bool parseScript(const std::string& text, const std::string& fileName, int screenWidth, int screenHeight,
+                 std::vector<ScriptAction>* actions, std::string* error);
 
 // Reads and parses the script in the file at path.
-bool loadScript(const std::string& path, int screenWidth, int screenHeight,
-                std::vector<ScriptAction>* actions, std::string* error);
+bool loadScript(const std::string& path, int screenWidth, int screenHeight, std::vector<ScriptAction>* actions,
+                std::string* error);
 
 }  // namespace pm
 

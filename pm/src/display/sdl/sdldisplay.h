@@ -22,8 +22,8 @@ bool onWayland();
 // One desktop window and the part of the framebuffer it shows.
 struct ShownWindow {
     SDL_Window* window = nullptr;
-    Surface surface;       // in the virtual desktop: id 0, the whole framebuffer
-    bool copyAll = true;   // its whole picture is to be copied at the next present
+    Surface surface;              // in the virtual desktop: id 0, the whole framebuffer
+    bool copyAll = true;          // its whole picture is to be copied at the next present
     XPicture* picture = nullptr;  // its pixels for an X server; else SDL's window surface
     bool sdlSurface = false;      // the X server has no picture of ours for it
 };
@@ -118,7 +118,7 @@ private:
     std::vector<ShownWindow> spare_;  // hidden, for the next surface of their kind
     std::deque<InputEvent> out_;
     uint32_t downChar_[SDL_NUM_SCANCODES] = {};  // the character each held key gave
-    std::set<SDL_Keycode> heldBeforeStart_;       // keys down on the server before our first window
+    std::set<SDL_Keycode> heldBeforeStart_;      // keys down on the server before our first window
     bool keysAtStartRead_ = false;
 };
 

@@ -55,8 +55,7 @@ void SdlDisplay::translate(const SDL_Event& e) {
 
 // The event at the front of SDL's queue, taken only when it has the given type.
 bool SdlDisplay::takeNext(Uint32 type, SDL_Event* e) {
-    if (SDL_PeepEvents(e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 || e->type != type)
-        return false;
+    if (SDL_PeepEvents(e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 || e->type != type) return false;
     return SDL_PeepEvents(e, 1, SDL_GETEVENT, type, type) == 1;
 }
 

@@ -36,9 +36,12 @@ Key keyOf(SDL_Keycode sym, Uint16 sdlMods) {
     case SDLK_RIGHT: return KeyRight;
     case SDLK_UP: return KeyUp;
     case SDLK_DOWN: return KeyDown;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return KeyShift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return KeyCtrl;
-    case SDLK_LALT: case SDLK_RALT: return KeyAlt;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return KeyShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return KeyCtrl;
+    case SDLK_LALT:
+    case SDLK_RALT: return KeyAlt;
     case SDLK_F1: return KeyF1;
     case SDLK_F2: return KeyF2;
     case SDLK_F3: return KeyF3;
@@ -79,9 +82,7 @@ unsigned ownModifier(Key key) {
     }
 }
 
-bool isCharacterKey(SDL_Keycode sym) {
-    return sym >= ' ' && sym != SDLK_DELETE && !(sym & SDLK_SCANCODE_MASK);
-}
+bool isCharacterKey(SDL_Keycode sym) { return sym >= ' ' && sym != SDLK_DELETE && !(sym & SDLK_SCANCODE_MASK); }
 
 // What a character key gives with Shift, when ctrl or alt is held too and the desktop does not say.
 uint32_t shifted(uint32_t ch) {

@@ -72,8 +72,7 @@ void SdlDisplay::removeSurface(uint32_t id) {
 void SdlDisplay::activateSurface(uint32_t id) {
     ShownWindow* s = find(id);
     if (!s || s->surface.popup) return;
-    if (!activateWindow(s->window) && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN))
-        SDL_RaiseWindow(s->window);
+    if (!activateWindow(s->window) && (SDL_GetWindowFlags(s->window) & SDL_WINDOW_SHOWN)) SDL_RaiseWindow(s->window);
     for (ShownWindow& above : shown_)
         if (ownedBy(above, id)) keepAbove(above.window);
 }

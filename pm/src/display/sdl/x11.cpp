@@ -59,7 +59,8 @@ XWindow xWindowOf(SDL_Window* window) {
 bool managed(::Display* d) {
     static const bool answer = [d] {
         XWindowAttributes root;
-        return XGetWindowAttributes(d, DefaultRootWindow(d), &root) && (root.all_event_masks & SubstructureRedirectMask);
+        return XGetWindowAttributes(d, DefaultRootWindow(d), &root) &&
+               (root.all_event_masks & SubstructureRedirectMask);
     }();
     return answer;
 }
@@ -72,7 +73,8 @@ void markModal(SDL_Window* window) {
     // Before the window is mapped its state is the client's to write.
     Atom state = XInternAtom(x.display, "_NET_WM_STATE", False);
     Atom modal = XInternAtom(x.display, "_NET_WM_STATE_MODAL", False);
-    XChangeProperty(x.display, x.window, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&modal), 1);
+    XChangeProperty(x.display, x.window, state, XA_ATOM, 32, PropModeAppend, reinterpret_cast<unsigned char*>(&modal),
+                    1);
 }
 
 void markDialog(SDL_Window* window, bool dialog) {
@@ -81,7 +83,8 @@ void markDialog(SDL_Window* window, bool dialog) {
     // SDL calls every window it makes normal; a reused window may have been either.
     Atom type = XInternAtom(x.display, "_NET_WM_WINDOW_TYPE", False);
     Atom kind = XInternAtom(x.display, dialog ? "_NET_WM_WINDOW_TYPE_DIALOG" : "_NET_WM_WINDOW_TYPE_NORMAL", False);
-    XChangeProperty(x.display, x.window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&kind), 1);
+    XChangeProperty(x.display, x.window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&kind),
+                    1);
     // A modal dialog with the desktop's title bar asks for a close button and moving only: no
     // minimise, no maximise, where the window manager heeds the Motif hints (openbox does not, for
     // minimise). An undecorated one keeps the hints that SDL gave it.
@@ -191,9 +194,7 @@ bool x11SetMaximized(SDL_Window* window, bool maximized) {
     return true;
 }
 
-void tolerateVanishedWindows() {
-    previousHandler = XSetErrorHandler(forgiveVanishedWindows);
-}
+void tolerateVanishedWindows() { previousHandler = XSetErrorHandler(forgiveVanishedWindows); }
 
 namespace {
 
@@ -282,8 +283,8 @@ XPicture* createPicture(SDL_Window* window, int width, int height) {
         }
     }
     if (!p->shared) {
-        p->image = XCreateImage(x.display, attrs.visual, 24, ZPixmap, 0, nullptr, unsigned(width), unsigned(height),
-                                32, 0);
+        p->image = XCreateImage(x.display, attrs.visual, 24, ZPixmap, 0, nullptr, unsigned(width), unsigned(height), 32,
+                                0);
         if (p->image) p->image->byte_order = LSBFirst;  // Xlib puts the bytes in the server's order
         if (sameLayout(p->image))
             p->image->data = static_cast<char*>(std::calloc(size_t(p->image->bytes_per_line), size_t(height)));
@@ -327,7 +328,8 @@ void sendPicture(XPicture* p, const XPictureRect* rects, int count) {
             XShmPutImage(p->display, p->window, p->gc, p->image, r.x, r.y, r.x, r.y, unsigned(r.width),
                          unsigned(r.height), False);
         else
-            XPutImage(p->display, p->window, p->gc, p->image, r.x, r.y, r.x, r.y, unsigned(r.width), unsigned(r.height));
+            XPutImage(p->display, p->window, p->gc, p->image, r.x, r.y, r.x, r.y, unsigned(r.width),
+                      unsigned(r.height));
     }
     XFlush(p->display);
     p->sent = p->sent || count > 0;
@@ -376,8 +378,7 @@ double x11Dpi() {
     double dpi = 0;
     if (const char* xft = XGetDefault(d, "Xft", "dpi")) dpi = std::atof(xft);
     const int screen = DefaultScreen(d);
-    if (dpi <= 0 && DisplayWidthMM(d, screen) > 0)
-        dpi = DisplayWidth(d, screen) * 25.4 / DisplayWidthMM(d, screen);
+    if (dpi <= 0 && DisplayWidthMM(d, screen) > 0) dpi = DisplayWidth(d, screen) * 25.4 / DisplayWidthMM(d, screen);
     XCloseDisplay(d);
     return dpi;
 #else

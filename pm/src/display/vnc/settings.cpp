@@ -131,7 +131,8 @@ bool makePassword(std::string* password, std::string* error) {
 bool readVncSettings(VncSettings* s, std::string* error) {
     if (const char* listen = setting("PM_VNC_LISTEN")) {
         if (!parseListen(listen, s)) {
-            *error = std::string("PM_VNC_LISTEN=") + listen + " is not an address to listen on: write "
+            *error = std::string("PM_VNC_LISTEN=") + listen +
+                     " is not an address to listen on: write "
                      "ADDRESS[:PORT] with a numeric address (such as 127.0.0.1:5901 or [::1]:5901)";
             return false;
         }

@@ -27,7 +27,7 @@ public:
     using Progress = std::function<int(Ticket)>;  // how far a login has got: higher is further
 
     struct Limits {
-        int loggingIn = 8;                         // connections that may be logging in at once
+        int loggingIn = 8;                           // connections that may be logging in at once
         std::chrono::milliseconds loginTime{10000};  // from the connection to its login
     };
 

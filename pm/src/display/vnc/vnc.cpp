@@ -58,16 +58,44 @@ struct NamedKey {
 
 // Keys that are not characters. The keypad's own keysyms already say whether Num Lock was on.
 const NamedKey kKeys[] = {
-    {XK_Return, KeyReturn}, {XK_KP_Enter, KeyKpEnter}, {XK_Escape, KeyEscape}, {XK_Tab, KeyTab},
-    {XK_ISO_Left_Tab, KeyTab}, {XK_BackSpace, KeyBackSpace}, {XK_Delete, KeyDelete},
-    {XK_Insert, KeyInsert}, {XK_Home, KeyHome}, {XK_End, KeyEnd}, {XK_Page_Up, KeyPageUp},
-    {XK_Page_Down, KeyPageDown}, {XK_Left, KeyLeft}, {XK_Right, KeyRight}, {XK_Up, KeyUp},
-    {XK_Down, KeyDown}, {XK_KP_Insert, KeyInsert}, {XK_KP_Delete, KeyDelete}, {XK_KP_Home, KeyHome},
-    {XK_KP_End, KeyEnd}, {XK_KP_Page_Up, KeyPageUp}, {XK_KP_Page_Down, KeyPageDown},
-    {XK_KP_Left, KeyLeft}, {XK_KP_Right, KeyRight}, {XK_KP_Up, KeyUp}, {XK_KP_Down, KeyDown},
-    {XK_F1, KeyF1}, {XK_F2, KeyF2}, {XK_F3, KeyF3}, {XK_F4, KeyF4}, {XK_F5, KeyF5},
-    {XK_F6, KeyF6}, {XK_F7, KeyF7}, {XK_F8, KeyF8}, {XK_F9, KeyF9}, {XK_F10, KeyF10},
-    {XK_F11, KeyF11}, {XK_F12, KeyF12},
+    {XK_Return, KeyReturn},
+    {XK_KP_Enter, KeyKpEnter},
+    {XK_Escape, KeyEscape},
+    {XK_Tab, KeyTab},
+    {XK_ISO_Left_Tab, KeyTab},
+    {XK_BackSpace, KeyBackSpace},
+    {XK_Delete, KeyDelete},
+    {XK_Insert, KeyInsert},
+    {XK_Home, KeyHome},
+    {XK_End, KeyEnd},
+    {XK_Page_Up, KeyPageUp},
+    {XK_Page_Down, KeyPageDown},
+    {XK_Left, KeyLeft},
+    {XK_Right, KeyRight},
+    {XK_Up, KeyUp},
+    {XK_Down, KeyDown},
+    {XK_KP_Insert, KeyInsert},
+    {XK_KP_Delete, KeyDelete},
+    {XK_KP_Home, KeyHome},
+    {XK_KP_End, KeyEnd},
+    {XK_KP_Page_Up, KeyPageUp},
+    {XK_KP_Page_Down, KeyPageDown},
+    {XK_KP_Left, KeyLeft},
+    {XK_KP_Right, KeyRight},
+    {XK_KP_Up, KeyUp},
+    {XK_KP_Down, KeyDown},
+    {XK_F1, KeyF1},
+    {XK_F2, KeyF2},
+    {XK_F3, KeyF3},
+    {XK_F4, KeyF4},
+    {XK_F5, KeyF5},
+    {XK_F6, KeyF6},
+    {XK_F7, KeyF7},
+    {XK_F8, KeyF8},
+    {XK_F9, KeyF9},
+    {XK_F10, KeyF10},
+    {XK_F11, KeyF11},
+    {XK_F12, KeyF12},
 };
 
 struct ModifierKey {
@@ -79,9 +107,8 @@ struct ModifierKey {
 // AltGr (ISO_Level3_Shift, Mode_switch) is not among them: the viewer sends the character that it
 // gives, which must not arrive as an Alt shortcut.
 const ModifierKey kModifierKeys[] = {
-    {XK_Shift_L, KeyShift, ModShift}, {XK_Shift_R, KeyShift, ModShift},
-    {XK_Control_L, KeyCtrl, ModCtrl}, {XK_Control_R, KeyCtrl, ModCtrl},
-    {XK_Alt_L, KeyAlt, ModAlt},       {XK_Alt_R, KeyAlt, ModAlt},
+    {XK_Shift_L, KeyShift, ModShift}, {XK_Shift_R, KeyShift, ModShift}, {XK_Control_L, KeyCtrl, ModCtrl},
+    {XK_Control_R, KeyCtrl, ModCtrl}, {XK_Alt_L, KeyAlt, ModAlt},       {XK_Alt_R, KeyAlt, ModAlt},
     {XK_Meta_L, KeyAlt, ModAlt},      {XK_Meta_R, KeyAlt, ModAlt},
 };
 constexpr int kModifierKeyCount = int(sizeof kModifierKeys / sizeof kModifierKeys[0]);
@@ -132,8 +159,7 @@ struct Endpoints {
     // "127.0.0.1:5900 and [::1]:5900", or without the ports when p is 0.
     std::string describe(int p) const {
         std::string s;
-        for (const std::string& a : addresses())
-            s += (s.empty() ? "" : " and ") + (p ? hostPort(a, p) : a);
+        for (const std::string& a : addresses()) s += (s.empty() ? "" : " and ") + (p ? hostPort(a, p) : a);
         return s;
     }
 };
@@ -158,7 +184,8 @@ bool chooseEndpoints(const VncSettings& s, int from, Endpoints* e, std::string* 
         for (int p = from; p <= kVncLastPort && e->port == 0; ++p) {
             if (p == s.webPort) continue;
             int err = e->unavailable(p, &where);
-            if (err == 0) e->port = p;
+            if (err == 0)
+                e->port = p;
             else if (err != EADDRINUSE && err != EACCES) {
                 *error = "cannot listen for VNC viewers on " + where + ": " + std::strerror(err);
                 return false;
@@ -180,8 +207,7 @@ bool chooseEndpoints(const VncSettings& s, int from, Endpoints* e, std::string* 
 class VncDisplay : public Display {
 public:
     VncDisplay(const VncSettings& s, const Endpoints& e)
-        : fb_(s.width, s.height), sent_(size_t(s.width) * size_t(s.height), 0), ipv6_(e.ipv6),
-          password_(s.password) {
+        : fb_(s.width, s.height), sent_(size_t(s.width) * size_t(s.height), 0), ipv6_(e.ipv6), password_(s.password) {
         passwords_[0] = &password_[0];
         screen_ = rfbGetScreen(nullptr, nullptr, s.width, s.height, 8, 3, 4);
         if (!screen_) return;
@@ -334,7 +360,8 @@ private:
         sraRegionPtr changes = nullptr;
         auto add = [&](int x1, int y1, int x2, int y2) {
             sraRegionPtr r = sraRgnCreateRect(x1, y1, x2, y2);
-            if (!changes) changes = r;
+            if (!changes)
+                changes = r;
             else {
                 sraRgnOr(changes, r);
                 sraRgnDestroy(r);
@@ -395,8 +422,10 @@ private:
         const InputEvent::Type type = down ? InputEvent::KeyPress : InputEvent::KeyRelease;
         for (int i = 0; i < kModifierKeyCount; ++i) {
             if (kModifierKeys[i].sym != sym) continue;
-            if (down) heldModifiers_ |= 1u << i;
-            else heldModifiers_ &= ~(1u << i);
+            if (down)
+                heldModifiers_ |= 1u << i;
+            else
+                heldModifiers_ &= ~(1u << i);
             // A modifier key's own event does not count that modifier as held.
             pushKey(type, kModifierKeys[i].key, 0, mods() & ~kModifierKeys[i].mod);
             return;
@@ -609,10 +638,10 @@ private:
     int buttons_ = 0;             // the last RFB button mask
     int pointerX_ = -1, pointerY_ = -1;
     std::string clipboard_;
-    std::map<std::string, Failures> failures_;  // by the address that a wrong password came from
+    std::map<std::string, Failures> failures_;            // by the address that a wrong password came from
     std::map<ViewerDoor::Ticket, rfbClientPtr> clients_;  // the connections that the library serves
     std::map<ViewerDoor::Ticket, pthread_t> threads_;     // and their threads
-    std::vector<pthread_t> ended_;                     // of those that have ended, to be joined
+    std::vector<pthread_t> ended_;                        // of those that have ended, to be joined
 
     ViewerDoor door_;
     bool doorOpen_ = false;
@@ -634,7 +663,7 @@ bool onLoopbackOnly(const Endpoints& e) {
 }  // namespace pm
 
 extern "C" __attribute__((visibility("default"))) pm::Display* pmOpenVncDisplay(const pm::VncSettings* s,
-                                                                               std::string* error) {
+                                                                                std::string* error) {
     using namespace pm;
     rfbLog = rfbErr = quietLog;  // the library's own chatter; failures are told in one line below
     Endpoints e;

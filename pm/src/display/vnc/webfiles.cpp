@@ -41,8 +41,9 @@ bool sendAll(int fd, const char* p, size_t n) {
 
 void sendStatus(int fd, const char* status) {
     std::string body = std::string(status) + "\n";
-    std::string head = std::string("HTTP/1.1 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    std::string head = std::string("HTTP/1.1 ") + status +
+                       "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(body.size()) +
+                       "\r\nConnection: close\r\n\r\n";
     sendAll(fd, head.data(), head.size()) && sendAll(fd, body.data(), body.size());
 }
 
@@ -65,11 +66,16 @@ const char* contentTypeOf(const std::string& path) {
         const char* ext;
         const char* type;
     } kTypes[] = {
-        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-        {".css", "text/css; charset=utf-8"},   {".json", "application/json"},
-        {".svg", "image/svg+xml"},             {".png", "image/png"},
-        {".ico", "image/x-icon"},              {".oga", "audio/ogg"},
-        {".ogg", "audio/ogg"},                 {".mp3", "audio/mpeg"},
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript; charset=utf-8"},
+        {".css", "text/css; charset=utf-8"},
+        {".json", "application/json"},
+        {".svg", "image/svg+xml"},
+        {".png", "image/png"},
+        {".ico", "image/x-icon"},
+        {".oga", "audio/ogg"},
+        {".ogg", "audio/ogg"},
+        {".mp3", "audio/mpeg"},
     };
     for (const auto& t : kTypes) {
         const size_t n = std::strlen(t.ext);
@@ -154,7 +160,8 @@ bool WebFileServer::readHead(int fd, std::string* head) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kClientSeconds);
     char buf[1024];
     while (headEnd(*head) == std::string::npos && head->size() <= kMaxRequestHead) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p[2] = {{fd, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
         if (poll(p, 2, int(left.count())) < 0 && errno != EINTR) return false;
