@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "accessible.h"
 #include "gpi/ps.h"
 #include "gpi/screen.h"
 #include "base/utf8.h"
@@ -442,6 +443,18 @@ MRESULT EXPENTRY MessageBoxClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
         // Not the default, which would end the program.
         if (s) answer(s, s->layout.escapeResult);
         return 0;
+    case WM_QUERYACCESSIBLECHILDREN: {
+        auto* drawn = static_cast<std::vector<AccessibleChild>*>(mp1);
+        if (!s || !drawn) return MRFROMSHORT(FALSE);
+        const bool hasFocus = sys().focus == hwnd;
+        for (size_t i = 0; i < s->layout.buttons.size(); ++i) {
+            const MessageBoxButton& b = s->layout.buttons[i];
+            const bool current = (int)i == s->focus;
+            drawn->push_back({AccessibleChild::Kind::PushButton, b.label, b.rc, current && hasFocus, current,
+                              (int)i == s->pressed && s->pointerOnPressed});
+        }
+        return MRFROMSHORT(TRUE);
+    }
     case WM_DESTROY:
         // Destroyed from outside, with its owner for instance: the loop must not wait for an answer.
         if (s) {
