@@ -17,12 +17,14 @@ namespace {
 
 char gTitle[] = "KiV Configurator";
 std::string gSpinLines;
+std::string gDialogLine;
 
 // Dispatched by the dialog's own loop before any input: reads the tree, then cancels.
 MRESULT EXPENTRY ReaderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     const HWND dlg = WinQueryActiveWindow(HWND_DESKTOP);
     std::istringstream lines(pm::describeAccessibleTree(pm::accessibleTreeOf(dlg)));
+    std::getline(lines, gDialogLine);
     for (std::string line; std::getline(lines, line);)
         if (line.find("spin button") != std::string::npos) gSpinLines += line + "\n";
     WinPostMsg(WinWindowFromID(dlg, IDC_CONFIG_CANCEL), BM_CLICK, MPFROMSHORT(FALSE), 0);
@@ -56,6 +58,9 @@ TEST_F(BasicDialogTree, NamesEachSpinButtonByTheLabelOnItsRow) {
     DisplayConfig(client, gTitle);
     pump();
     argtest = saved;
+    // Its owner takes no input while it shows.
+    EXPECT_NE(gDialogLine.find("dialog "), std::string::npos) << gDialogLine;
+    EXPECT_NE(gDialogLine.find(" modal "), std::string::npos) << gDialogLine;
     EXPECT_EQ(
         gSpinLines,
         R"(  spin button "Max Birth Tries" [editable enabled focusable sensitive showing single-line visible] value=3 range=0..255 text="3" caret=1 labelled-by="Max Birth Tries"

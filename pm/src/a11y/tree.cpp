@@ -308,6 +308,9 @@ AccessibleNode frameNode(const Window* w) {
     n.set(State::Active, sys().active == w->hwnd);
     n.set(State::Iconified, (w->style & WS_MINIMIZED) != 0);
     n.set(State::Resizable, (w->style & FS_SIZEBORDER) != 0);
+    // Modal as the desktop is told: its owner takes no input while it shows.
+    const Window* owner = frameOf(windowFromHandle(w->owner));
+    n.set(State::Modal, owner && owner != w && (owner->style & WS_DISABLED));
     for (const Window* c : w->children) {
         if (!(c->style & WS_VISIBLE) || isFrameDecoration(c)) continue;
         if (c->id == FID_CLIENT && addDrawnChildren(c, n)) {
