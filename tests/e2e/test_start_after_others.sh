@@ -66,7 +66,11 @@ else
 fi
 
 # Alt+F4 held and repeating before a start: it runs nothing, and is a key like any once let go.
+# A client stays connected meanwhile, as a desktop's session does: otherwise the server resets
+# when xdotool goes, letting the keys go and refusing connections while it resets.
 xvfb_release_keys || exit 1
+xprop -root -spy >/dev/null 2>&1 &
+spy=$!
 xdotool keydown alt F4
 env -u PM_DISPLAY -u PM_SCRIPT timeout 60 "$KIV" 2> stderr.txt &
 pid=$!
@@ -82,6 +86,8 @@ if [ -n "$win" ]; then
 fi
 xvfb_wait_program
 check "once let go, Alt+F4 ends it with status 0 (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
+kill "$spy" 2>/dev/null
+wait "$spy" 2>/dev/null
 xvfb_release_keys || exit 1
 check "no start looked for a session bus through the display" no_bus_sought
 
