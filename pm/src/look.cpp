@@ -1,25 +1,14 @@
 // look.cpp - the painter of the shapes the controls share; see look.h.
 #include "look.h"
 
-#include <algorithm>
-
 #include "gpi/ps.h"
 
 namespace pm {
 namespace look {
 
 void drawEdge(PresentationSpace* ps, const RECTL& r, LONG width, bool sunken) {
-    const LONG cx = r.xRight - r.xLeft, cy = r.yTop - r.yBottom;
-    if (cx <= 0 || cy <= 0) return;
-    const uint32_t topLeft = sunken ? kShadow : kLight, bottomRight = sunken ? kLight : kShadow;
-    // In a rectangle too small for both edges of a pair, the top and the left one win.
-    const LONG topRows = std::clamp<LONG>(width, 0, cy), bottomRows = std::clamp<LONG>(width, 0, cy - topRows);
-    const LONG leftCols = std::clamp<LONG>(width, 0, cx), rightCols = std::clamp<LONG>(width, 0, cx - leftCols);
-    const LONG innerBottom = r.yBottom + bottomRows, innerTop = r.yTop - topRows;
-    psFillRect(ps, RECTL{r.xLeft, innerTop, r.xRight, r.yTop}, topLeft);
-    psFillRect(ps, RECTL{r.xLeft, r.yBottom, r.xRight, innerBottom}, bottomRight);
-    psFillRect(ps, RECTL{r.xLeft, innerBottom, r.xLeft + leftCols, innerTop}, topLeft);
-    psFillRect(ps, RECTL{r.xRight - rightCols, innerBottom, r.xRight, innerTop}, bottomRight);
+    if (r.xRight <= r.xLeft || r.yTop <= r.yBottom) return;
+    psDrawEdges(ps, r, width, width, sunken ? kShadow : kLight, sunken ? kLight : kShadow);
 }
 
 void drawRaisedFace(PresentationSpace* ps, const RECTL& r, LONG edge, bool pressed, uint32_t face) {

@@ -419,16 +419,19 @@ BOOL APIENTRY WinDrawBorder(HPS hps, const RECTL* prcl, LONG cx, LONG cy, LONG c
     } else if (flCmd & DB_DEPRESSED) {
         bottomRight = back;
     }
+    const RECTL inside = psDrawEdges(ps, r, cx, cy, topLeft, bottomRight);
+    if (flCmd & DB_INTERIOR) psFillRect(ps, inside, back);
+    return TRUE;
+}
+
+RECTL pm::psDrawEdges(PresentationSpace* ps, const RECTL& r, LONG cx, LONG cy, uint32_t topLeft, uint32_t bottomRight) {
     const LONG width = r.xRight - r.xLeft, height = r.yTop - r.yBottom;
     const LONG topRows = std::clamp<LONG>(cy, 0, height), bottomRows = std::clamp<LONG>(cy, 0, height - topRows);
     const LONG leftCols = std::clamp<LONG>(cx, 0, width), rightCols = std::clamp<LONG>(cx, 0, width - leftCols);
     const LONG innerBottom = r.yBottom + bottomRows, innerTop = r.yTop - topRows;
-
     psFillRect(ps, RECTL{r.xLeft, innerTop, r.xRight, r.yTop}, topLeft);
     psFillRect(ps, RECTL{r.xLeft, r.yBottom, r.xRight, innerBottom}, bottomRight);
     psFillRect(ps, RECTL{r.xLeft, innerBottom, r.xLeft + leftCols, innerTop}, topLeft);
     psFillRect(ps, RECTL{r.xRight - rightCols, innerBottom, r.xRight, innerTop}, bottomRight);
-    if (flCmd & DB_INTERIOR)
-        psFillRect(ps, RECTL{r.xLeft + leftCols, innerBottom, r.xRight - rightCols, innerTop}, back);
-    return TRUE;
+    return RECTL{r.xLeft + leftCols, innerBottom, r.xRight - rightCols, innerTop};
 }

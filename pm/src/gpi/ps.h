@@ -61,6 +61,10 @@ void psSetPixel(PresentationSpace* ps, LONG x, LONG y, uint32_t rgb);
 // A one-pixel outline just inside r: topLeft on the top and left edges, bottomRight on the bottom
 // and right ones (which take the top-right and bottom-left corners).
 void psFrameRect(PresentationSpace* ps, const RECTL& r, uint32_t topLeft, uint32_t bottomRight);
+// Edges cx wide at the left and right and cy high at the top and bottom, as WinDrawBorder draws
+// them: the horizontal ones run the full width; in a rectangle too small for both edges of a pair,
+// the top and the left one win. Returns the rectangle that they leave inside.
+RECTL psDrawEdges(PresentationSpace* ps, const RECTL& r, LONG cx, LONG cy, uint32_t topLeft, uint32_t bottomRight);
 // The focus mark of the controls: every other pixel round r, starting from its corners so that
 // the dots line up there; nothing for a rectangle under 2 pixels either way.
 void psDottedRect(PresentationSpace* ps, const RECTL& r, uint32_t rgb);
