@@ -30,9 +30,13 @@ start() {
     done
     [ -n "$about" ] || { echo "start: no window of the program within 20 s" >&2; return 1; }
     focus "$about" && keys Return || return 1
-    # The About box goes, unless it is drawn in the one window of a virtual desktop.
-    xdotool getwindowname "$about" | grep -q "$TITLE" || gone "$about"
-    main=$(xvfb_wait_window "$TITLE" 20) && focus "$main"
+    # The About box goes, unless it is drawn in the one window of a virtual desktop; the main window
+    # has the same title.
+    if [ -n "${PM_DESKTOP:-}" ]; then
+        main=$(xvfb_wait_window "$TITLE" 20) && focus "$main"
+    else
+        gone "$about" && main=$(xvfb_wait_window "$TITLE" 20 "$about") && focus "$main"
+    fi
 }
 
 # keys KEY...: key presses to the window with the keyboard. The server keeps them in order; what

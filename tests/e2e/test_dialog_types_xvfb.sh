@@ -48,7 +48,7 @@ about=$(xvfb_wait_window 'kivconfig|KiV' 20)
 check "the About box at start is an undecorated dialog too, before its main window shows" \
     undecorated_dialog "$about"
 focus "$about" && keys Return
-main=$(xvfb_wait_window "$TITLE" 20)
+main=$(xvfb_wait_window "$TITLE" 20 "$about")
 check "the main window opens, past the About box" test -n "$main"
 [ -n "$main" ] || { finish; exit 1; }
 focus "$main"

@@ -42,10 +42,10 @@ road() {
     fi
     XAUTHORITY=$client env -u PM_DISPLAY -u PM_SCRIPT timeout 60 "$@" "$DIR/kivconfig" 2> stderr.txt &
     pid=$!
-    timeout 20 xdotool search --sync --onlyvisible --class kivconfig >/dev/null 2>&1
+    about=$(timeout 20 xdotool search --sync --onlyvisible --class kivconfig 2>/dev/null | head -n 1)
     sleep 0.5
     keys Return
-    main=$(xvfb_wait_window 'KiV Configurator ver \.170a' 10)
+    main=$(xvfb_wait_window 'KiV Configurator ver \.170a' 10 "$about")
     check "$name: the main window shows" test -n "$main"
     check "$name: with its menu bar drawn" grey_at 600 8
     keys alt+f n                  # File > New

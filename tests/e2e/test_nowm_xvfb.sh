@@ -53,7 +53,7 @@ check "the About box shows" test -n "$about"
 sleep 0.5
 check "the About box has the keyboard" has_keyboard "${about:-0}"
 keys Return
-main=$(xvfb_wait_window 'KiV Configurator ver \.170a' 10)
+main=$(xvfb_wait_window 'KiV Configurator ver \.170a' 10 "$about")
 check "the main window has the keyboard once the About box is gone" has_keyboard "${main:-0}"
 
 # File by mouse: the pull-down above the main window; Esc twice leaves the menu.

@@ -16,11 +16,12 @@ basic_dialog() {
     X= Y= W= H=
     env -u PM_DISPLAY -u PM_SCRIPT "$@" timeout 60 "$DIR/kivconfig" 2> stderr.txt &
     pid=$!
-    if timeout 20 xdotool search --sync --onlyvisible --class kivconfig >/dev/null 2>&1; then
+    local about main dialog info
+    about=$(timeout 20 xdotool search --sync --onlyvisible --class kivconfig 2>/dev/null | head -n 1)
+    if [ -n "$about" ]; then
         sleep 0.5
         xdotool key --delay 60 Return
-        local main dialog info
-        if main=$(xvfb_wait_window 'KiV Configurator ver \.170a' 10); then
+        if main=$(xvfb_wait_window 'KiV Configurator ver \.170a' 10 "$about"); then
             xdotool key --delay 60 alt+c 1
             if dialog=$(xvfb_wait_window 'Basic Configuration' 10); then
                 sleep 0.5

@@ -34,6 +34,11 @@ for n in 1 2; do
     pid=$!
     win=$(xvfb_wait_window "$TITLE" 20)
     check "start $n shows its window" test -n "$win"
+    if [ -n "$win" ] && [ "$n" -eq 2 ]; then
+        sleep 1
+        check "start 2 runs on with the keys that start 1 left held ($(held))" kill -0 "$pid"
+        xdotool keyup F4 alt  # as the user lets them go
+    fi
     [ -n "$win" ] && xdotool key --window "$win" Return && sleep 0.3 && xdotool key --window "$win" alt+F4 2>/dev/null
     xvfb_wait_program
     check "start $n ends with Alt+F4, status 0 (got $rc)" test "$rc" -eq 0
@@ -66,11 +71,7 @@ else
 fi
 
 # Alt+F4 held and repeating before a start: it runs nothing, and is a key like any once let go.
-# A client stays connected meanwhile, as a desktop's session does: otherwise the server resets
-# when xdotool goes, letting the keys go and refusing connections while it resets.
 xvfb_release_keys || exit 1
-xprop -root -spy >/dev/null 2>&1 &
-spy=$!
 xdotool keydown alt F4
 env -u PM_DISPLAY -u PM_SCRIPT timeout 60 "$KIV" 2> stderr.txt &
 pid=$!
@@ -86,8 +87,6 @@ if [ -n "$win" ]; then
 fi
 xvfb_wait_program
 check "once let go, Alt+F4 ends it with status 0 (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
-kill "$spy" 2>/dev/null
-wait "$spy" 2>/dev/null
 xvfb_release_keys || exit 1
 check "no start looked for a session bus through the display" no_bus_sought
 

@@ -17,6 +17,7 @@
 XVFB_PID=
 XVFB_DISPLAY=
 XVFB_WM_PID=
+XVFB_KEEPER_PID=
 XVFB_OPTIONS=${XVFB_OPTIONS:-}  # more options for the server, such as "-dpi 192"
 
 # xvfb_private_session: the programs of the test get a home, cache, configuration and runtime folder
@@ -34,7 +35,10 @@ xvfb_private_session() {
 }
 
 # xvfb_start [WIDTHxHEIGHT]: starts the server and waits (up to 10 s) until it answers. Sets an
-# EXIT trap that stops it (replacing any EXIT trap of the caller).
+# EXIT trap that stops it (replacing any EXIT trap of the caller). A client stays connected to it
+# meanwhile, as a desktop session's do: when the last client goes the server resets, and refuses
+# the connections that come while it does, so that a start just then would find no desktop. The
+# keys that a start leaves held stay held as on a desktop: xvfb_release_keys lets them go.
 xvfb_start() {
     local size=${1:-1280x1024} n tool
     for tool in Xvfb xdotool; do
@@ -50,6 +54,7 @@ xvfb_start() {
             export DISPLAY=$XVFB_DISPLAY
             unset WAYLAND_DISPLAY
             trap xvfb_stop EXIT
+            _xvfb_keep_connected || return 1
             return 0
         fi
         # Lost a race for the number with another server, or Xvfb died: try the next one.
@@ -68,12 +73,38 @@ _xvfb_wait_ready() {
     for ((i = 0; i < 100; i++)); do
         kill -0 "$XVFB_PID" 2>/dev/null || return 1
         if DISPLAY=$XVFB_DISPLAY timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; then
-            owner=$(tr -d ' \n' < "/tmp/.X${XVFB_DISPLAY#:}-lock" 2>/dev/null)
+            owner=$(tr -d ' \n' 2>/dev/null < "/tmp/.X${XVFB_DISPLAY#:}-lock")
             [[ $owner == "$XVFB_PID" ]] && return 0
             return 1
         fi
         sleep 0.1
     done
+    return 1
+}
+
+# The server may be resetting after the readiness check's client went: a keeper that was refused
+# is started again.
+_xvfb_keep_connected() {
+    local log i try
+    log=$(mktemp)
+    for ((try = 0; try < 50; try++)); do
+        xprop -root -spy >"$log" 2>&1 &
+        XVFB_KEEPER_PID=$!
+        # Connected once it has printed the root window's properties.
+        for ((i = 0; i < 50; i++)); do
+            [[ -s $log ]] && kill -0 "$XVFB_KEEPER_PID" 2>/dev/null && ! grep -q "unable to open" "$log" &&
+                { rm -f "$log"; return 0; }
+            kill -0 "$XVFB_KEEPER_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$XVFB_KEEPER_PID" 2>/dev/null
+        wait "$XVFB_KEEPER_PID" 2>/dev/null
+        : >"$log"
+        sleep 0.1
+    done
+    echo "xvfb_start: no client stays connected to $XVFB_DISPLAY: $(tr '\n' ' ' < "$log")" >&2
+    rm -f "$log"
+    XVFB_KEEPER_PID=
     return 1
 }
 
@@ -111,13 +142,18 @@ xvfb_stop() {
         wait "$XVFB_WM_PID" 2>/dev/null
         XVFB_WM_PID=
     fi
+    if [[ -n $XVFB_KEEPER_PID ]]; then
+        kill "$XVFB_KEEPER_PID" 2>/dev/null
+        wait "$XVFB_KEEPER_PID" 2>/dev/null
+        XVFB_KEEPER_PID=
+    fi
     [[ -n $XVFB_PID ]] || return 0
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
     # A server that was killed outright left its lock file and socket, which would keep the number
     # taken for good; while the lock names our server, no other has taken the number since.
     local n=${XVFB_DISPLAY#:}
-    if [[ $(tr -d ' \n' < "/tmp/.X$n-lock" 2>/dev/null) == "$XVFB_PID" ]]; then
+    if [[ $(tr -d ' \n' 2>/dev/null < "/tmp/.X$n-lock") == "$XVFB_PID" ]]; then
         rm -f "/tmp/.X11-unix/X$n" "/tmp/.X$n-lock"
     fi
     XVFB_PID=
@@ -171,14 +207,16 @@ PYTHON
 ) || { echo "xvfb_release_keys: still held on $DISPLAY: ${held:-no answer}" >&2; return 1; }
 }
 
-# xvfb_wait_window NAME TIMEOUT: prints the id of the first window whose title matches NAME (a
-# regular expression, as xdotool takes it), waiting up to TIMEOUT seconds for it to appear.
+# xvfb_wait_window NAME TIMEOUT [OTHER_THAN]: prints the id of the first window whose title matches
+# NAME (a regular expression, as xdotool takes it), waiting up to TIMEOUT seconds for it to appear.
+# With OTHER_THAN, a window that is not that one: the main window after an About box of the same
+# title, which a loaded machine may still show when the search begins.
 xvfb_wait_window() {
-    local name=$1 limit=${2:-10} id end
+    local name=$1 limit=${2:-10} other=${3:-} id end
     end=$((SECONDS + limit))
     # A look every 0.1 s: xdotool's own --sync looks only every half second.
     while :; do
-        id=$(timeout 5 xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1)
+        id=$(timeout 5 xdotool search --onlyvisible --name "$name" 2>/dev/null | grep -vx "${other:-none}" | head -n 1)
         [[ -n $id ]] && break
         ((SECONDS < end)) || break
         sleep 0.1
