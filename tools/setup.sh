@@ -13,6 +13,7 @@ packages=(
   tigervnc-viewer tigervnc-tools chromium imagemagick
   clang libclang-rt-14-dev clang-format clang-tidy bubblewrap
   dbus-x11 xauth
+  libsystemd-dev at-spi2-core python3-pyatspi orca speech-dispatcher espeak-ng dbus
 )
 
 missing=()

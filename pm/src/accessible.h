@@ -14,6 +14,10 @@ namespace pm {
 // Below WM_USER and unused by pm.h, so that no program's message can be taken for it.
 constexpr ULONG WM_QUERYACCESSIBLECHILDREN = 0x00A0;
 
+// mp1: the index of one of the children that WM_QUERYACCESSIBLECHILDREN told of, which is pressed
+// as a click on it would press it. Answers TRUE when there is such a child.
+constexpr ULONG WM_PRESSACCESSIBLECHILD = 0x00A1;
+
 struct AccessibleChild {
     enum class Kind { PushButton };
     Kind kind = Kind::PushButton;

@@ -386,6 +386,19 @@ bool pm::menuOpenByMnemonic(Window* frame, uint32_t ch) {
     return false;
 }
 
+bool pm::menuActivateItem(HWND hwnd, int i) {
+    Window* w = windowFromHandle(hwnd);
+    MenuData* d = data(w);
+    if (!d || i < 0 || i >= (int)d->items.size() || !selectable(d->items[i])) return false;
+    if (isBar(w)) {
+        startTracking(w, i, true, false);
+        if (!submenuOf(w, i)) choose(w, i);
+    } else {
+        choose(w, i);
+    }
+    return true;
+}
+
 bool pm::menuTrackKey(const InputEvent& ev) {
     Window* bar = windowFromHandle(track.bar);
     if (!bar) return false;

@@ -22,6 +22,8 @@ bool menuEnterBar(Window* frame);                     // F10, or Alt pressed and
 bool menuOpenByMnemonic(Window* frame, uint32_t ch);  // Alt+letter
 bool menuOpenSystem(Window* frame);                   // Alt+Space
 void menuEndTracking();
+// The item at that position chosen as a click chooses it: a pull-down opens, a command is posted.
+bool menuActivateItem(HWND menu, int position);
 
 }  // namespace pm
 

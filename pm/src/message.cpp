@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "accessibility.h"
 #include "gpi/font.h"
 #include "gpi/screen.h"
 #include "surfaces.h"
@@ -92,12 +93,17 @@ static bool nextMessage(PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last, b
             }
         }
         syncSurfaces();
-        s.display->present(takeScreenDamage());
+        const std::vector<PixelRect> damage = takeScreenDamage();
+        s.display->present(damage);
         // The first screen's glyphs are kept as soon as it shows, for a program that is ended
         // without ever quitting; what later screens add is kept when the window system ends.
         static bool firstShown = false;
-        if (!firstShown) fontSaveGlyphCache();
+        if (!firstShown) {
+            fontSaveGlyphCache();
+            accessibilityStart(*s.display);
+        }
         firstShown = true;
+        if (accessibilityServed.load(std::memory_order_relaxed) && accessibilityIdle(!damage.empty())) continue;
         InputEvent ev;
         if (wait) {
             if (!s.display->waitEvent(ev)) {

@@ -455,6 +455,12 @@ MRESULT EXPENTRY MessageBoxClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
         }
         return MRFROMSHORT(TRUE);
     }
+    case WM_PRESSACCESSIBLECHILD: {
+        const size_t i = SHORT1FROMMP(mp1);
+        if (!s || i >= s->layout.buttons.size()) return MRFROMSHORT(FALSE);
+        answer(s, s->layout.buttons[i].result);
+        return MRFROMSHORT(TRUE);
+    }
     case WM_DESTROY:
         // Destroyed from outside, with its owner for instance: the loop must not wait for an answer.
         if (s) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "accessibility.h"
 #include "fitscale.h"
 #include "opendisplay.h"
 #include "gpi/font.h"
@@ -64,6 +65,7 @@ HAB WinInitialize(ULONG) {
 BOOL WinTerminate(HAB) {
     System& s = sys();
     if (!s.hab) return FALSE;
+    accessibilityStop();
     for (Window* c : std::vector<Window*>(s.desktop->children)) WinDestroyWindow(c->hwnd);
     freeDestroyedWindows();
     fontSaveGlyphCache();

@@ -494,69 +494,6 @@ void describe(const AccessibleNode& root, const AccessibleNode& n, int depth, st
 
 }  // namespace
 
-const char* pm::accessibleRoleName(AccessibleRole role) {
-    switch (role) {
-    case Role::Invalid: return "invalid";
-    case Role::Alert: return "alert";
-    case Role::CheckBox: return "check box";
-    case Role::Dialog: return "dialog";
-    case Role::Filler: return "filler";
-    case Role::Frame: return "frame";
-    case Role::Image: return "image";
-    case Role::Label: return "label";
-    case Role::List: return "list";
-    case Role::ListItem: return "list item";
-    case Role::Menu: return "menu";
-    case Role::MenuBar: return "menu bar";
-    case Role::MenuItem: return "menu item";
-    case Role::Panel: return "panel";
-    case Role::PasswordText: return "password text";
-    case Role::PushButton: return "push button";
-    case Role::RadioButton: return "radio button";
-    case Role::ScrollBar: return "scroll bar";
-    case Role::Separator: return "separator";
-    case Role::SpinButton: return "spin button";
-    case Role::Text: return "text";
-    case Role::Window: return "window";
-    case Role::Application: return "application";
-    case Role::Grouping: return "grouping";
-    }
-    return "unknown";
-}
-
-const char* pm::accessibleStateName(AccessibleState state) {
-    switch (state) {
-    case State::Active: return "active";
-    case State::Checked: return "checked";
-    case State::Editable: return "editable";
-    case State::Enabled: return "enabled";
-    case State::Expandable: return "expandable";
-    case State::Expanded: return "expanded";
-    case State::Focusable: return "focusable";
-    case State::Focused: return "focused";
-    case State::Horizontal: return "horizontal";
-    case State::Iconified: return "iconified";
-    case State::Modal: return "modal";
-    case State::MultiLine: return "multi-line";
-    case State::Pressed: return "pressed";
-    case State::Resizable: return "resizable";
-    case State::Selectable: return "selectable";
-    case State::Selected: return "selected";
-    case State::Sensitive: return "sensitive";
-    case State::Showing: return "showing";
-    case State::SingleLine: return "single-line";
-    case State::Vertical: return "vertical";
-    case State::Visible: return "visible";
-    case State::Indeterminate: return "indeterminate";
-    case State::SelectableText: return "selectable-text";
-    case State::IsDefault: return "default";
-    case State::Checkable: return "checkable";
-    case State::HasPopup: return "has-popup";
-    case State::ReadOnly: return "read-only";
-    }
-    return "unknown";
-}
-
 AccessibleNode pm::accessibleTree() {
     AccessibleNode app;
     app.role = Role::Application;

@@ -138,6 +138,11 @@ public:
     virtual bool waitEvent(InputEvent& ev) = 0;
     // Returns an event that is already waiting, without blocking.
     virtual bool pollEvent(InputEvent& ev) = 0;
+    // Ends a waitEvent of now or of later with an event of type None; from any thread.
+    virtual void wake() {}
+
+    // Shown on the desktop of the machine the program runs on, whose screen reader may read it.
+    virtual bool localDesktop() const { return false; }
 
     // The title and icon that the desktop shows for the program (icon: 0xAARRGGBB, top row first).
     virtual void setTitle(const std::string& utf8) = 0;

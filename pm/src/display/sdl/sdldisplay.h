@@ -55,6 +55,8 @@ public:
     // sdlevents.cpp
     bool waitEvent(InputEvent& ev) override;
     bool pollEvent(InputEvent& ev) override;
+    void wake() override;
+    bool localDesktop() const override { return true; }
 
     // sdlwindows.cpp
     void setTitle(const std::string& utf8) override;

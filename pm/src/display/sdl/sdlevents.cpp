@@ -28,6 +28,13 @@ bool SdlDisplay::pollEvent(InputEvent& ev) {
     return true;
 }
 
+// The only user event of the display: SDL's queue takes events from any thread.
+void SdlDisplay::wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
 void SdlDisplay::translate(const SDL_Event& e) {
     // Before the first event of the first window: what was held then was held before us.
     if (!keysAtStartRead_ && !shown_.empty()) {
@@ -49,6 +56,7 @@ void SdlDisplay::translate(const SDL_Event& e) {
         break;
     }
     case SDL_WINDOWEVENT: windowEvent(e.window); break;
+    case SDL_USEREVENT: out_.push_back(InputEvent{}); break;
     default: break;
     }
 }

@@ -294,6 +294,12 @@ public:
         return true;
     }
 
+    void wake() override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        out_.push_back(InputEvent{});
+        arrived_.notify_one();
+    }
+
     bool pollEvent(InputEvent& ev) override {
         std::lock_guard<std::mutex> lock(mutex_);
         if (out_.empty()) return false;
