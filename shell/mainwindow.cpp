@@ -72,6 +72,8 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_HSCROLL: ViewHScroll(hwnd, mp2); break;
 
+    case WM_QUERYACCESSIBLETEXT: return MRFROMLONG(ViewQueryText((PCH)mp1, LONGFROMMP(mp2)));
+
     case WM_CHAR:
         // The arrow and page keys scroll; every other key ends here.
         if (ViewKey(mp1, mp2, &mReturn)) return mReturn;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "shell/bitmapfonts.h"
 #include "shell/textload.h"
@@ -94,6 +96,26 @@ void ViewPaint(HWND hwnd) {
         }
     }
     WinEndPaint(hps);
+}
+
+ULONG ViewQueryText(PCH buffer, ULONG cb) {
+    std::string text;
+    if (cyChar > 0) {
+        const LONG end = std::min<LONG>(TotalLines, iVscrollPos + (cyClient + cyChar - 1) / cyChar);
+        for (LONG iLine = iVscrollPos; iLine < end; ++iLine) {
+            LINE line = infobuffer.line(iLine);
+            ULONG length = line.length;
+            while (length > 0 && (line.text[length - 1] == '\r' || line.text[length - 1] == '\n')) --length;
+            if (iLine > iVscrollPos) text += '\n';
+            text.append(line.text, length);
+        }
+    }
+    if (buffer && cb > 0) {
+        const size_t n = std::min<size_t>(text.size(), cb - 1);
+        std::memcpy(buffer, text.data(), n);
+        buffer[n] = 0;
+    }
+    return (ULONG)text.size();
 }
 
 void ViewVScroll(HWND hwnd, MPARAM mp2) {

@@ -20,6 +20,8 @@ void ViewSetScrollRanges(void);
 void ViewPaint(HWND hwnd);
 void ViewVScroll(HWND hwnd, MPARAM mp2);
 void ViewHScroll(HWND hwnd, MPARAM mp2);
+// The lines in view, for a screen reader: WM_QUERYACCESSIBLETEXT's answer.
+ULONG ViewQueryText(PCH buffer, ULONG cb);
 // The arrow and page keys go to the scroll bars, whose answer is returned; FALSE for other keys.
 BOOL ViewKey(MPARAM mp1, MPARAM mp2, MRESULT* pResult);
 

@@ -393,9 +393,13 @@ bool pm::menuActivateItem(HWND hwnd, int i) {
     if (isBar(w)) {
         startTracking(w, i, true, false);
         if (!submenuOf(w, i)) choose(w, i);
-    } else {
-        choose(w, i);
+        return true;
     }
+    // A pull-down's command goes where its bar's would: the bar is the pull-down's owner.
+    Window* bar = windowFromHandle(w->owner);
+    while (bar && !isBar(bar) && data(bar)) bar = windowFromHandle(bar->owner);
+    if (bar && isBar(bar) && track.bar != bar->hwnd) startTracking(bar, -1, false, false);
+    choose(w, i);
     return true;
 }
 

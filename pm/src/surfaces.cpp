@@ -52,12 +52,6 @@ const IconImage* iconFor(const Window* w) {
     return nullptr;
 }
 
-// The program's name for the task list: the title of its task-list frame.
-std::string programTitle() {
-    for (Window* c : sys().desktop->children)
-        if (isFrame(c) && (c->style & FS_TASKLIST) && !c->text.empty()) return c->text;
-    return "";
-}
 
 // Screen coordinates (origin bottom-left) to the framebuffer's (origin top-left).
 PixelRect pixelRect(const RECTL& r) {
@@ -95,6 +89,12 @@ Surface describe(Window* w) {
 }
 
 }  // namespace
+
+std::string pm::programTitle() {
+    for (Window* c : sys().desktop->children)
+        if (isFrame(c) && (c->style & FS_TASKLIST) && !c->text.empty()) return c->text;
+    return "";
+}
 
 bool pm::integratedDesktop() { return sys().display && sys().display->integrated(); }
 

@@ -3,6 +3,8 @@
 #ifndef PM_SURFACES_H
 #define PM_SURFACES_H
 
+#include <string>
+
 #include "display/display.h"
 #include "window.h"
 
@@ -12,6 +14,9 @@ bool integratedDesktop();
 
 // Brings the display's surfaces up to date with the top-level windows; before each present.
 void syncSurfaces();
+// The program's name on the desktop: the title of its task-list frame. A window without a title
+// of its own goes by it.
+std::string programTitle();
 void forgetSurfaces();  // the display went away
 
 // The top-level window that a surface shows; null for none (or 0, the virtual desktop).

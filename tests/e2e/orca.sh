@@ -1,9 +1,9 @@
 # orca.sh - the Orca screen reader for end-to-end tests, speaking into a text file. Source it from
-# bash, inside a private session bus, after xvfb.sh has made the session private and started X:
+# bash, after xvfb.sh has made the session private, on a session bus of the test's own and X:
 #
 #   . tests/e2e/xvfb.sh; . tests/e2e/orca.sh
 #   xvfb_private_session                    # HOME, XDG_* in $WORK; bus address "disabled:"
-#   unset DBUS_SESSION_BUS_ADDRESS          # then, run under dbus-run-session, the bus it gives
+#   orca_session_bus || exit 1              # a session bus of the test's own (or dbus-run-session)
 #   xvfb_start || exit 1
 #   xvfb_start_wm || exit 1                 # for the keyboard focus of the window
 #   orca_session_start || exit 1            # sets ORCA_SPEECH_LOG
@@ -29,6 +29,7 @@
 ORCA_PID=
 ORCA_SPEECHD_PID=
 ORCA_A11Y_PID=
+ORCA_BUS_PID=
 ORCA_DIR=
 ORCA_SPEECH_LOG=
 ORCA_MARK=0
@@ -64,37 +65,7 @@ sys.exit(not all(u.find_spec(m) for m in ("orca", "speechd", "pyatspi")))' 2>/de
     ORCA_MARK=0
     : >"$ORCA_SPEECH_LOG"
 
-    # Started here rather than by the bus on first use, so that it is ours to stop. It would not
-    # start if the session bus had one already: then it would be someone else's.
-    if _orca_has_owner org.a11y.Bus; then
-        echo "orca_session_start: the session bus already has an accessibility bus" >&2
-        return 1
-    fi
-    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 --screen-reader=1 \
-        >"$dir/log/at-spi-bus-launcher.log" 2>&1 &
-    ORCA_A11Y_PID=$!
-    for ((i = 0; i < 100; i++)); do
-        _orca_has_owner org.a11y.Bus && break
-        kill -0 "$ORCA_A11Y_PID" 2>/dev/null || break
-        sleep 0.1
-    done
-    # Asked only once the name has an owner: before, the question would start a second launcher.
-    if ! _orca_has_owner org.a11y.Bus || ! _orca_a11y_status | grep -q "'IsEnabled': <true>"; then
-        echo "orca_session_start: no accessibility bus: $(tail -n 1 "$dir/log/at-spi-bus-launcher.log")" >&2
-        orca_session_stop
-        return 1
-    fi
-    # The flags of the launcher set both; set again, they also hold with a launcher that ignores
-    # them.
-    for tool in IsEnabled ScreenReaderEnabled; do
-        timeout 10 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-            --method org.freedesktop.DBus.Properties.Set org.a11y.Status "$tool" '<true>' >/dev/null 2>&1
-    done
-    if ! _orca_a11y_status | grep -q "'ScreenReaderEnabled': <true>"; then
-        echo "orca_session_start: the accessibility bus does not turn the screen reader on" >&2
-        orca_session_stop
-        return 1
-    fi
+    orca_bus_start || return 1
 
     # speech-dispatcher with only one output module: a command that appends the text to the log.
     # Its own sound, if any, goes to ALSA's null device. "\\n" is how its parser keeps a "\n".
@@ -159,6 +130,66 @@ sys.exit(orca.main())
     orca_mark
 }
 
+# orca_session_bus: a session bus of the test's own, as dbus-run-session would give, in
+# DBUS_SESSION_BUS_ADDRESS (up to 5 s). Stopped by orca_session_stop, after everything on it.
+orca_session_bus() {
+    local i file=$XDG_RUNTIME_DIR/session-bus.address
+    : >"$file" || { echo "orca_session_bus: cannot write $file" >&2; return 1; }
+    dbus-daemon --session --nofork --print-address=1 >"$file" 2>/dev/null &
+    ORCA_BUS_PID=$!
+    for ((i = 0; i < 50; i++)); do
+        [[ -s $file ]] && break
+        kill -0 "$ORCA_BUS_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    [[ -s $file ]] || { echo "orca_session_bus: dbus-daemon did not start" >&2; _orca_end ORCA_BUS_PID; return 1; }
+    DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$file")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# orca_bus_start: the accessibility bus alone, with accessibility and the screen reader turned on
+# as a desktop's switch turns them on, for tests that read the tree without Orca (up to 10 s).
+# Stopped by orca_session_stop.
+orca_bus_start() {
+    local i tool
+    command -v /usr/libexec/at-spi-bus-launcher >/dev/null ||
+        { echo "orca_bus_start: at-spi2-core is not installed" >&2; return 1; }
+    [[ ${DBUS_SESSION_BUS_ADDRESS:-disabled:} != disabled:* ]] ||
+        { echo "orca_bus_start: no session bus of the test's own (run under dbus-run-session)" >&2; return 1; }
+    # Started here rather than by the bus on first use, so that it is ours to stop. It would not
+    # start if the session bus had one already: then it would be someone else's.
+    if _orca_has_owner org.a11y.Bus; then
+        echo "orca_bus_start: the session bus already has an accessibility bus" >&2
+        return 1
+    fi
+    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 --screen-reader=1 \
+        >"$XDG_RUNTIME_DIR/at-spi-bus-launcher.log" 2>&1 &
+    ORCA_A11Y_PID=$!
+    for ((i = 0; i < 100; i++)); do
+        _orca_has_owner org.a11y.Bus && break
+        kill -0 "$ORCA_A11Y_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    # Asked only once the name has an owner: before, the question would start a second launcher.
+    if ! _orca_has_owner org.a11y.Bus || ! _orca_a11y_status | grep -q "'IsEnabled': <true>"; then
+        echo "orca_bus_start: no accessibility bus: $(tail -n 1 "$XDG_RUNTIME_DIR/at-spi-bus-launcher.log")" >&2
+        _orca_end ORCA_A11Y_PID
+        return 1
+    fi
+    # The flags of the launcher set both; set again, they also hold with a launcher that ignores
+    # them.
+    for tool in IsEnabled ScreenReaderEnabled; do
+        timeout 10 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
+            --method org.freedesktop.DBus.Properties.Set org.a11y.Status "$tool" '<true>' >/dev/null 2>&1
+    done
+    if ! _orca_a11y_status | grep -q "'ScreenReaderEnabled': <true>"; then
+        echo "orca_bus_start: the accessibility bus does not turn the screen reader on" >&2
+        _orca_end ORCA_A11Y_PID
+        return 1
+    fi
+
+}
+
 _orca_has_owner() {
     timeout 10 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
         --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
@@ -207,6 +238,7 @@ orca_session_stop() {
     _orca_end ORCA_PID
     _orca_end ORCA_SPEECHD_PID
     _orca_end ORCA_A11Y_PID
+    _orca_end ORCA_BUS_PID
     unset SPEECHD_ADDRESS SPEECHD_CMD
     return 0
 }

@@ -166,6 +166,7 @@ TEST_F(AccessibleTree, ShowsAMessageBoxAsAnAlertWithItsTextAndButtons) {
     pump();
     EXPECT_EQ(gBoxTree,
               R"(alert "Question" [active enabled modal sensitive showing visible] description="Save the changes?"
+  label "Save the changes?" [enabled sensitive showing visible]
   push button "Yes" [enabled focusable sensitive showing visible]
   push button "No" [enabled focusable focused sensitive showing visible default]
   push button "Cancel" [enabled focusable sensitive showing visible]

@@ -13,6 +13,7 @@
 #include "controls/mnemonic.h"
 #include "dialog.h"
 #include "gpi/font.h"
+#include "surfaces.h"
 #include "window.h"
 
 using namespace pm;
@@ -302,9 +303,27 @@ bool addDrawnChildren(const Window* client, AccessibleNode& n) {
     return true;
 }
 
+// A client that draws text of its own, such as a viewer, is read as a multi-line text of what it
+// shows: only the lines in view, however long the file.
+void addDrawnText(const Window* client, AccessibleNode& n) {
+    const ULONG length = LONGFROMMR(WinSendMsg(client->hwnd, WM_QUERYACCESSIBLETEXT, 0, 0));
+    if (length == 0) return;
+    std::string text(length + 1, '\0');
+    const ULONG got = LONGFROMMR(WinSendMsg(client->hwnd, WM_QUERYACCESSIBLETEXT, text.data(), MPFROMLONG(length + 1)));
+    text.resize(std::min(got, length));
+    n.role = Role::Text;
+    n.set(State::MultiLine);
+    n.set(State::ReadOnly);
+    n.set(State::Focusable);
+    n.set(State::SelectableText);
+    n.hasText = true;
+    n.text = std::move(text);
+}
+
 AccessibleNode frameNode(const Window* w) {
     AccessibleNode n = windowNode(w, isDialog(w->hwnd) ? Role::Dialog : Role::Frame);
-    n.name = w->text;
+    // As the desktop names it.
+    n.name = w->text.empty() ? programTitle() : w->text;
     n.set(State::Active, sys().active == w->hwnd);
     n.set(State::Iconified, (w->style & WS_MINIMIZED) != 0);
     n.set(State::Resizable, (w->style & FS_SIZEBORDER) != 0);
@@ -313,17 +332,25 @@ AccessibleNode frameNode(const Window* w) {
     n.set(State::Modal, owner && owner != w && (owner->style & WS_DISABLED));
     for (const Window* c : w->children) {
         if (!(c->style & WS_VISIBLE) || isFrameDecoration(c)) continue;
-        if (c->id == FID_CLIENT && addDrawnChildren(c, n)) {
-            // A client that describes what it draws is a message box: it stands for the whole.
+        AccessibleNode drawn;
+        if (c->id == FID_CLIENT && addDrawnChildren(c, drawn)) {
+            // A client that describes what it draws is a message box: it stands for the whole,
+            // its text a label that screen readers read out with the alert.
             n.role = Role::Alert;
             n.description = c->text;
             n.set(State::Modal);
+            AccessibleNode text = windowNode(c, Role::Label);
+            text.name = c->text;
+            text.set(State::Focused, false);
+            n.children.push_back(std::move(text));
+            for (AccessibleNode& b : drawn.children) n.children.push_back(std::move(b));
             continue;
         }
         AccessibleNode child;
         if (c->id == FID_CLIENT && !isClass(c, WC_FRAME)) {
             child = windowNode(c, Role::Panel);
             child.name = c->text;
+            addDrawnText(c, child);
             addChildren(c, child);
         } else if (c->id == FID_MENU && isClass(c, WC_MENU)) {
             child = menuNode(c, true, "");

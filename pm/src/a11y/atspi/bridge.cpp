@@ -18,6 +18,7 @@
 
 #include "a11y/atspi/changes.h"
 #include "a11y/atspi/objects.h"
+#include "a11y/atspi/textspan.h"
 #include "a11y/bridge.h"
 
 namespace pm {
@@ -238,7 +239,7 @@ private:
         if (rc >= 0) {
             switch (e.data) {
             case BusEvent::Data::Int: rc = sd_bus_message_append(m, "v", "i", 0); break;
-            case BusEvent::Data::String: rc = sd_bus_message_append(m, "v", "s", e.text.c_str()); break;
+            case BusEvent::Data::String: rc = sd_bus_message_append(m, "v", "s", validUtf8(e.text).c_str()); break;
             case BusEvent::Data::Double: rc = sd_bus_message_append(m, "v", "d", e.number); break;
             case BusEvent::Data::Reference:
                 rc = sd_bus_message_append(m, "v", "(so)", objects_.busName().c_str(), e.text.c_str());

@@ -432,8 +432,8 @@ bool ObjectServer::appendProperty(sd_bus_message* r, const Snapshot::Entry& e, c
         return rc >= 0;
     };
     if (interface == kAccessible) {
-        if (name == "Name") return variant("s", n.name.c_str());
-        if (name == "Description") return variant("s", n.description.c_str());
+        if (name == "Name") return variant("s", validUtf8(n.name).c_str());
+        if (name == "Description") return variant("s", validUtf8(n.description).c_str());
         if (name == "Locale") return variant("s", "");
         if (name == "AccessibleId") return variant("s", "");
         if (name == "HelpText") return variant("s", "");
@@ -464,7 +464,7 @@ bool ObjectServer::appendProperty(sd_bus_message* r, const Snapshot::Entry& e, c
         if (name == "MaximumValue") return variant("d", n.maximum);
         if (name == "MinimumIncrement") return variant("d", 1.0);
         if (name == "CurrentValue") return variant("d", n.value);
-        if (name == "Text") return variant("s", n.hasText ? n.text.c_str() : "");
+        if (name == "Text") return variant("s", n.hasText ? validUtf8(n.text).c_str() : "");
         return false;
     }
     if (interface == kAction && hasAction(n) && name == "NActions") return variant("i", 1);

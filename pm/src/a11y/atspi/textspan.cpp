@@ -38,6 +38,9 @@ std::vector<uint32_t> decode(const std::string& s) {
             good = (t >> 6) == 2;
             c = (c << 6) | (t & 0x3F);
         }
+        // Overlong forms, surrogates and what lies beyond Unicode are no characters either.
+        static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        good = good && c >= least[n] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
         out.push_back(good ? c : 0xFFFD);
         i += good ? n : 1;
     }
@@ -47,6 +50,12 @@ std::vector<uint32_t> decode(const std::string& s) {
 }  // namespace
 
 CharText::CharText(const std::string& utf8) : chars_(decode(utf8)) {}
+
+std::string validUtf8(const std::string& s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return CharText(s).slice(0, -1);
+    return s;
+}
 
 std::string CharText::slice(int start, int end) const {
     if (end < 0 || end > length()) end = length();
@@ -81,6 +90,9 @@ TextSpan CharText::around(int offset, TextBoundary boundary) const {
     if (offset < 0 || offset > n || n == 0) return {};
     if (offset == n) {
         if (boundary == TextBoundary::Char) return {"", n, n};
+        // After a final "\n" the caret is on a line of its own, an empty one.
+        const bool lineStarts = boundary == TextBoundary::LineStart || boundary == TextBoundary::SentenceStart;
+        if (lineStarts && chars_[n - 1] == '\n') return {"", n, n};
         offset = n - 1;  // the end of the text belongs to its last run
     }
     int start = offset, end = offset + 1;
@@ -106,29 +118,12 @@ TextSpan CharText::stringAt(int offset, TextGranularity granularity) const {
     if (offset < 0 || offset > n) return {};
     switch (granularity) {
     case TextGranularity::Char: return offset < n ? span(offset, offset + 1) : TextSpan{"", n, n};
-    case TextGranularity::Word: {
-        // The word that holds offset, or the one that ends there; else the separators there.
-        int at = offset < n && isWordChar(offset) ? offset : offset > 0 && isWordChar(offset - 1) ? offset - 1 : -1;
-        if (at < 0) {
-            if (offset >= n) return {"", n, n};
-            int start = offset, end = offset + 1;
-            while (start > 0 && !isWordChar(start - 1)) --start;
-            while (end < n && !isWordChar(end)) ++end;
-            return span(start, end);
-        }
-        int start = at, end = at + 1;
-        while (start > 0 && isWordChar(start - 1)) --start;
-        while (end < n && isWordChar(end)) ++end;
-        return span(start, end);
-    }
+    // As the boundaries that start runs: a word with what follows it up to the next word, a line
+    // with its "\n", so that each string ends where the next begins.
+    case TextGranularity::Word: return around(offset, TextBoundary::WordStart);
     case TextGranularity::Sentence:
     case TextGranularity::Line:
-    case TextGranularity::Paragraph: {
-        int start = offset, end = offset;
-        while (start > 0 && chars_[start - 1] != '\n') --start;
-        while (end < n && chars_[end] != '\n') ++end;
-        return span(start, end);
-    }
+    case TextGranularity::Paragraph: return around(offset, TextBoundary::LineStart);
     }
     return {};
 }

@@ -27,6 +27,9 @@ enum class TextBoundary {
 };
 enum class TextGranularity { Char = 0, Word = 1, Sentence = 2, Line = 3, Paragraph = 4 };
 
+// D-Bus carries only well-formed UTF-8: what is not is read as U+FFFD, as it is shown.
+std::string validUtf8(const std::string& s);
+
 class CharText {
 public:
     explicit CharText(const std::string& utf8);
@@ -41,7 +44,7 @@ public:
     TextSpan around(int offset, TextBoundary boundary) const;
     TextSpan before(int offset, TextBoundary boundary) const;
     TextSpan after(int offset, TextBoundary boundary) const;
-    // The word or line at offset without what separates it from the next.
+    // The word (with what follows it up to the next word) or the line (with its "\n") at offset.
     TextSpan stringAt(int offset, TextGranularity granularity) const;
 
 private:

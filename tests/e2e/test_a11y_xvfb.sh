@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The program as a screen reader's library sees it over AT-SPI2, on a private session bus with the
+# accessibility bus turned on as a desktop's switch turns it on, in real windows under Xvfb: the
+# tree of each window with roles, names, states and values; actions that change the configuration
+# (a spin value set, a check box toggled, SAVE pressed) land in the saved file; each Tab moves
+# the focus once.
+. "$(dirname "$0")/common.sh"
+. "$E2E_DIR/xvfb.sh"
+. "$E2E_DIR/orca.sh"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+unset PM_DESKTOP PM_SCALE PM_A11Y AT_SPI_BUS_ADDRESS GDK_SCALE QT_SCALE_FACTOR
+READER="/usr/bin/python3 $E2E_DIR/a11y_reader.py"
+DIR=$(realpath "$WORK")
+cp "$KIV" "$(dirname "$KIV")/pm-sdl.so" "$(dirname "$KIV")/pm-atspi.so" "$DIR/"
+
+xvfb_private_session || exit 1
+orca_session_bus || exit 1
+xvfb_start 1280x1024 || exit 1
+trap 'orca_session_stop; xvfb_stop; rm -rf "$WORK"' EXIT
+xvfb_start_wm || exit 1
+orca_bus_start || exit 1
+
+GOLDEN=$E2E_DIR/a11y
+
+# matches NAME: the tree of the active window, as the reader lists it, is the one in a11y/NAME.txt
+# (the scratch folder written as DIR).
+matches() {
+    $READER tree kivconfig 20 2>&1 | sed "s|$DIR|DIR|g" > "$1.txt"
+    diff -u "$GOLDEN/$1.txt" "$1.txt" >&2
+}
+keys() { xdotool key --delay 40 "$@" 2>/dev/null; }
+
+cd "$DIR" || exit 1
+env -u PM_DISPLAY -u PM_SCRIPT timeout 120 ./kivconfig 2> stderr.txt &
+pid=$!
+TITLE="KiV Configurator ver .170a"
+check "the About box is read as a modal dialog named by the program's title" \
+    $READER wait kivconfig dialog "$TITLE" 20
+check "with its labels and its focused OK button" matches about
+keys Return
+check "then the main window, a frame" $READER wait kivconfig frame "$TITLE" 20
+check "with its menus, their items and key bindings" matches main
+
+keys alt+k s                   # Kiv-Control > Statistics: not carried out, says a message box
+check "a message box is an alert" $READER wait kivconfig alert "$TITLE" 20
+check "with its text and its buttons" matches message
+keys Return
+$READER wait kivconfig frame "$TITLE" 20
+
+keys alt+f n                   # File > New: the proposal of a file beside the program
+$READER wait kivconfig dialog Newfile 20
+check "the entry field is named by its label" matches newfile
+keys Return
+$READER wait kivconfig frame "$TITLE" 20
+keys alt+c 1                   # Configuration > 1
+check "the basic dialog shows" $READER wait kivconfig dialog "Basic Configuration" 20
+check "each spin button named by the label on its row" matches basic
+
+# Each Tab moves the focus once: one event for the node that gains it, one for the one that loses it.
+$READER listen 6 > events.txt 2>&1 &
+listener=$!
+eventually grep -q listening events.txt
+keys Tab Tab Tab
+sleep 1.5
+keys shift+Tab
+wait "$listener"
+gained=$(grep -c "focused 1" events.txt)
+lost=$(grep -c "focused 0" events.txt)
+check "four Tabs, four nodes gain the focus ($gained: $(tr '\n' ';' < events.txt))" test "$gained" -eq 4
+check "and four lose it ($lost)" test "$lost" -eq 4
+check "the third Tab reaches the third check box" \
+    grep -q 'object:state-changed:focused 1 check box "Fix Invalid Phone#"' events.txt
+
+# Actions of the screen reader: a spin value set, a check box toggled, SAVE pressed, then File > Save.
+check "the reader sets Max Birth Tries to 5" $READER set-value kivconfig "Max Birth Tries" 5
+check "and toggles Enable Birth Check" $READER press kivconfig "check box" "Enable Birth Check"
+check "the check box is checked" eventually sh -c \
+    "$READER tree kivconfig | grep -q 'check box \"Enable Birth Check\" \[checkable checked'"
+check "the spin button shows 5" eventually sh -c \
+    "$READER tree kivconfig | grep -q 'spin button \"Max Birth Tries\".* value=5 '"
+check "SAVE is pressed" $READER press kivconfig "push button" SAVE
+check "which closes the dialog" $READER wait kivconfig frame "$TITLE" 20
+check "the reader chooses File > Save" $READER press kivconfig "menu item" Save
+expected_file "$DIR/rez-configuration" "$DIR/kivconfig" EnableBrthCheck=YES MaxBrthTries=5 > expected.cfg
+eventually cmp -s expected.cfg "$DIR/rez-configuration"
+check "the saved file has exactly those changes" same_file expected.cfg "$DIR/rez-configuration"
+
+keys alt+F4
+wait_or_kill "$pid"
+check "Alt+F4 ends it with status 0 (got $rc: $(head -c 300 stderr.txt))" test "$rc" -eq 0
+check "nothing on stderr" test ! -s stderr.txt
+finish
