@@ -18,7 +18,40 @@ orca_session_bus || exit 1
 xvfb_start 1280x1024 || exit 1
 trap 'orca_session_stop; xvfb_stop; rm -rf "$WORK"' EXIT
 xvfb_start_wm || exit 1
+
+# quit_program: Alt+F4 to the program in its window; sets rc.
+quit_program() {
+    xdotool key --delay 40 Return  # the About box
+    win=$(xvfb_wait_window "KiV Configurator ver \.170a" 20 "$about") && sleep 0.3 && focus "$win" &&
+        xdotool key alt+F4 2>/dev/null
+    wait_or_kill "$pid"
+}
+no_accessibility_bus() { ! _orca_has_owner org.a11y.Bus; }
+bridge_not_loaded() { ! grep -q pm-atspi.so "/proc/$pid/maps"; }
+
+# Without a screen reader: nothing is asked of the accessibility bus, so nothing starts one, and
+# the bridge's module is not even loaded.
+(cd "$DIR" && exec env -u PM_DISPLAY -u PM_SCRIPT timeout 60 ./kivconfig) 2> stderr.txt &
+pid=$!
+about=$(timeout 20 xdotool search --sync --onlyvisible --class kivconfig 2>/dev/null | head -n 1)
+sleep 1
+check "without a screen reader the program runs" kill -0 "$pid"
+check "the session bus has no accessibility bus after its start" no_accessibility_bus
+check "the bridge's module is not loaded" bridge_not_loaded
+quit_program
+check "it ends with status 0 (got $rc: $(head -c 300 stderr.txt))" test "$rc" -eq 0
+
 orca_bus_start || exit 1
+
+# Turned off by the operator: not in the registry's list of applications.
+(cd "$DIR" && exec env -u PM_DISPLAY -u PM_SCRIPT PM_A11Y=0 timeout 60 ./kivconfig) 2> stderr.txt &
+pid=$!
+about=$(timeout 20 xdotool search --sync --onlyvisible --class kivconfig 2>/dev/null | head -n 1)
+sleep 1
+check "with PM_A11Y=0 a screen reader does not find it" sh -c \
+    "! /usr/bin/python3 -c 'import pyatspi; print([a.name for a in pyatspi.Registry.getDesktop(0)])' | grep -q kivconfig"
+check "nor is the module loaded" bridge_not_loaded
+quit_program
 
 GOLDEN=$E2E_DIR/a11y
 
@@ -37,6 +70,7 @@ TITLE="KiV Configurator ver .170a"
 check "the About box is read as a modal dialog named by the program's title" \
     $READER wait kivconfig dialog "$TITLE" 20
 check "with its labels and its focused OK button" matches about
+check "the bridge's module is loaded now" grep -q pm-atspi.so "/proc/$pid/maps"
 keys Return
 check "then the main window, a frame" $READER wait kivconfig frame "$TITLE" 20
 check "with its menus, their items and key bindings" matches main

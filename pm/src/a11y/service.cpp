@@ -172,7 +172,9 @@ void pm::accessibilityStart(Display& display) {
     const char* wanted = setting("PM_A11Y");
     if (wanted && std::strcmp(wanted, "0") == 0) return;
     const bool forced = wanted && std::strcmp(wanted, "1") == 0;
-    if (!forced && (!display.localDesktop() || (!setting("AT_SPI_BUS_ADDRESS") && !sessionBusThere()))) return;
+    if (!forced && !setting("AT_SPI_BUS_ADDRESS") &&
+        (!display.localDesktop() || !sessionBusThere() || !display.mayHaveAccessibilityBus()))
+        return;
     host = new Host(display);
     bridgeThread = std::thread(runBridge, forced);
 }

@@ -143,6 +143,9 @@ public:
 
     // Shown on the desktop of the machine the program runs on, whose screen reader may read it.
     virtual bool localDesktop() const { return false; }
+    // False when the desktop shows that it runs no accessibility bus for screen readers, which
+    // it can tell without a question over D-Bus. Asked once, after the first screen showed.
+    virtual bool mayHaveAccessibilityBus() { return localDesktop(); }
 
     // The title and icon that the desktop shows for the program (icon: 0xAARRGGBB, top row first).
     virtual void setTitle(const std::string& utf8) = 0;

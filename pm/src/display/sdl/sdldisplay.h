@@ -57,6 +57,7 @@ public:
     bool pollEvent(InputEvent& ev) override;
     void wake() override;
     bool localDesktop() const override { return true; }
+    bool mayHaveAccessibilityBus() override;
 
     // sdlwindows.cpp
     void setTitle(const std::string& utf8) override;

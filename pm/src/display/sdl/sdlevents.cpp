@@ -35,6 +35,10 @@ void SdlDisplay::wake() {
     SDL_PushEvent(&e);
 }
 
+bool SdlDisplay::mayHaveAccessibilityBus() {
+    return shown_.empty() || x11MayHaveAccessibilityBus(shown_.front().window);
+}
+
 void SdlDisplay::translate(const SDL_Event& e) {
     // Before the first event of the first window: what was held then was held before us.
     if (!keysAtStartRead_ && !shown_.empty()) {

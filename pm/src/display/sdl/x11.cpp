@@ -194,6 +194,22 @@ bool x11SetMaximized(SDL_Window* window, bool maximized) {
     return true;
 }
 
+bool x11MayHaveAccessibilityBus(SDL_Window* window) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return true;
+    const Atom bus = XInternAtom(x.display, "AT_SPI_BUS", True);
+    if (bus == 0) return false;  // never named on this server
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = XGetWindowProperty(x.display, DefaultRootWindow(x.display), bus, 0, 0, False, AnyPropertyType,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     type != 0;
+    if (data) XFree(data);
+    return has;
+}
+
 void tolerateVanishedWindows() { previousHandler = XSetErrorHandler(forgiveVanishedWindows); }
 
 namespace {
@@ -346,6 +362,7 @@ bool withdrawWindow(SDL_Window*) { return false; }
 bool activateWindow(SDL_Window*) { return false; }
 bool x11WindowState(SDL_Window*, bool*, bool*) { return false; }
 bool x11SetMaximized(SDL_Window*, bool) { return false; }
+bool x11MayHaveAccessibilityBus(SDL_Window*) { return true; }
 void tolerateVanishedWindows() {}
 void endWhenServerLost() {}
 XPicture* createPicture(SDL_Window*, int, int) { return nullptr; }

@@ -47,6 +47,11 @@ bool activateWindow(SDL_Window* window);
 // an X window.
 bool keepAbove(SDL_Window* window);
 
+// Whether the X desktop of the window has an accessibility bus: its launcher names it on the root
+// window, even before anyone uses it. False when it has none; true on other desktops, which have
+// no such sign.
+bool x11MayHaveAccessibilityBus(SDL_Window* window);
+
 // A request about a window that has gone by the time the server reads it is no reason to end the
 // program, which Xlib's default handling of errors does: SDL wakes its event loop with a message
 // to a window on a second connection, which the server may read after a destroy of that window on
