@@ -27,7 +27,12 @@ quit_program() {
     wait_or_kill "$pid"
 }
 no_accessibility_bus() { ! _orca_has_owner org.a11y.Bus; }
-bridge_not_loaded() { ! grep -q pm-atspi.so "/proc/$pid/maps"; }
+# The program runs under timeout, as $pid's child.
+bridge_loaded() {
+    local child
+    child=$(pgrep -P "$pid" -x kivconfig) && grep -q pm-atspi.so "/proc/$child/maps"
+}
+bridge_not_loaded() { pgrep -P "$pid" -x kivconfig >/dev/null && ! bridge_loaded; }
 
 # Without a screen reader: nothing is asked of the accessibility bus, so nothing starts one, and
 # the bridge's module is not even loaded.
@@ -70,7 +75,7 @@ TITLE="KiV Configurator ver .170a"
 check "the About box is read as a modal dialog named by the program's title" \
     $READER wait kivconfig dialog "$TITLE" 20
 check "with its labels and its focused OK button" matches about
-check "the bridge's module is loaded now" grep -q pm-atspi.so "/proc/$pid/maps"
+check "the bridge's module is loaded now" bridge_loaded
 keys Return
 check "then the main window, a frame" $READER wait kivconfig frame "$TITLE" 20
 check "with its menus, their items and key bindings" matches main
