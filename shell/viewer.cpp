@@ -115,7 +115,7 @@ ULONG ViewQueryText(PCH buffer, ULONG cb) {
         std::memcpy(buffer, text.data(), n);
         buffer[n] = 0;
     }
-    return (ULONG)text.size();
+    return (ULONG)text.size() + 1;
 }
 
 void ViewVScroll(HWND hwnd, MPARAM mp2) {

@@ -219,7 +219,8 @@ ULONG APIENTRY WinGetLastError(HAB hab);
 #define WHEEL_HORIZONTAL 0x0001
 // Asked of a window that draws text of its own, such as a viewer, for what it shows now, for screen
 // readers: the lines with "\n" between them, as UTF-8, into mp1, a buffer of mp2 bytes (cut to
-// fit, with a NUL after). Answers the whole text's length in bytes; 0 when it shows no text.
+// fit, with a NUL after). Answers the whole text's length in bytes and one for the NUL: 0 only
+// from a window that draws no text of its own.
 #define WM_QUERYACCESSIBLETEXT 0x00A2
 #define WM_MINMAXFRAME 0x0046
 #define WM_FORMATFRAME 0x0041

@@ -128,4 +128,23 @@ keys alt+F4
 wait_or_kill "$pid"
 check "Alt+F4 ends it with status 0 (got $rc: $(head -c 300 stderr.txt))" test "$rc" -eq 0
 check "nothing on stderr" test ! -s stderr.txt
+
+# The viewer is a multi-line text of the lines in view, not of the whole file; they follow it.
+for ((i = 1; i <= 3000; i++)); do printf 'line %d of a long log\r\n' "$i"; done > long.log
+env -u PM_DISPLAY -u PM_SCRIPT timeout 120 ./kivconfig "$DIR/long.log" 2> stderr.txt &
+pid=$!
+$READER wait kivconfig dialog "$TITLE" 20
+keys Return
+$READER wait kivconfig frame "$TITLE" 20
+view() { $READER tree kivconfig | grep '^  text ""'; }
+first=$(view)
+check "the view's text begins with the file's first line, without its CR" \
+    grep -q 'text="line 1 of a long log\\nline 2 of a long log\\n' <<< "$first"
+lacks() { ! grep -q "$1" <<< "$2"; }
+check "and holds only the lines in view ($(grep -o 'line [0-9]* of' <<< "$first" | wc -l))" lacks 'line 300 of' "$first"
+keys Page_Down
+check "a page down later it begins further down" eventually sh -c \
+    "$READER tree kivconfig | grep '^  text \"\"' | grep -qv 'text=\"line 1 of'"
+keys alt+F4
+wait_or_kill "$pid"
 finish

@@ -165,7 +165,7 @@ TEST_F(AccessibleTree, ShowsAMessageBoxAsAnAlertWithItsTextAndButtons) {
     pm::messageBoxShown = nullptr;
     pump();
     EXPECT_EQ(gBoxTree,
-              R"(alert "Question" [active enabled modal sensitive showing visible] description="Save the changes?"
+              R"(alert "Question" [active enabled modal sensitive showing visible]
   label "Save the changes?" [enabled sensitive showing visible]
   push button "Yes" [enabled focusable sensitive showing visible]
   push button "No" [enabled focusable focused sensitive showing visible default]

@@ -306,11 +306,11 @@ bool addDrawnChildren(const Window* client, AccessibleNode& n) {
 // A client that draws text of its own, such as a viewer, is read as a multi-line text of what it
 // shows: only the lines in view, however long the file.
 void addDrawnText(const Window* client, AccessibleNode& n) {
-    const ULONG length = LONGFROMMR(WinSendMsg(client->hwnd, WM_QUERYACCESSIBLETEXT, 0, 0));
-    if (length == 0) return;
-    std::string text(length + 1, '\0');
-    const ULONG got = LONGFROMMR(WinSendMsg(client->hwnd, WM_QUERYACCESSIBLETEXT, text.data(), MPFROMLONG(length + 1)));
-    text.resize(std::min(got, length));
+    const ULONG size = LONGFROMMR(WinSendMsg(client->hwnd, WM_QUERYACCESSIBLETEXT, 0, 0));
+    if (size == 0) return;
+    std::string text(size, '\0');
+    const ULONG got = LONGFROMMR(WinSendMsg(client->hwnd, WM_QUERYACCESSIBLETEXT, text.data(), MPFROMLONG(size)));
+    text.resize(got > 0 ? std::min(got, size) - 1 : 0);
     n.role = Role::Text;
     n.set(State::MultiLine);
     n.set(State::ReadOnly);
@@ -337,7 +337,6 @@ AccessibleNode frameNode(const Window* w) {
             // A client that describes what it draws is a message box: it stands for the whole,
             // its text a label that screen readers read out with the alert.
             n.role = Role::Alert;
-            n.description = c->text;
             n.set(State::Modal);
             AccessibleNode text = windowNode(c, Role::Label);
             text.name = c->text;

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Orca, the screen reader, reads the program as an operator hears it: headless, its speech written
+# to a file, the program in real windows under Xvfb with a window manager. The keyboard road
+# through the basic dialog: Orca names the dialog, each check box with its state as it is toggled,
+# the spin buttons by their labels with their values, and the SAVE button.
+. "$(dirname "$0")/common.sh"
+. "$E2E_DIR/xvfb.sh"
+. "$E2E_DIR/orca.sh"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+unset PM_DESKTOP PM_SCALE PM_A11Y AT_SPI_BUS_ADDRESS GDK_SCALE QT_SCALE_FACTOR
+DIR=$(realpath "$WORK")
+cp "$KIV" "$(dirname "$KIV")/pm-sdl.so" "$(dirname "$KIV")/pm-atspi.so" "$DIR/"
+
+xvfb_private_session || exit 1
+orca_session_bus || exit 1
+xvfb_start 1280x1024 || exit 1
+trap 'orca_session_stop; xvfb_stop; rm -rf "$WORK"' EXIT
+xvfb_start_wm || exit 1
+orca_session_start || exit 1
+
+keys() { xdotool key --delay 60 "$@" 2>/dev/null; }
+# heard WHAT REGEX: Orca says what matches within 20 s of the last mark; the mark moves on.
+heard() {
+    check "Orca says $1" orca_wait_words "$2" 20
+    orca_mark
+}
+
+cd "$DIR" || exit 1
+env -u PM_DISPLAY -u PM_SCRIPT timeout 180 ./kivconfig 2> stderr.txt &
+pid=$!
+heard "the About box and its OK button" 'KiV Configurator ver \.170a dialog.*OK push button'
+keys Return
+heard "the main window" 'KiV Configurator ver \.170a frame'
+keys alt+f n
+heard "the proposal of a file, its field named by its label" 'Newfile dialog.*Generate New Configuration File'
+keys Return
+heard "the main window again" 'KiV Configurator ver \.170a frame'
+keys alt+c 1
+heard "the basic dialog and its first check box, not checked" \
+    'Basic Configuration dialog.*Enable Birth Check check box not checked'
+keys space
+heard "that it is checked once Space toggles it" '(^| )checked'
+keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
+heard "the first spin button by its label, with its value" 'Max Birth Tries 0 spin button'
+keys Up Up Up Up Up
+heard "each new value as Up steps it" '1 2 3 4 5'
+keys Tab shift+Tab
+heard "the spin button again, with the value it has now" 'Max Birth Tries 5 spin button'
+keys $(printf 'shift+Tab %.0s' $(seq 11))
+heard "the SAVE button" 'SAVE push button'
+keys Return
+heard "the main window once SAVE closed the dialog" 'KiV Configurator ver \.170a frame'
+keys alt+F4
+heard "the question about the unsaved changes, an alert read out whole, and its first button" \
+    'alert KiV Configurator ver \.170a\. Save the changes to [^ ]*rez-configuration\? Yes push button'
+keys Tab
+heard "the next button" 'No push button'
+keys Return
+wait_or_kill "$pid"
+check "No ends the program, with status 0 (got $rc: $(head -c 300 stderr.txt))" test "$rc" -eq 0
+check "Orca said it once: the question is not read twice" \
+    test "$(grep -o 'Save the changes to' "$ORCA_SPEECH_LOG" | wc -l)" -eq 1
+finish
