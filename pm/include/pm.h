@@ -479,6 +479,11 @@ typedef struct _PRESPARAMS {
 ULONG APIENTRY WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, PULONG pulId, ULONG cbBuf, PVOID pbBuf, ULONG fs);
 BOOL APIENTRY WinSetPresParam(HWND hwnd, ULONG id, ULONG cbParam, PVOID pbParam);
 
+// Screen readers name a field by the static text on its row just to its left, or else just above
+// it. Where neither is its label, this names the one that is, a sibling of the field; 0 goes back
+// to the rule.
+BOOL APIENTRY WinSetAccessibleLabel(HWND hwndField, HWND hwndLabel);
+
 // ---------------------------------------------------------------------------------------------
 // Frame windows
 // ---------------------------------------------------------------------------------------------

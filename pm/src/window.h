@@ -45,6 +45,7 @@ struct Window {
     std::vector<BYTE> windowWords;
     std::vector<PresParam> presParams;
     void* controlState = nullptr;  // a control's own record, owned by the control
+    HWND accessibleLabel = 0;      // the static text that names it, when not the one by position
     bool destroying = false;
 };
 

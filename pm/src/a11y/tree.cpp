@@ -415,6 +415,12 @@ bool wantsLabel(const AccessibleNode& n) {
     }
 }
 
+void pair(AccessibleNode& field, AccessibleNode& label) {
+    field.name = label.name;
+    field.labelledBy.push_back(label.ref);
+    label.labelFor.push_back(field.ref);
+}
+
 // Gives each field among n's children the static text that names it: on its row just to its
 // left, or else just above it. The template's order is no guide, as labels follow their fields.
 void pairLabels(AccessibleNode& n) {
@@ -428,6 +434,14 @@ void pairLabels(AccessibleNode& n) {
         const Window* f = windowFromHandle(field.ref.hwnd);
         if (!f) continue;
         AccessibleNode* best = nullptr;
+        if (f->accessibleLabel) {
+            for (AccessibleNode& label : n.children)
+                if (label.ref.hwnd == f->accessibleLabel && label.ref.index < 0) best = &label;
+            if (best) {
+                pair(field, *best);
+                continue;
+            }
+        }
         LONG bestDistance = 0;
         bool bestOnRow = false;
         for (AccessibleNode& label : n.children) {
@@ -453,10 +467,7 @@ void pairLabels(AccessibleNode& n) {
                 bestOnRow = onRow;
             }
         }
-        if (!best) continue;
-        field.name = best->name;
-        field.labelledBy.push_back(best->ref);
-        best->labelFor.push_back(field.ref);
+        if (best) pair(field, *best);
     }
 }
 
@@ -533,6 +544,14 @@ AccessibleNode pm::accessibleTree() {
     std::sort(tops.begin(), tops.end(), [](const Window* a, const Window* b) { return a->hwnd < b->hwnd; });
     for (const Window* w : tops) app.children.push_back(nodeOf(w));
     return app;
+}
+
+BOOL WinSetAccessibleLabel(HWND hwndField, HWND hwndLabel) {
+    Window* field = windowFromHandle(hwndField);
+    const Window* label = windowFromHandle(hwndLabel);
+    if (!field || (hwndLabel && (!label || label->parent != field->parent))) return FALSE;
+    field->accessibleLabel = hwndLabel;
+    return TRUE;
 }
 
 AccessibleNode pm::accessibleTreeOf(HWND hwnd) {
