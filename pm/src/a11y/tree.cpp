@@ -421,53 +421,94 @@ void pair(AccessibleNode& field, AccessibleNode& label) {
     label.labelFor.push_back(field.ref);
 }
 
-// Gives each field among n's children the static text that names it: on its row just to its
-// left, or else just above it. The template's order is no guide, as labels follow their fields.
-void pairLabels(AccessibleNode& n) {
+// The labels that position offers field f among n's children: the nearest static text on its
+// row just to its left, and the nearest just above it and over its columns.
+struct Placed {
+    AccessibleNode* row = nullptr;
+    AccessibleNode* above = nullptr;
+};
+
+Placed placedLabels(const Window* f, AccessibleNode& n) {
     const FontInfo& fi = fontInfo(systemFont());
     const LONG charWidth = std::max<LONG>(1, fi.avgCharWidth), charHeight = std::max<LONG>(1, fi.baselineExt);
     // Dialog units are a quarter of the average character width and an eighth of its height.
     auto unitsX = [&](LONG du) { return du * charWidth / 4; };
     auto unitsY = [&](LONG du) { return du * charHeight / 8; };
+    Placed placed;
+    LONG rowDistance = 0, aboveDistance = 0;
+    for (AccessibleNode& label : n.children) {
+        if (label.role != Role::Label || label.name.empty()) continue;
+        const Window* l = windowFromHandle(label.ref.hwnd);
+        if (!l) continue;
+        const LONG right = l->x + l->cx;
+        const bool rowsOverlap = l->y < f->y + f->cy && f->y < l->y + l->cy;
+        const bool columnsOverlap = l->x < f->x + f->cx && f->x < right;
+        if (rowsOverlap && right >= f->x - unitsX(12) && right <= f->x + unitsX(2)) {
+            const LONG distance = std::abs(f->x - right);
+            if (!placed.row || distance < rowDistance) placed.row = &label, rowDistance = distance;
+        } else if (columnsOverlap && l->y >= f->y + f->cy - unitsY(2) && l->y <= f->y + f->cy + unitsY(12)) {
+            const LONG distance = std::abs(l->y - (f->y + f->cy));
+            if (!placed.above || distance < aboveDistance) placed.above = &label, aboveDistance = distance;
+        }
+    }
+    return placed;
+}
+
+// In a grid of fields, fields in line with f: the first of its row and the top of its column.
+// Neither when f shares no row or no column with another field.
+struct GridEnds {
+    const Window* rowStart = nullptr;
+    const Window* columnTop = nullptr;
+};
+
+GridEnds gridEnds(const Window* f, const AccessibleNode& n) {
+    GridEnds ends{f, f};
+    bool inRow = false, inColumn = false;
+    for (const AccessibleNode& other : n.children) {
+        if (!wantsLabel(other) || other.ref.hwnd == f->hwnd) continue;
+        const Window* g = windowFromHandle(other.ref.hwnd);
+        if (!g) continue;
+        if (g->y == f->y && g->cy == f->cy) {
+            inRow = true;
+            if (g->x < ends.rowStart->x) ends.rowStart = g;
+        }
+        if (g->x == f->x && g->cx == f->cx) {
+            inColumn = true;
+            if (g->y > ends.columnTop->y) ends.columnTop = g;
+        }
+    }
+    return inRow && inColumn ? ends : GridEnds{};
+}
+
+// Gives each field among n's children the static text that names it: on its row just to its
+// left, or else just above it. The template's order is no guide, as labels follow their fields.
+// A field of a grid is named by both its column's heading and its row's label, though only the
+// top row stands just under the heading and only the first column just beside the label.
+void pairLabels(AccessibleNode& n) {
     for (AccessibleNode& field : n.children) {
         if (!wantsLabel(field)) continue;
         const Window* f = windowFromHandle(field.ref.hwnd);
         if (!f) continue;
-        AccessibleNode* best = nullptr;
         if (f->accessibleLabel) {
+            AccessibleNode* given = nullptr;
             for (AccessibleNode& label : n.children)
-                if (label.ref.hwnd == f->accessibleLabel && label.ref.index < 0) best = &label;
-            if (best) {
-                pair(field, *best);
+                if (label.ref.hwnd == f->accessibleLabel && label.ref.index < 0) given = &label;
+            if (given) {
+                pair(field, *given);
                 continue;
             }
         }
-        LONG bestDistance = 0;
-        bool bestOnRow = false;
-        for (AccessibleNode& label : n.children) {
-            if (label.role != Role::Label || label.name.empty()) continue;
-            const Window* l = windowFromHandle(label.ref.hwnd);
-            if (!l) continue;
-            const LONG right = l->x + l->cx;
-            const bool rowsOverlap = l->y < f->y + f->cy && f->y < l->y + l->cy;
-            const bool columnsOverlap = l->x < f->x + f->cx && f->x < right;
-            LONG distance = 0;
-            bool onRow = false;
-            if (rowsOverlap && right >= f->x - unitsX(12) && right <= f->x + unitsX(2)) {
-                onRow = true;
-                distance = std::abs(f->x - right);
-            } else if (columnsOverlap && l->y >= f->y + f->cy - unitsY(2) && l->y <= f->y + f->cy + unitsY(12)) {
-                distance = std::abs(l->y - (f->y + f->cy));
-            } else {
-                continue;
-            }
-            if (!best || (onRow && !bestOnRow) || (onRow == bestOnRow && distance < bestDistance)) {
-                best = &label;
-                bestDistance = distance;
-                bestOnRow = onRow;
-            }
+        const GridEnds ends = gridEnds(f, n);
+        AccessibleNode* heading = ends.columnTop ? placedLabels(ends.columnTop, n).above : nullptr;
+        AccessibleNode* rowLabel = ends.rowStart ? placedLabels(ends.rowStart, n).row : nullptr;
+        if (heading && rowLabel) {
+            pair(field, *heading);
+            pair(field, *rowLabel);
+            field.name = heading->name + ", " + rowLabel->name;
+            continue;
         }
-        if (best) pair(field, *best);
+        const Placed placed = placedLabels(f, n);
+        if (AccessibleNode* best = placed.row ? placed.row : placed.above) pair(field, *best);
     }
 }
 

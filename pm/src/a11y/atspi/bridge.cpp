@@ -84,7 +84,7 @@ private:
     }
 
     bool statusSays(const char* property) {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};  // as SD_BUS_ERROR_NULL, which C++ cannot write
         int on = 0;
         const int rc = sd_bus_get_property_trivial(session_, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status",
                                                    property, &error, 'b', &on);
@@ -127,7 +127,7 @@ private:
         }
         if (failed(sd_bus_open_user(&session_), "no session bus")) return false;
         sd_bus_set_method_call_timeout(session_, kCallTimeout);
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};
         sd_bus_message* reply = nullptr;
         int owned = 0;
         int rc = sd_bus_call_method(session_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
@@ -189,7 +189,7 @@ private:
 
     // The registry learns of the application and answers with its desktop, the application's parent.
     bool embed() {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
+        sd_bus_error error{};
         sd_bus_message* reply = nullptr;
         int rc = sd_bus_call_method(a11y_, "org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root",
                                     "org.a11y.atspi.Socket", "Embed", &error, &reply, "(so)",

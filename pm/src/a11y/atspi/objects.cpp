@@ -27,7 +27,7 @@ constexpr const char* kCache = "org.a11y.atspi.Cache";
 constexpr const char* kCachePath = "/org/a11y/atspi/cache";
 
 constexpr unsigned kRelationLabelFor = 1, kRelationLabelledBy = 2;
-constexpr int kCoordScreen = 0, kCoordWindow = 1, kCoordParent = 2;
+constexpr int kCoordWindow = 1, kCoordParent = 2;  // and 0 for the screen, where the extents are
 constexpr unsigned kLayerWidget = 3, kLayerWindow = 7;
 
 bool isApplication(const AccessibleNode& n) { return n.role == Role::Application; }
