@@ -147,11 +147,13 @@ orca_session_bus() {
     export DBUS_SESSION_BUS_ADDRESS
 }
 
-# orca_bus_start: the accessibility bus alone, with accessibility and the screen reader turned on
-# as a desktop's switch turns them on, for tests that read the tree without Orca (up to 10 s).
-# Stopped by orca_session_stop.
+# orca_bus_start [off]: the accessibility bus alone, with accessibility and the screen reader turned
+# on as a desktop's switch turns them on (or, with "off", both off, as a desktop session starts it
+# for nobody yet), for tests that read the tree without Orca (up to 10 s). Stopped by
+# orca_session_stop.
 orca_bus_start() {
-    local i tool
+    local i on=1 state
+    [[ ${1:-} == off ]] && on=0
     command -v /usr/libexec/at-spi-bus-launcher >/dev/null ||
         { echo "orca_bus_start: at-spi2-core is not installed" >&2; return 1; }
     [[ ${DBUS_SESSION_BUS_ADDRESS:-disabled:} != disabled:* ]] ||
@@ -162,7 +164,7 @@ orca_bus_start() {
         echo "orca_bus_start: the session bus already has an accessibility bus" >&2
         return 1
     fi
-    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 --screen-reader=1 \
+    /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=$on --screen-reader=$on \
         >"$XDG_RUNTIME_DIR/at-spi-bus-launcher.log" 2>&1 &
     ORCA_A11Y_PID=$!
     for ((i = 0; i < 100; i++)); do
@@ -171,23 +173,28 @@ orca_bus_start() {
         sleep 0.1
     done
     # Asked only once the name has an owner: before, the question would start a second launcher.
-    if ! _orca_has_owner org.a11y.Bus || ! _orca_a11y_status | grep -q "'IsEnabled': <true>"; then
+    if ! _orca_has_owner org.a11y.Bus; then
         echo "orca_bus_start: no accessibility bus: $(tail -n 1 "$XDG_RUNTIME_DIR/at-spi-bus-launcher.log")" >&2
         _orca_end ORCA_A11Y_PID
         return 1
     fi
+    ((on)) || return 0
     # The flags of the launcher set both; set again, they also hold with a launcher that ignores
     # them.
-    for tool in IsEnabled ScreenReaderEnabled; do
+    orca_bus_enable || { _orca_end ORCA_A11Y_PID; return 1; }
+}
+
+# orca_bus_enable: turns accessibility and the screen reader on, as a desktop's switch does.
+orca_bus_enable() {
+    local property
+    for property in IsEnabled ScreenReaderEnabled; do
         timeout 10 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-            --method org.freedesktop.DBus.Properties.Set org.a11y.Status "$tool" '<true>' >/dev/null 2>&1
+            --method org.freedesktop.DBus.Properties.Set org.a11y.Status "$property" '<true>' >/dev/null 2>&1
     done
-    if ! _orca_a11y_status | grep -q "'ScreenReaderEnabled': <true>"; then
-        echo "orca_bus_start: the accessibility bus does not turn the screen reader on" >&2
-        _orca_end ORCA_A11Y_PID
+    if ! _orca_a11y_status | grep -q "'IsEnabled': <true>, 'ScreenReaderEnabled': <true>"; then
+        echo "orca_bus_enable: the accessibility bus does not turn the screen reader on: $(_orca_a11y_status)" >&2
         return 1
     fi
-
 }
 
 _orca_has_owner() {

@@ -46,18 +46,13 @@ check "the bridge's module is not loaded" bridge_not_loaded
 quit_program
 check "it ends with status 0 (got $rc: $(head -c 300 stderr.txt))" test "$rc" -eq 0
 
-orca_bus_start || exit 1
+registered() { /usr/bin/python3 -c 'import pyatspi; print([a.name for a in pyatspi.Registry.getDesktop(0)])' |
+    grep -q kivconfig; }
+not_registered() { ! registered; }
 
-# Turned off by the operator: not in the registry's list of applications.
-(cd "$DIR" && exec env -u PM_DISPLAY -u PM_SCRIPT PM_A11Y=0 timeout 60 ./kivconfig) 2> stderr.txt &
-pid=$!
-about=$(timeout 20 xdotool search --sync --onlyvisible --class kivconfig 2>/dev/null | head -n 1)
-sleep 1
-check "with PM_A11Y=0 a screen reader does not find it" sh -c \
-    "! /usr/bin/python3 -c 'import pyatspi; print([a.name for a in pyatspi.Registry.getDesktop(0)])' | grep -q kivconfig"
-check "nor is the module loaded" bridge_not_loaded
-quit_program
-
+# The desktop's accessibility bus, with accessibility off as a session starts it: the module waits,
+# and registers once a screen reader turns accessibility on.
+orca_bus_start off || exit 1
 GOLDEN=$E2E_DIR/a11y
 
 # matches NAME: the tree of the active window, as the reader lists it, is the one in a11y/NAME.txt
@@ -72,10 +67,14 @@ cd "$DIR" || exit 1
 env -u PM_DISPLAY -u PM_SCRIPT timeout 120 ./kivconfig 2> stderr.txt &
 pid=$!
 TITLE="KiV Configurator ver .170a"
+timeout 20 xdotool search --sync --onlyvisible --class kivconfig >/dev/null 2>&1
+check "with the accessibility bus there, the module is loaded" eventually bridge_loaded
+check "but while accessibility is off it does not register" not_registered
+orca_bus_enable || exit 1
+check "turned on, the program registers" eventually registered
 check "the About box is read as a modal dialog named by the program's title" \
     $READER wait kivconfig dialog "$TITLE" 20
 check "with its labels and its focused OK button" matches about
-check "the bridge's module is loaded now" bridge_loaded
 keys Return
 check "then the main window, a frame" $READER wait kivconfig frame "$TITLE" 20
 check "with its menus, their items and key bindings" matches main
@@ -128,6 +127,15 @@ keys alt+F4
 wait_or_kill "$pid"
 check "Alt+F4 ends it with status 0 (got $rc: $(head -c 300 stderr.txt))" test "$rc" -eq 0
 check "nothing on stderr" test ! -s stderr.txt
+
+# Turned off by the operator: not in the registry's list of applications, the module not loaded.
+(cd "$DIR" && exec env -u PM_DISPLAY -u PM_SCRIPT PM_A11Y=0 timeout 60 ./kivconfig) 2> stderr.txt &
+pid=$!
+about=$(timeout 20 xdotool search --sync --onlyvisible --class kivconfig 2>/dev/null | head -n 1)
+sleep 1
+check "with PM_A11Y=0 a screen reader does not find it" not_registered
+check "nor is the module loaded" bridge_not_loaded
+quit_program
 
 # The viewer is a multi-line text of the lines in view, not of the whole file; they follow it.
 for ((i = 1; i <= 3000; i++)); do printf 'line %d of a long log\r\n' "$i"; done > long.log

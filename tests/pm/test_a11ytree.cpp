@@ -2,6 +2,8 @@
 // demand from the windows and the controls' own queries.
 #include "tests/support/session.h"
 
+#include <algorithm>
+
 #include "a11y/tree.h"
 #include "dialog.h"
 #include "menu.h"
@@ -150,6 +152,71 @@ TEST_F(AccessibleTree, PairsAFieldWithTheNearestTextOnItsRowElseJustAbove) {
         }
         WinDestroyWindow(pairs);
     }
+}
+
+// The Name field stands by "Name"; given "Tries", a sibling, it goes by that one instead.
+TEST_F(AccessibleTree, NamesAFieldByTheLabelGivenRatherThanByPosition) {
+    const HWND field = WinWindowFromID(dlg, 11), tries = WinWindowFromID(dlg, 14);
+    auto expectNamedBy = [&](USHORT labelId, const char* name) {
+        const pm::AccessibleNode tree = pm::accessibleTreeOf(dlg);
+        const pm::AccessibleNode& f = control(tree, 11);
+        EXPECT_EQ(f.name, name);
+        ASSERT_EQ(f.labelledBy.size(), 1u);
+        EXPECT_EQ(f.labelledBy[0].hwnd, WinWindowFromID(dlg, labelId));
+        const std::vector<pm::AccessibleRef>& back = control(tree, labelId).labelFor;
+        EXPECT_NE(std::find(back.begin(), back.end(), f.ref), back.end());
+        // The label left by the field names nothing then.
+        const USHORT otherId = labelId == 12 ? 14 : 12;
+        const std::vector<pm::AccessibleRef>& other = control(tree, otherId).labelFor;
+        EXPECT_EQ(std::find(other.begin(), other.end(), f.ref), other.end());
+    };
+    expectNamedBy(12, "Name");
+    ASSERT_TRUE(WinSetAccessibleLabel(field, tries));
+    expectNamedBy(14, "Tries");
+    // The spin button on the row of "Tries" keeps it as well.
+    EXPECT_EQ(control(pm::accessibleTreeOf(dlg), 13).name, "Tries");
+
+    // A text that is no sibling is refused, and the label given stays.
+    HWND other = pm::dialogFromTemplate(HWND_DESKTOP, HWND_DESKTOP, nullptr, &kTemplate, nullptr);
+    ASSERT_NE(other, 0u);
+    EXPECT_FALSE(WinSetAccessibleLabel(field, WinWindowFromID(other, 12)));
+    EXPECT_FALSE(WinSetAccessibleLabel(field, dlg));
+    expectNamedBy(14, "Tries");
+
+    ASSERT_TRUE(WinSetAccessibleLabel(field, 0));
+    expectNamedBy(12, "Name");
+    WinDestroyWindow(other);
+}
+
+// A grid of two rows and two columns: the first column stands by the rows' labels and the top
+// row under the headings, yet every cell is named by both.
+TEST_F(AccessibleTree, NamesAGridsFieldsByTheirColumnsHeadingAndTheirRowsLabel) {
+    const DLGTITEM items[] = {
+        {WC_FRAME, "Grid", WS_VISIBLE | FS_DLGBORDER, 10, 10, 200, 100, 3, FCF_TITLEBAR, nullptr},
+        {WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 60, 60, 40, 10, 31, 0, nullptr},
+        {WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 105, 60, 40, 10, 32, 0, nullptr},
+        {WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 60, 48, 40, 10, 33, 0, nullptr},
+        {WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP, 105, 48, 40, 10, 34, 0, nullptr},
+        {WC_STATIC, "~Left", WS_VISIBLE | SS_TEXT | DT_MNEMONIC, 60, 72, 40, 8, 35, 0, nullptr},
+        {WC_STATIC, "Right", WS_VISIBLE | SS_TEXT, 105, 72, 40, 8, 36, 0, nullptr},
+        {WC_STATIC, "Top", WS_VISIBLE | SS_TEXT, 5, 60, 50, 10, 37, 0, nullptr},
+        {WC_STATIC, "Bottom", WS_VISIBLE | SS_TEXT, 5, 48, 50, 10, 38, 0, nullptr},
+    };
+    const DLGTEMPLATE tmpl = {0, sizeof items / sizeof items[0], items};
+    HWND cells = pm::dialogFromTemplate(HWND_DESKTOP, HWND_DESKTOP, nullptr, &tmpl, nullptr);
+    ASSERT_NE(cells, 0u);
+    const std::string golden = R"(dialog "Grid" [active enabled sensitive showing visible]
+  text "Left, Top" [editable enabled focusable focused sensitive showing single-line visible selectable-text] text="" caret=0 labelled-by="Left" labelled-by="Top"
+  text "Right, Top" [editable enabled focusable sensitive showing single-line visible selectable-text] text="" caret=0 labelled-by="Right" labelled-by="Top"
+  text "Left, Bottom" [editable enabled focusable sensitive showing single-line visible selectable-text] text="" caret=0 labelled-by="Left" labelled-by="Bottom"
+  text "Right, Bottom" [editable enabled focusable sensitive showing single-line visible selectable-text] text="" caret=0 labelled-by="Right" labelled-by="Bottom"
+  label "Left" [enabled sensitive showing visible] key=Alt+L label-for="Left, Top" label-for="Left, Bottom"
+  label "Right" [enabled sensitive showing visible] label-for="Right, Top" label-for="Right, Bottom"
+  label "Top" [enabled sensitive showing visible] label-for="Left, Top" label-for="Right, Top"
+  label "Bottom" [enabled sensitive showing visible] label-for="Left, Bottom" label-for="Right, Bottom"
+)";
+    EXPECT_EQ(pm::describeAccessibleTree(pm::accessibleTreeOf(cells)), golden);
+    WinDestroyWindow(cells);
 }
 
 std::string gBoxTree;

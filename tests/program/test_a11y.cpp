@@ -1,5 +1,5 @@
-// What a screen reader is told of the program's basic configuration dialog: each spin button is
-// named by the label on its row, though the template lists every label after its field.
+// What a screen reader is told of the program's dialogs: each field is named by the label that a
+// sighted operator reads for it, though the templates list most labels after their fields.
 #include "tests/support/session.h"
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "model/kiv_struct.h"
 #include "model/path.h"
 #include "resources/resources.h"
+#include "tests/program/main_window_session.h"
 
 using namespace pmtest;
 
@@ -71,6 +72,94 @@ TEST_F(BasicDialogTree, NamesEachSpinButtonByTheLabelOnItsRow) {
   spin button "Verified Security Lvl" [editable enabled focusable sensitive showing single-line visible] value=8 range=0..255 text="8" caret=1 labelled-by="Verified Security Lvl"
   spin button "Create Error Dialogs " [editable enabled focusable sensitive showing single-line visible] value=2 range=0..10 text="2" caret=1 labelled-by="Create Error Dialogs "
 )");
+}
+
+// The fields of every dialog that the menus open, each with the name that it is read out by.
+std::string gFieldNames;
+
+void addFieldNames(const pm::AccessibleNode& root, const pm::AccessibleNode& n) {
+    using Role = pm::AccessibleRole;
+    const bool box = n.role == Role::CheckBox || n.role == Role::RadioButton;
+    if (n.role == Role::Text || n.role == Role::PasswordText || n.role == Role::SpinButton || n.role == Role::List ||
+        (box && (n.name.empty() || !n.labelledBy.empty()))) {
+        gFieldNames += pm::accessibleRoleName(n.role) + std::string(" \"") + n.name + "\"";
+        // The name is that of the labels the field is tied to, which tell it the other way round.
+        std::string labels;
+        for (const pm::AccessibleRef& r : n.labelledBy) {
+            const pm::AccessibleNode* label = pm::findAccessibleNode(root, r);
+            bool tiedBack = false;
+            if (label)
+                for (const pm::AccessibleRef& back : label->labelFor) tiedBack = tiedBack || back == n.ref;
+            labels += (labels.empty() ? "" : ", ") + (label && tiedBack ? label->name : std::string("?"));
+        }
+        if (labels != n.name) gFieldNames += " labelled by \"" + labels + "\"";
+        gFieldNames += "\n";
+        return;
+    }
+    for (const pm::AccessibleNode& c : n.children) addFieldNames(root, c);
+}
+
+MRESULT EXPENTRY FieldReaderProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    const HWND dlg = WinQueryActiveWindow(HWND_DESKTOP);
+    const pm::AccessibleNode tree = pm::accessibleTreeOf(dlg);
+    gFieldNames = tree.name + "\n";
+    addFieldNames(tree, tree);
+    WinDismissDlg(dlg, DID_CANCEL);
+    return 0;
+}
+
+std::string fields(const char* role, std::initializer_list<std::string> names) {
+    std::string out;
+    for (const std::string& name : names) out += std::string(role) + " \"" + name + "\"\n";
+    return out;
+}
+
+// A grid's cells, column by column or row by row as the template has them: "heading, row label".
+std::string grid(const std::vector<std::string>& headings, const std::vector<std::string>& rows, bool byColumn) {
+    std::string out;
+    for (size_t i = 0; i < (byColumn ? headings.size() : rows.size()); ++i)
+        for (size_t j = 0; j < (byColumn ? rows.size() : headings.size()); ++j)
+            out += "text \"" + (byColumn ? headings[i] + ", " + rows[j] : headings[j] + ", " + rows[i]) + "\"\n";
+    return out;
+}
+
+class DialogFieldNames : public kivtest::MainWindow {};
+
+TEST_F(DialogFieldNames, NameEachFieldByTheLabelAsItIsRead) {
+    const struct {
+        USHORT command;
+        std::string fields;
+    } dialogs[] = {
+        {IDM_CONFIG2,
+         "Extended Config\n" +
+             fields("text", {"Date Format", "Local String", "Long 1 String", "Long 2 String", "International String",
+                             "Unknown String", "Area To Dump Mail", "Check for Sysop on Nodes:", "Create Error Dialogs",
+                             "Country Phone Code", "Default Area Code", "The Country Your In:"})},
+        {IDM_CONFIG3,
+         "Call Classes\n" + grid({"Local", "Long Distance", "Long Dist. 2", "International", "Ex", "Unknown"},
+                                 {"Group Number", "Flags 1", "Flags 2", "Security Level 1", "Security Level 2",
+                                  "Time Bank", "Net Credit", "Time per Day", "Time per Call", "Upload Limit (K)",
+                                  "Download Limit (K)", "Upload:Download Ratio", "Maximum Bank"},
+                                 true)},
+        {IDM_CONFIG4,
+         "Time Tables\n" + grid({"First Table", "Second Table"},
+                                {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"}, false)},
+        {IDM_CONFIG5,
+         "All Settings\n" + fields("text", {"Find:"}) + fields("list", {"Every Setting of the Configuration File"})},
+        {IDM_NEW, "Newfile\n" + fields("text", {"Generate New Configuration File"})},
+        {IDM_OPEN, "Open\n" + fields("text", {"File name:"}) + fields("list", {"Directories:", "Files:"})},
+    };
+    WinRegisterClass(hab, "FIELDREADER", FieldReaderProc, 0, 0);
+    const HWND reader = WinCreateWindow(HWND_DESKTOP, "FIELDREADER", "", 0, 0, 0, 1, 1, 0, HWND_BOTTOM, 1, nullptr,
+                                        nullptr);
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.command);
+        gFieldNames.clear();
+        WinPostMsg(reader, WM_USER, 0, 0);
+        command(d.command);
+        EXPECT_EQ(gFieldNames, d.fields);
+    }
 }
 
 }  // namespace
