@@ -227,6 +227,9 @@ static MRESULT EXPENTRY AllSettingsDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
         memcpy(&working, dialogtest, sizeof working);
         CenterDialog(hWnd);
         FillList(hWnd);
+        // The heading names the list: by position the list would go by "Find:", the nearer text.
+        WinSetAccessibleLabel(WinWindowFromID(hWnd, IDC_ALLSETTINGS_LIST),
+                              WinWindowFromID(hWnd, IDC_ALLSETTINGS_TITLE));
         WinSendDlgItemMsg(hWnd, IDC_ALLSETTINGS_FIND, EM_SETTEXTLIMIT, MPFROMSHORT(CCHMAXFIND), 0);
         WinSendDlgItemMsg(hWnd, IDC_ALLSETTINGS_FIND, EM_SETHINT, MPFROMP("part of a key"), 0);
         WinSendDlgItemMsg(hWnd, IDC_ALLSETTINGS_LIST, LM_SELECTITEM, MPFROMSHORT(0), MPFROMSHORT(TRUE));

@@ -345,6 +345,11 @@ void moveAcross(Window* bar, int dir) {
 
 bool pm::menuTracking() { return windowFromHandle(track.bar) != nullptr; }
 
+HWND pm::menuKeyboardWindow() {
+    if (!menuTracking()) return 0;
+    return windowFromHandle(track.popup) ? track.popup : track.bar;
+}
+
 void pm::menuEndTracking() {
     closePopup();
     if (Window* bar = windowFromHandle(track.bar)) {

@@ -14,6 +14,9 @@ void registerMenuClass();
 HWND menuCreateFromTemplate(HWND hwndParent, HWND hwndOwner, const MENUTEMPLATE* tmpl, ULONG style, USHORT id);
 
 bool menuTracking();  // a menu owns keyboard and mouse now
+// The menu whose selected item the keyboard moves now: the open pull-down, else the bar; 0 when
+// no menu owns the keyboard.
+HWND menuKeyboardWindow();
 // Input while a menu owns it; true when the menu took it.
 bool menuTrackKey(const InputEvent& ev);
 bool menuTrackMouse(const InputEvent& ev, LONG screenX, LONG screenY);

@@ -264,12 +264,12 @@ TEST_F(AccessibleTree, KeepsAFramesMenuBarAndScrollBarButNotItsTitleBarButtons) 
               R"(frame "Editor" [active enabled resizable sensitive showing visible]
   panel "" [enabled focused sensitive showing visible]
   menu bar "" [enabled sensitive showing visible]
-    menu item "File" [enabled expandable sensitive showing visible has-popup] key=Alt+F
+    menu item "File" [enabled expandable focusable sensitive showing visible has-popup] key=Alt+F
       menu "File" [enabled sensitive]
-        menu item "Open..." [enabled sensitive] key=O shortcut="Ctrl+O"
+        menu item "Open..." [enabled focusable sensitive] key=O shortcut="Ctrl+O"
         separator "" [enabled sensitive]
         menu item "Exit" [] key=X
-    menu item "Wrap" [checked enabled sensitive showing visible] key=Alt+W
+    menu item "Wrap" [checked enabled focusable sensitive showing visible] key=Alt+W
   scroll bar "" [enabled sensitive showing vertical visible] value=0 range=0..0
 )");
 
@@ -295,8 +295,19 @@ TEST_F(AccessibleTree, KeepsAFramesMenuBarAndScrollBarButNotItsTitleBarButtons) 
     EXPECT_LE(open.y + open.height, menu.y + menu.height);
     // The pull-down opens below the bar.
     EXPECT_GE(menu.y, file->extents.y + file->extents.height);
-    script("key Escape\nkey Escape");
+    // While the menu has the keyboard, its selected item is what has the focus, not the client.
+    EXPECT_TRUE(pullDown.children[0].has(pm::AccessibleState::Focused));
+    EXPECT_FALSE(file->has(pm::AccessibleState::Focused));
+    EXPECT_FALSE(tree.children[0].has(pm::AccessibleState::Focused));
+    script("key Escape");  // back to the bar, File selected
     pump();
+    const pm::AccessibleNode onBar = pm::accessibleTreeOf(frame);
+    EXPECT_TRUE(pm::findAccessibleNode(onBar, {bar, 0})->has(pm::AccessibleState::Focused));
+    script("key Escape");
+    pump();
+    const pm::AccessibleNode after = pm::accessibleTreeOf(frame);
+    EXPECT_TRUE(after.children[0].has(pm::AccessibleState::Focused));
+    EXPECT_FALSE(pm::findAccessibleNode(after, {bar, 0})->has(pm::AccessibleState::Focused));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "controls/mnemonic.h"
 #include "dialog.h"
 #include "gpi/font.h"
+#include "menu.h"
 #include "surfaces.h"
 #include "window.h"
 
@@ -85,7 +86,8 @@ AccessibleNode windowNode(const Window* w, Role role) {
     n.set(State::Sensitive, enabled);
     n.set(State::Visible, (w->style & WS_VISIBLE) != 0);
     n.set(State::Showing, isVisible(w));
-    n.set(State::Focused, sys().focus == w->hwnd);
+    // While a menu is in use its selected item has the keyboard, not the window that keeps it.
+    n.set(State::Focused, sys().focus == w->hwnd && !menuKeyboardWindow());
     return n;
 }
 
@@ -133,7 +135,10 @@ AccessibleNode menuNode(const Window* w, bool bar, const std::string& name) {
         const bool enabled = n.has(State::Enabled) && !(mi.afAttribute & MIA_DISABLED);
         item.set(State::Enabled, enabled);
         item.set(State::Sensitive, enabled);
-        item.set(State::Selected, (mi.afAttribute & MIA_HILITED) || (selected != (USHORT)MIT_NONE && selected == id));
+        const bool isSelected = selected != (USHORT)MIT_NONE && selected == id;
+        item.set(State::Selected, (mi.afAttribute & MIA_HILITED) || isSelected);
+        item.set(State::Focusable, enabled && item.role == Role::MenuItem);
+        item.set(State::Focused, isSelected && menuKeyboardWindow() == hwnd);
         item.set(State::Checked, (mi.afAttribute & MIA_CHECKED) != 0);
         // A pull-down lays itself out when asked where an item is: only ask one that is shown.
         RECTL rc{};
