@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Orca, the screen reader, reads the program as an operator hears it: headless, its speech written
-# to a file, the program in real windows under Xvfb with a window manager. The keyboard road
-# through the basic dialog: Orca names the dialog, each check box with its state as it is toggled,
-# the spin buttons by their labels with their values, and the SAVE button.
+# to a file, the program in real windows under Xvfb with a window manager. The menus item by item;
+# the keyboard road through the basic dialog: Orca names the dialog, each check box with its state
+# as it is toggled, the spin buttons by their labels with their values, and the SAVE button; the
+# question about unsaved changes, read out once.
 . "$(dirname "$0")/common.sh"
 . "$E2E_DIR/xvfb.sh"
 . "$E2E_DIR/orca.sh"
@@ -31,6 +32,12 @@ pid=$!
 heard "the About box and its OK button" 'KiV Configurator ver \.170a dialog.*OK push button'
 keys Return
 heard "the main window" 'KiV Configurator ver \.170a frame'
+keys alt+f
+heard "the File menu and its first item as Alt+F opens it" 'File menu New'
+keys Down
+heard "the next item as Down selects it" '^ *Open'
+keys Escape Escape
+heard "the view again as the menu closes" 'read only text'
 keys alt+f n
 heard "the proposal of a file, its field named by its label" 'Newfile dialog.*Generate New Configuration File'
 keys Return
