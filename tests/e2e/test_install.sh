@@ -17,6 +17,8 @@ installed() {
     check "$what: the program" test -x "$p/bin/kivconfig"
     check "$what: the instructions" cmp -s "$SRC/kiv-help.doc" "$p/share/kivconfig/kiv-help.doc"
     check "$what: the manual page" cmp -s "$SRC/data/kivconfig.1" "$p/share/man/man1/kivconfig.1"
+    check "$what: the modules of the displays and of the screen readers' bridge" bash -c \
+        'ls "$1"/lib*/kivconfig/pm-{sdl,vnc,atspi}.so "$1"/lib/*/kivconfig/pm-{sdl,vnc,atspi}.so 2>/dev/null | wc -l | grep -qx 3' _ "$p"
     local desktop=$p/share/applications/org.kivconfig.kivconfig.desktop
     local metainfo=$p/share/metainfo/org.kivconfig.kivconfig.metainfo.xml
     check "$what: desktop-file-validate passes the desktop entry ($(desktop-file-validate "$desktop" 2>&1))" \
@@ -96,6 +98,7 @@ if [ -n "$deb" ]; then
     check "it is kivconfig" grep -qx 'Package: kivconfig' control.txt
     check "it names the libraries and faces it needs ($(grep Depends control.txt))" \
         bash -c 'grep "^Depends:" control.txt | grep -q libsdl2 && grep "^Depends:" control.txt | grep -q libfreetype &&
+                 grep "^Depends:" control.txt | grep -q libsystemd0 &&
                  grep "^Depends:" control.txt | grep -q fonts-dejavu-core && grep "^Depends:" control.txt | grep -q fonts-liberation2'
     dpkg-deb -x "$deb" root
     installed "$WORK/root" /usr "the package"
