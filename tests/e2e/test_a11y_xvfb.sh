@@ -116,6 +116,9 @@ check "the check box is checked" eventually sh -c \
     "$READER tree kivconfig | grep -q 'check box \"Enable Birth Check\" \[checkable checked'"
 check "the spin button shows 5" eventually sh -c \
     "$READER tree kivconfig | grep -q 'spin button \"Max Birth Tries\".* value=5 '"
+check "the reader gives Maximum Name Tries the keyboard" $READER focus kivconfig "spin button" "Maximum Name Tries"
+check "which then has it" eventually sh -c \
+    "$READER tree kivconfig | grep -q 'spin button \"Maximum Name Tries\" \[editable focusable focused'"
 check "SAVE is pressed" $READER press kivconfig "push button" SAVE
 check "which closes the dialog" $READER wait kivconfig frame "$TITLE" 20
 check "the reader chooses File > Save" $READER press kivconfig "menu item" Save

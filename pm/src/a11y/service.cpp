@@ -82,8 +82,10 @@ private:
     std::atomic<bool> ending_{false};
 };
 
+// Neither is destroyed at exit: a program that ends by exit() while the bridge runs (its X server
+// went) must not have a running thread's destructor end it by std::terminate.
 Host* host = nullptr;
-std::thread bridgeThread;
+std::thread* bridgeThread = nullptr;
 bool started = false;
 bool published = false;
 HWND publishedFocus = 0, publishedActive = 0;
@@ -176,7 +178,7 @@ void pm::accessibilityStart(Display& display) {
         (!display.localDesktop() || !sessionBusThere() || !display.mayHaveAccessibilityBus()))
         return;
     host = new Host(display);
-    bridgeThread = std::thread(runBridge, forced);
+    bridgeThread = new std::thread(runBridge, forced);
 }
 
 bool pm::accessibilityIdle(bool screenChanged) {
@@ -196,7 +198,9 @@ bool pm::accessibilityIdle(bool screenChanged) {
 void pm::accessibilityStop() {
     if (!host) return;
     host->end();
-    if (bridgeThread.joinable()) bridgeThread.join();
+    bridgeThread->join();
+    delete bridgeThread;
+    bridgeThread = nullptr;
     accessibilityServed.store(false);
     delete host;
     host = nullptr;
