@@ -39,7 +39,9 @@ for n in 1 2; do
         check "start 2 runs on with the keys that start 1 left held ($(held))" kill -0 "$pid"
         xdotool keyup F4 alt  # as the user lets them go
     fi
-    [ -n "$win" ] && xdotool key --window "$win" Return && sleep 0.3 && xdotool key --window "$win" alt+F4 2>/dev/null
+    # The window maps before the About box in it takes the keyboard; a slow build takes a while.
+    [ -n "$win" ] && sleep 1 && xdotool key --window "$win" Return && sleep 0.3 &&
+        xdotool key --window "$win" alt+F4 2>/dev/null
     xvfb_wait_program
     check "start $n ends with Alt+F4, status 0 (got $rc)" test "$rc" -eq 0
 done
