@@ -26,12 +26,31 @@ heard() {
     orca_mark
 }
 
+# into WINDOW-ID: waits until that window has the keyboard, for the keys that follow: on a loaded
+# machine Orca may speak of a window before the X server has given it the keyboard.
+into() { focus "$1" || echo "note: window $1 does not have the keyboard" >&2; }
+# unmapped WINDOW-ID: waits (up to 10 s) until that window no longer shows.
+unmapped() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
+        sleep 0.1
+    done
+    return 1
+}
+TITLE='KiV Configurator ver \.170a'
+
 cd "$DIR" || exit 1
 env -u PM_DISPLAY -u PM_SCRIPT timeout 180 ./kivconfig 2> stderr.txt &
 pid=$!
 heard "the About box and its OK button" 'KiV Configurator ver \.170a dialog.*OK push button'
+about=$(xvfb_wait_window "$TITLE" 20)
+into "$about"
 keys Return
 heard "the main window" 'KiV Configurator ver \.170a frame'
+unmapped "$about"
+main=$(xvfb_wait_window "$TITLE" 20 "$about")
+into "$main"
 keys alt+f
 heard "the File menu and its first item as Alt+F opens it" 'File menu New'
 keys Down
@@ -40,11 +59,14 @@ keys Escape Escape
 heard "the view again as the menu closes" 'read only text'
 keys alt+f n
 heard "the proposal of a file, its field named by its label" 'Newfile dialog.*Generate New Configuration File'
+into "$(xvfb_wait_window Newfile 20)"
 keys Return
 heard "the main window again" 'KiV Configurator ver \.170a frame'
+into "$main"
 keys alt+c 1
 heard "the basic dialog and its first check box, not checked" \
     'Basic Configuration dialog.*Enable Birth Check check box not checked'
+into "$(xvfb_wait_window 'Basic Configuration' 20)"
 keys space
 heard "that it is checked once Space toggles it" '(^| )checked'
 keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
@@ -57,6 +79,7 @@ keys $(printf 'shift+Tab %.0s' $(seq 11))
 heard "the SAVE button" 'SAVE push button'
 keys Return
 heard "the main window once SAVE closed the dialog" 'KiV Configurator ver \.170a frame'
+into "$main"
 keys alt+F4
 heard "the question about the unsaved changes, an alert read out whole, and its first button" \
     'alert KiV Configurator ver \.170a\. Save the changes to [^ ]*rez-configuration\? Yes push button'
