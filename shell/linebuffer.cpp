@@ -83,10 +83,11 @@ void TextBytes::swap(TextBytes& other) noexcept {
 
 PIECE NextPiece(const char* p, const char* end) {
     const size_t left = (size_t)(end - p);
-    const size_t window = std::min(left, kMaxPieceBytes + 1);
+    // A carriage return before the line feed is no character: the window holds it too.
+    const size_t window = std::min(left, kMaxPieceBytes + 2);
     const char* lf = static_cast<const char*>(std::memchr(p, '\n', window));
-    // Where the line ends, when that is near enough to matter.
-    const char* stop = lf ? lf : (left == window ? end : nullptr);
+    // Where the line ends, when that is near enough to matter; a line ends before its CR.
+    const char* stop = lf ? (lf > p && lf[-1] == '\r' ? lf - 1 : lf) : (left == window ? end : nullptr);
     if (stop) {
         // The line feed takes a character's place in the read.
         const size_t fits = lf ? CCHLINEPIECE - 1 : CCHLINEPIECE;
@@ -97,15 +98,14 @@ PIECE NextPiece(const char* p, const char* end) {
     return {(size_t)(cut - p), cut};
 }
 
-void LineIndexer::longLine(size_t end, bool ended) {
+void LineIndexer::longLine(size_t end, size_t bound, bool ended) {
     if (lineStart_ >= wideBefore_) {
         // A byte a character: the pieces are where counting puts them.
         for (size_t at = lineStart_; ended ? at <= end : at < end; at += CCHLINEPIECE) piece(at);
         return;
     }
     const char* e = text_ + end;
-    const char* bound = ended ? e + 1 : e;  // with its line feed
-    for (const char* p = text_ + lineStart_; ended ? p <= e : p < e; p = NextPiece(p, bound).next)
+    for (const char* p = text_ + lineStart_; ended ? p <= e : p < e; p = NextPiece(p, text_ + bound).next)
         piece((size_t)(p - text_));
 }
 
@@ -114,7 +114,7 @@ void LineIndexer::finish(size_t end) {
     if (end - lineStart_ <= CCHLINEPIECE)
         piece(lineStart_);
     else
-        longLine(end, false);
+        longLine(end, end, false);
     lineStart_ = end;
 }
 

@@ -43,7 +43,8 @@ private:
 };
 
 // The piece of a view line that starts at p in a text: bytes that it shows, and where the next one
-// starts. A piece ends at a line feed, which it does not show, or after CCHLINEPIECE characters,
+// starts. A piece ends at a line feed, which it does not show (nor a carriage return before it),
+// or after CCHLINEPIECE characters,
 // as a read of that many characters at a time would: so a line of exactly CCHLINEPIECE
 // characters is followed by an empty piece, which holds its line feed.
 struct PIECE {
@@ -58,14 +59,17 @@ PIECE NextPiece(const char* p, const char* end);
 #define LINESPERMARK 32
 class LineIndexer {
 public:
-    // text: UTF-8 without carriage returns, which stays where it is while lines are recorded.
+    // text: UTF-8 with carriage returns only before line feeds, which stays where it is while
+    // lines are recorded.
     explicit LineIndexer(const char* text) : text_(text) {}
-    // A line feed at offset at ends the line that began after the one before.
+    // A line feed at offset at ends the line that began after the one before, and a carriage
+    // return before it is not part of the line.
     void lineEnd(size_t at) {
-        if (at - lineStart_ < CCHLINEPIECE) {
+        const size_t end = at > lineStart_ && text_[at - 1] == '\r' ? at - 1 : at;
+        if (end - lineStart_ < CCHLINEPIECE) {
             piece(lineStart_);
         } else {
-            longLine(at, true);
+            longLine(end, at + 1, true);
         }
         lineStart_ = at + 1;
     }
@@ -83,7 +87,8 @@ private:
         if (lines_ % LINESPERMARK == 0) marks_.push_back(at);
         ++lines_;
     }
-    void longLine(size_t end, bool ended);
+    // The pieces of a line whose shown characters end at end; bound: past its line end.
+    void longLine(size_t end, size_t bound, bool ended);
 
     const char* text_;
     size_t lineStart_ = 0;

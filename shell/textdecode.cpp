@@ -130,6 +130,9 @@ TEXTSURVEY SurveyText(const char* bytes, size_t size, bool cut, LineIndexer& lin
             survey.endMark = true;
             return false;
         case '\r':
+            // Before a line feed it ends the line as the line feed does, and stays in the text;
+            // anywhere else it is taken out, which a copy of the whole text does.
+            if (at + 1 < size && p[at + 1] == '\n') return true;
             survey.carriageReturns = true;
             indexing = false;
             return true;
@@ -157,7 +160,11 @@ TEXTSURVEY SurveyText(const char* bytes, size_t size, bool cut, LineIndexer& lin
     lines.asciiFrom(0);
     size_t i = 0;
     while (i + SCANBLOCK <= size) {
-        const SCANMASKS m = ScanBlock(p + i);
+        SCANMASKS m = ScanBlock(p + i);
+        // The carriage returns of CR LF line ends need no closer look: the line ends there.
+        uint64_t pairs = m.carriageReturns & (m.lineFeeds >> 1);
+        if ((m.carriageReturns >> 63) && i + SCANBLOCK < size && p[i + SCANBLOCK] == '\n') pairs |= uint64_t{1} << 63;
+        m.others &= ~pairs;
         if (!m.others) {
             if (indexing)
                 for (uint64_t b = m.lineFeeds; b; b &= b - 1) lines.lineEnd(i + LowestBit(b));

@@ -11,7 +11,7 @@
 struct TEXTSURVEY {
     size_t end;            // where the text ends: at a Ctrl-Z, or with the bytes
     bool endMark;          // it ends at a Ctrl-Z
-    bool carriageReturns;  // before the end
+    bool carriageReturns;  // before the end, other than before a line feed
     bool utf8;             // the bytes before the end are UTF-8; if not, they are code page 437
 };
 

@@ -15,14 +15,16 @@
 struct SCANMASKS {
     uint64_t lineFeeds;
     uint64_t others;
+    uint64_t carriageReturns;  // also among others
 };
 
 // Byte by byte, where there is nothing better.
 inline SCANMASKS PortableScanBlock(const unsigned char* p) {
-    SCANMASKS m{0, 0};
+    SCANMASKS m{0, 0, 0};
     for (int i = 0; i < SCANBLOCK; ++i) {
         m.lineFeeds |= (uint64_t)(p[i] == '\n') << i;
         m.others |= (uint64_t)(p[i] >= 0x80 || p[i] == '\r' || p[i] == 0x1A) << i;
+        m.carriageReturns |= (uint64_t)(p[i] == '\r') << i;
     }
     return m;
 }
@@ -53,7 +55,8 @@ inline SCANMASKS ScanBlock(const unsigned char* p) {
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r'), eof = _mm_set1_epi8(0x1A);
     const __m128i a = load16(p), b = load16(p + 16), c = load16(p + 32), d = load16(p + 48);
     return {equalTo(a, lf) | equalTo(b, lf) << 16 | equalTo(c, lf) << 32 | equalTo(d, lf) << 48,
-            highOr(a, cr, eof) | highOr(b, cr, eof) << 16 | highOr(c, cr, eof) << 32 | highOr(d, cr, eof) << 48};
+            highOr(a, cr, eof) | highOr(b, cr, eof) << 16 | highOr(c, cr, eof) << 32 | highOr(d, cr, eof) << 48,
+            equalTo(a, cr) | equalTo(b, cr) << 16 | equalTo(c, cr) << 32 | equalTo(d, cr) << 48};
 }
 
 inline uint64_t LineFeedsOfBlock(const unsigned char* p) {

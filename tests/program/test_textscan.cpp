@@ -15,6 +15,7 @@ TEST(TextScan, FindsWhatTheByteByByteScanFinds) {
         const SCANMASKS fast = ScanBlock(p), slow = PortableScanBlock(p);
         EXPECT_EQ(fast.lineFeeds, slow.lineFeeds);
         EXPECT_EQ(fast.others, slow.others);
+        EXPECT_EQ(fast.carriageReturns, slow.carriageReturns);
         EXPECT_EQ(LineFeedsOfBlock(p), PortableLineFeedsOfBlock(p));
         EXPECT_EQ(ContinuationsOfBlock(p), PortableContinuationsOfBlock(p));
     }
@@ -22,6 +23,7 @@ TEST(TextScan, FindsWhatTheByteByByteScanFinds) {
     const SCANMASKS m = PortableScanBlock(bytes);
     EXPECT_EQ(m.lineFeeds, 1ull << '\n');
     EXPECT_EQ(m.others, 1ull << '\r' | 1ull << 0x1A);
+    EXPECT_EQ(m.carriageReturns, 1ull << '\r');
     EXPECT_EQ(PortableContinuationsOfBlock(bytes + 0x80), ~0ull);
     EXPECT_EQ(PortableContinuationsOfBlock(bytes + 0xC0), 0ull);
 }
