@@ -20,7 +20,7 @@ struct Session {
     Session() {
         setenv("PM_DISPLAY", "headless", 1);
         setenv("PM_SCREEN", "1024x768", 1);
-        unsetenv("PM_SCRIPT");
+        setenv("PM_SCRIPT", "/dev/null", 1);  // an empty script: the input is pushed from here
         hab = WinInitialize(0);
         hmq = WinCreateMsgQueue(hab, 0);
         hps = WinGetPS(HWND_DESKTOP);

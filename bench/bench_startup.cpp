@@ -48,7 +48,7 @@ void startUp() {
 void BM_StartUpToFirstPaintedScreen(benchmark::State& state) {
     setenv("PM_DISPLAY", "headless", 1);
     setenv("PM_SCREEN", "1024x768", 1);
-    unsetenv("PM_SCRIPT");
+    setenv("PM_SCRIPT", "/dev/null", 1);  // an empty script: the input is pushed from here
     long glyphs = 0;
     for (auto _ : state) {
         int fds[2];

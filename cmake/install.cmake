@@ -29,7 +29,7 @@ install(TARGETS kivconfig RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/kiv-help.doc DESTINATION ${CMAKE_INSTALL_DATADIR}/kivconfig)
 install(FILES ${CMAKE_SOURCE_DIR}/data/org.kivconfig.kivconfig.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/org.kivconfig.kivconfig.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${CMAKE_SOURCE_DIR}/data/kivconfig.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${KIV_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 
 # cpack -G DEB: the libraries that the program links are found by dpkg-shlibdeps; the faces that
@@ -37,8 +37,11 @@ install(DIRECTORY ${KIV_ICON_DIR} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
 set(CPACK_PACKAGE_NAME kivconfig)
 set(CPACK_PACKAGE_VERSION ${KIV_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "configurator of a bulletin board's call-back verifier")
-set(CPACK_PACKAGE_DESCRIPTION "kivconfig sets the switches and counts of the call-back verifier of a bulletin board and writes them to the plain-text configuration file that the verifier reads.")
-set(CPACK_PACKAGE_CONTACT "kivconfig maintainers <kivconfig@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION "kivconfig sets the switches and counts of the call-back verifier of a bulletin\nboard and writes them to the plain-text configuration file that the verifier\nreads.")
+set(CPACK_PACKAGE_CONTACT "kivconfig maintainers <maintainers@users.noreply.c-seed-41c56951.example>")
+# A package of an upstream tree, not a native one: its history is changelog.Debian.
+set(CPACK_DEBIAN_PACKAGE_VERSION ${KIV_VERSION})
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
@@ -49,3 +52,37 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-microhei, libdecor-0-plugin-1-cairo")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# The manual page names the data folder of the prefix that it is installed under, which is known
+# only at install time (`cmake --install --prefix`, cpack's /usr); it and the package's history
+# are compressed as Debian wants them, gzip -9n (no name, no time: the same bytes each time).
+configure_file(${CMAKE_SOURCE_DIR}/data/changelog.Debian.in ${CMAKE_BINARY_DIR}/doc/changelog.Debian @ONLY)
+find_program(KIV_GZIP gzip REQUIRED)
+install(CODE "
+  set(kiv_src \"${CMAKE_SOURCE_DIR}\")
+  set(kiv_out \"${CMAKE_BINARY_DIR}/doc\")
+  set(kiv_gzip \"${KIV_GZIP}\")
+  set(kiv_datadir \"${CMAKE_INSTALL_DATADIR}\")
+  set(kiv_mandir \"${CMAKE_INSTALL_MANDIR}\")
+  set(kiv_docdir \"${CMAKE_INSTALL_DOCDIR}\")")
+install(CODE [[
+  foreach(dir datadir mandir docdir)
+    if(NOT IS_ABSOLUTE "${kiv_${dir}}")
+      set(kiv_${dir} "${CMAKE_INSTALL_PREFIX}/${kiv_${dir}}")
+    endif()
+  endforeach()
+  set(CMAKE_INSTALL_FULL_DATADIR "${kiv_datadir}")
+  configure_file("${kiv_src}/data/kivconfig.1.in" "${kiv_out}/kivconfig.1" @ONLY)
+  foreach(f kivconfig.1 changelog.Debian)
+    execute_process(COMMAND "${kiv_gzip}" -9n -c "${kiv_out}/${f}" OUTPUT_FILE "${kiv_out}/${f}.gz"
+                    RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "gzip ${kiv_out}/${f} failed: ${rc}")
+    endif()
+  endforeach()
+  # file(INSTALL) puts DESTDIR (cpack's staging folder) in front by itself.
+  file(INSTALL "${kiv_out}/kivconfig.1.gz" DESTINATION "${kiv_mandir}/man1"
+       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  file(INSTALL "${kiv_out}/changelog.Debian.gz" DESTINATION "${kiv_docdir}"
+       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+]])

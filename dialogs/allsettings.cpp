@@ -172,7 +172,7 @@ static MRESULT EXPENTRY EditSettingDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPA
         WinSetDlgItemText(hWnd, IDC_EDITSETTING_KEY, line.key.c_str());
         WinSetDlgItemText(hWnd, IDC_EDITSETTING_MEANING, line.meaning.c_str());
         WinSetDlgItemText(hWnd, IDC_EDITSETTING_TAKES,
-                          (WhatSettingTakes(line) + (line.kind == KEY_TEXT ? ", in code page 437" : "")).c_str());
+                          (whatSettingTakes(line) + (line.kind == KEY_TEXT ? ", in code page 437" : "")).c_str());
         ShowSetting(hWnd, IDC_EDITSETTING_VALUE, editing->record, line);
         editShown = FieldText(hWnd, IDC_EDITSETTING_VALUE);
         // Typing replaces the value at once.

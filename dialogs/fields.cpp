@@ -22,38 +22,9 @@ std::string FieldText(HWND hDlg, USHORT id) {
     return text.data();
 }
 
-std::string WhatSettingTakes(const KeyLine& line) {
-    switch (line.kind) {
-    case KEY_FLAG: return "YES or NO";
-    case KEY_NUMBER:
-        return "a whole number from " + std::to_string(line.lower) + " to " + std::to_string(line.upper) +
-               (line.valueSlot >= 0 ? ", or nothing for no value" : "");
-    case KEY_TEXT: return "at most " + std::to_string(line.textSize - 1) + " characters";
-    }
-    return std::string();
-}
-
-BOOL TakeSettingText(const std::string& text, kiv_struct* kivdata, const KeyLine& line, PCSZ pszName,
-                     std::string* why) {
-    std::string bytes, missing;
-    if (!utf8ToCp437(text, &bytes, &missing)) {
-        *why = std::string(pszName) + " cannot hold \"" + missing +
-               "\": the configuration file is written in code page 437, which does not have that character.";
-        return FALSE;
-    }
-    kiv_struct scratch;
-    memcpy(&scratch, kivdata, sizeof scratch);
-    if (putValue(&scratch, line, bytes, nullptr) != FIT_EXACT) {
-        *why = std::string(pszName) + " takes " + WhatSettingTakes(line) + ".";
-        return FALSE;
-    }
-    copyValue(kivdata, &scratch, line);
-    return TRUE;
-}
-
 BOOL TakeSetting(HWND hDlg, USHORT id, kiv_struct* kivdata, const KeyLine& line, PCSZ pszName) {
     std::string why;
-    if (TakeSettingText(FieldText(hDlg, id), kivdata, line, pszName, &why)) return TRUE;
+    if (takeSettingText(FieldText(hDlg, id), kivdata, line, pszName, &why)) return TRUE;
     TellOverDialog(hDlg, why.c_str());
     FocusField(hDlg, id);
     return FALSE;

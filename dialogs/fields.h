@@ -16,14 +16,6 @@ void ShowSetting(HWND hDlg, USHORT id, const kiv_struct* kivdata, const KeyLine&
 // The text of entry field id, as typed.
 std::string FieldText(HWND hDlg, USHORT id);
 
-// What a setting takes: "YES or NO", "a whole number from 0 to 255", "at most 19 characters".
-std::string WhatSettingTakes(const KeyLine& line);
-
-// Checks text typed for a setting and puts it into *kivdata: TRUE when it is a value of the
-// setting as it stands. Otherwise *kivdata is unchanged and *why is a sentence for the operator
-// that names the field by pszName: "Country Phone Code takes a whole number from ...".
-BOOL TakeSettingText(const std::string& text, kiv_struct* kivdata, const KeyLine& line, PCSZ pszName, std::string* why);
-
 // The text of entry field id into the setting; when it does not fit, the operator is told why over
 // the dialog, the field gets the focus with its text selected, and FALSE.
 BOOL TakeSetting(HWND hDlg, USHORT id, kiv_struct* kivdata, const KeyLine& line, PCSZ pszName);

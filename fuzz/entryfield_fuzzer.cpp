@@ -228,7 +228,7 @@ unsigned step(Reader& in) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setenv("PM_DISPLAY", "headless", 1);
     setenv("PM_SCREEN", "640x480", 1);
-    unsetenv("PM_SCRIPT");
+    setenv("PM_SCRIPT", "/dev/null", 1);  // an empty script: the input is pushed from here
     pm::inputExhaustedHandler = inputUsedUp;
     hab = WinInitialize(0);
     if (!hab || !WinCreateMsgQueue(hab, 0)) fail("no window-system session");

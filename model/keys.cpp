@@ -1,4 +1,5 @@
 #include "keys.h"
+#include "codepage.h"
 #include "kept.h"
 
 #include <cerrno>
@@ -384,4 +385,33 @@ void copyValue(kiv_struct* to, const kiv_struct* from, const KeyLine& line) {
         break;
     case KEY_TEXT: memcpy(reinterpret_cast<char*>(to) + line.textOffset, textOf(from, line), line.textSize); break;
     }
+}
+
+std::string whatSettingTakes(const KeyLine& line) {
+    switch (line.kind) {
+    case KEY_FLAG: return "YES or NO";
+    case KEY_NUMBER:
+        return "a whole number from " + std::to_string(line.lower) + " to " + std::to_string(line.upper) +
+               (line.valueSlot >= 0 ? ", or nothing for no value" : "");
+    case KEY_TEXT: return "at most " + std::to_string(line.textSize - 1) + " characters";
+    }
+    return std::string();
+}
+
+BOOL takeSettingText(const std::string& text, kiv_struct* record, const KeyLine& line, const char* name,
+                     std::string* why) {
+    std::string bytes, missing;
+    if (!utf8ToCp437(text, &bytes, &missing)) {
+        *why = std::string(name) + " cannot hold \"" + missing +
+               "\": the configuration file is written in code page 437, which does not have that character.";
+        return FALSE;
+    }
+    kiv_struct scratch;
+    memcpy(&scratch, record, sizeof scratch);
+    if (putValue(&scratch, line, bytes, nullptr) != FIT_EXACT) {
+        *why = std::string(name) + " takes " + whatSettingTakes(line) + ".";
+        return FALSE;
+    }
+    copyValue(record, &scratch, line);
+    return TRUE;
 }

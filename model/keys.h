@@ -71,6 +71,16 @@ BOOL valueReadsAs(const kiv_struct* record, const KeyLine& line, const std::stri
 // The setting copied from one record into another.
 void copyValue(kiv_struct* to, const kiv_struct* from, const KeyLine& line);
 
+// What a setting takes: "YES or NO", "a whole number from 0 to 255", "at most 19 characters".
+std::string whatSettingTakes(const KeyLine& line);
+
+// Checks text typed for a setting (UTF-8) and puts it into *record: TRUE when it is a value of the
+// setting as it stands. Otherwise *record is unchanged and *why is a sentence for the operator
+// that names the setting by name: "Country Phone Code takes a whole number from ...". The
+// dialogs and the command line check every value with it.
+BOOL takeSettingText(const std::string& text, kiv_struct* record, const KeyLine& line, const char* name,
+                     std::string* why);
+
 // The group tables: six classes of calls, each a table of thirteen numbers.
 #define CGROUPCLASSES 6
 #define CGROUPFIELDS 13

@@ -44,7 +44,7 @@ struct LineReader {
         pending.push_back(raw);
     }
 
-    void take(LONG number, const std::string& raw) {
+    void take(LONG number, const std::string& raw, size_t offset, size_t next) {
         std::string text = trimmed(raw);
         if (text.empty() || text[0] == ';') {
             pending.push_back(raw);
@@ -67,7 +67,10 @@ struct LineReader {
         // program's lines: there they can never be read before the line that is taken.
         const KeyLine* line = findKey(key);
         if (line) ++known;
-        if (!line || !seen.insert(line).second) {
+        const bool first = line && seen.insert(line).second;
+        const BOOL taken = first ? TRUE : FALSE;
+        reading->settings.push_back(SettingLine{key, line, taken, offset, offset + start, offset + raw.size(), next});
+        if (!first) {
             problem(reading, number, key, trimmed(value),
                     line ? "a second line for this key: the first one is taken, this one kept, but not used"
                          : "not a key of this configuration: kept, but not used");
@@ -98,6 +101,7 @@ BOOL ConfigIn(const char* text, size_t size, ConfigReading* reading) {
     reading->problems.clear();
     reading->problemCount = 0;
     reading->isConfig = FALSE;
+    reading->settings.clear();
 
     const char* end = static_cast<const char*>(memchr(text, 0x1A, size));
     if (!end) end = text + size;
@@ -115,6 +119,7 @@ BOOL ConfigIn(const char* text, size_t size, ConfigReading* reading) {
     for (LONG number = 1; p < end; ++number) {
         const char* eol = lineEnd(p, end);
         std::string raw(p, eol);
+        const size_t offset = p - text;
         p = eol;
         if (p < end && *p == '\r') ++p;  // CR LF, or a CR alone
         if (p < end && *p == '\n') ++p;
@@ -123,7 +128,7 @@ BOOL ConfigIn(const char* text, size_t size, ConfigReading* reading) {
         if (which >= 0 && !dropped[which])
             dropped[which] = true;
         else
-            reader.take(number, raw);
+            reader.take(number, raw, offset, p - text);
     }
     reading->kept.end.swap(reader.pending);
     reading->isConfig = reader.strays < reader.known ? TRUE : FALSE;

@@ -21,6 +21,17 @@ struct ConfigProblem {
     std::string why;
 };
 
+// A KEY = VALUE line of the text: where it stands, as offsets into the text read.
+struct SettingLine {
+    std::string key;      // as written
+    const KeyLine* line;  // NULL for a key that the configuration does not have
+    BOOL taken;           // its value was read: the first line for its key
+    size_t begin;         // the line's first byte
+    size_t value;         // its value's, after the "=" and the blanks that follow it
+    size_t end;           // its line end (CR or LF), or the end of the text
+    size_t next;          // the next line's first byte
+};
+
 struct ConfigReading {
     BOOL isConfig;                        // more lines are keys of the configuration than are strays (neither
                                           // comments, blank nor KEY = VALUE)
@@ -28,6 +39,7 @@ struct ConfigReading {
     KeptLines kept;                       // everything else of the file, to be written back
     std::vector<ConfigProblem> problems;  // the first MAXPROBLEMS, in the order of the file
     ULONG problemCount;                   // all of them
+    std::vector<SettingLine> settings;    // every KEY = VALUE line, in the order of the file
 };
 
 #define MAXPROBLEMS 200

@@ -44,9 +44,9 @@ static void keyLine(std::string* out, const std::string& key, const std::string&
 
 // The value that the file read held for the line, as it stood, while it still reads as the
 // setting's value; otherwise the value as the writer writes it.
-static std::string valueOf(const kiv_struct* c, const KeyLine& line) {
-    std::map<std::string, std::string>::const_iterator kept = keptLines.values.find(line.key);
-    if (kept != keptLines.values.end() && valueReadsAs(c, line, kept->second)) return kept->second;
+static std::string valueOf(const kiv_struct* c, const KeptLines& kept, const KeyLine& line) {
+    std::map<std::string, std::string>::const_iterator value = kept.values.find(line.key);
+    if (value != kept.values.end() && valueReadsAs(c, line, value->second)) return value->second;
     if (line.kind == KEY_FLAG) {
         cvtbool(c->*line.flag, stats);
         return stats;
@@ -58,8 +58,8 @@ static void appendLines(std::string* out, const std::vector<std::string>& lines)
     for (const std::string& line : lines) out->append(line + "\r\n");
 }
 
-static void writeHeader(std::string* out, const char* path, const char* program) {
-    if (keptLines.byteOrderMark) out->append("\xEF\xBB\xBF");
+static void writeHeader(std::string* out, const KeptLines& kept, const char* path, const char* program) {
+    if (kept.byteOrderMark) out->append("\xEF\xBB\xBF");
     out->append("; **** Filename was " + printable(path) + " \r\n");
     out->append("; * * *  Created with DE Vavezezirivu!  " REVISION_NUMBER " * * *\r\n");
     out->append(";argv[0] = " + printable(program) + "\r\n");
@@ -68,15 +68,28 @@ static void writeHeader(std::string* out, const char* path, const char* program)
 
 // Each key line after the lines that stood before it in the file read; then the lines of keys
 // that the program does not know, the lines that stood after the last key, and a Ctrl-Z end.
-static void writeKeys(std::string* out, const kiv_struct* c) {
+static void writeKeys(std::string* out, const kiv_struct* c, const KeptLines& kept) {
     for (const KeyLine& line : configKeys()) {
-        std::map<std::string, std::vector<std::string>>::const_iterator before = keptLines.before.find(line.key);
-        if (before != keptLines.before.end()) appendLines(out, before->second);
-        keyLine(out, line.key, valueOf(c, line));
+        std::map<std::string, std::vector<std::string>>::const_iterator before = kept.before.find(line.key);
+        if (before != kept.before.end()) appendLines(out, before->second);
+        keyLine(out, line.key, valueOf(c, kept, line));
     }
-    appendLines(out, keptLines.unknown);
-    appendLines(out, keptLines.end);
-    out->append(keptLines.trailer);
+    appendLines(out, kept.unknown);
+    appendLines(out, kept.end);
+    out->append(kept.trailer);
+}
+
+std::string ConfigText(const kiv_struct* Config, const KeptLines& kept, const char* filename, const char* program) {
+    std::string text;
+    writeHeader(&text, kept, filename, program);
+    writeKeys(&text, Config, kept);
+    return text;
+}
+
+std::string ConfigKeyLine(const std::string& key, const std::string& value) {
+    std::string text;
+    keyLine(&text, key, value);
+    return text.substr(0, text.size() - 2);
 }
 
 // The system's reason, said plainly where its own words would puzzle the operator.
@@ -89,10 +102,10 @@ static const char* reasonOf(const char* filename, int error) {
 }
 
 BOOL ConfigOut(const kiv_struct* Config, const char* filename, char** argv, char* szReason) {
-    std::string text;
-    writeHeader(&text, filename, argv ? argv[0] : nullptr);
-    writeKeys(&text, Config);
+    return ConfigTextOut(ConfigText(Config, keptLines, filename, argv ? argv[0] : nullptr), filename, szReason);
+}
 
+BOOL ConfigTextOut(const std::string& text, const char* filename, char* szReason) {
     bool oldLost = false;
     int error = replaceFile(filename, text.data(), text.size(), &oldLost);
     if (szReason) {

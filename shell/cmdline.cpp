@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/path.h"
+#include "shell/settingscli.h"
 
 static const char szUsage[] =
     "Usage: kivconfig [OPTION]... [FILE]\n"
@@ -20,8 +21,21 @@ static const char szUsage[] =
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
+    "Settings from the command line, with no window:\n"
+    "  kivconfig --get KEY... FILE       print the values of the keys, one a line\n"
+    "  kivconfig --list [--meaning] FILE print every setting as KEY=VALUE in the file's order\n"
+    "                                    (--meaning: a tab and what it means after each)\n"
+    "  kivconfig --set KEY=VALUE... FILE change those lines only, each value checked as the\n"
+    "                                    dialogs check it; --new first makes a missing FILE\n"
+    "  kivconfig --check FILE            list the lines that Open would not take as they stand\n"
+    "  kivconfig --diff FILE1 FILE2      print each setting that differs: KEY: VALUE1 -> VALUE2\n"
+    "Status: 0 done (--check, --diff: nothing found); 1 a key that FILE has no line for, a file\n"
+    "that cannot be read or written, or what --check or --diff found; 2 a value that its setting\n"
+    "does not take, or a usage error (--diff: any trouble).\n"
+    "\n"
     "Without a desktop, PM_DISPLAY=headless runs the program on a screen in memory of the size\n"
     "PM_SCREEN=WIDTHxHEIGHT (1024x768 unless set), driven by the input script PM_SCRIPT=FILE.\n"
+    "On a server without a desktop, PM_DISPLAY=vnc shows its screen to a VNC viewer.\n"
     "The manual page kivconfig(1) tells more.\n";
 
 // The path with "." and ".." and doubled "/" taken out as text, as the shell's cd does.
@@ -73,6 +87,8 @@ static int UsageError(const std::string& problem) {
     return 2;
 }
 
+int CommandLineError(PCSZ pszProblem) { return UsageError(pszProblem); }
+
 int ParseCommandLine(int argc, char* argv[], PCSZ* ppszStartFile) {
     static char szStartFile[CCHMAXPATH];
     PCSZ pszFile = NULL;
@@ -89,6 +105,8 @@ int ParseCommandLine(int argc, char* argv[], PCSZ* ppszStartFile) {
         } else if (bOptions && strcmp(arg, "--version") == 0) {
             printf("kivconfig %s\n", KIV_VERSION);
             return 0;
+        } else if (bOptions && IsSettingsOption(arg)) {
+            return CMDLINE_SETTINGS;
         } else if (bOptions && arg[0] == '-' && arg[1] != 0) {
             return UsageError(std::string("unknown option '") + arg + "'");
         } else if (pszFile) {

@@ -15,6 +15,7 @@
 #include "shell/commands.h"
 #include "shell/globals.h"
 #include "shell/mainwindow.h"
+#include "shell/settingscli.h"
 
 // "debug.output" in the current directory, created empty. Only a regular file of that name with
 // no other names is emptied: a symbolic link, a FIFO, a device or a file linked elsewhere is left
@@ -45,7 +46,7 @@ int main(int argc, char* argv[]) {
 
     PCSZ pszStartFile = NULL;
     int status = ParseCommandLine(argc, argv, &pszStartFile);
-    if (status != CMDLINE_RUN) return status;
+    if (status != CMDLINE_RUN && status != CMDLINE_SETTINGS) return status;
     // A reader that goes away and a file-size limit are failures of a save to report, not the end.
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     for (const std::string& undone : undoInterruptedSaves())
         fprintf(stderr, "kivconfig: %s: a save was cut short when the program ended; its earlier content is back\n",
                 undone.c_str());
+    if (status == CMDLINE_SETTINGS) return RunSettingsCommand(argc, argv);
 
     hab = WinInitialize(0);
     hmq = WinCreateMsgQueue(hab, 0);

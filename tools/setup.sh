@@ -1,20 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing kivconfig need, when they are
-# missing. Does nothing when everything is there; says what it could not install and fails then.
+# Installs the Debian packages that kivconfig needs, when they are missing: `run` what building and
+# running it takes, `test` (the default) that and what the tests take too. Does nothing when
+# everything is there; says what it could not install and fails then.
 set -u
+set_name=${1:-test}
 
-packages=(
+# Building: the compiler and the libraries, with what configuring the default preset needs (its
+# tests and benchmarks are configured with it). Running: the faces it draws with, the characters
+# they lack (CJK), and the title bars on a Wayland desktop that leaves them to its programs.
+run_packages=(
   cmake g++ make pkg-config
   libsdl2-dev libx11-dev libxext-dev libfreetype-dev libfontconfig-dev libpng-dev libvncserver-dev libxkbcommon-dev
-  fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei novnc
-  libgtest-dev libbenchmark-dev xvfb xdotool python3 python3-pil iproute2
-  openbox wmctrl x11-utils x11-xkb-utils xclip tk zenity time weston libdecor-0-plugin-1-cairo
-  desktop-file-utils appstream dpkg-dev groff-base
+  libsystemd-dev libgtest-dev libbenchmark-dev
+  fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei libdecor-0-plugin-1-cairo
+)
+test_packages=(
+  novnc xvfb xdotool python3 python3-pil iproute2
+  openbox wmctrl x11-utils x11-xkb-utils xclip tk zenity time weston
+  desktop-file-utils appstream dpkg-dev groff-base lintian
   tigervnc-viewer tigervnc-tools chromium imagemagick
   clang libclang-rt-14-dev clang-format clang-tidy bubblewrap
   dbus-x11 xauth
-  libsystemd-dev at-spi2-core python3-pyatspi orca speech-dispatcher espeak-ng dbus
+  at-spi2-core python3-pyatspi orca speech-dispatcher espeak-ng dbus
 )
+case "$set_name" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,14 +9,14 @@ cd "$(dirname "$0")/.."
 part=${1:-all}
 
 suite() {
-    bash tools/setup.sh
+    bash tools/setup.sh test
     cmake --preset "$1" >/dev/null
     cmake --build --preset "$1" -j"$(nproc)"
     ctest --preset "$1" -j"$(nproc)"
 }
 
 checks() {
-    bash tools/setup.sh
+    bash tools/setup.sh test
     bash tools/check_format.sh
     python3 tools/check_layers.py
 }
@@ -24,8 +24,8 @@ checks() {
 case "$part" in
   checks) checks ;;
   default | clang | sanitize) suite "$part" ;;
-  monkey) python3 tools/monkey.py ;;
-  fuzz) bash tools/fuzz.sh ;;
+  monkey) bash tools/setup.sh test && python3 tools/monkey.py ;;
+  fuzz) bash tools/setup.sh test && bash tools/fuzz.sh ;;
   all)
     checks
     suite default

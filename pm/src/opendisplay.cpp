@@ -65,9 +65,14 @@ bool screenSize(int* w, int* h, std::string* error) {
 std::unique_ptr<Display> openHeadless(int scale, std::string* error) {
     int w, h;
     if (!screenSize(&w, &h, error)) return nullptr;
+    // Without a script nothing could ever come: say so now rather than at the first wait.
+    const char* script = setting("PM_SCRIPT");
+    if (!script) {
+        *error = "PM_DISPLAY=headless needs PM_SCRIPT=FILE, the input script that drives the screen in memory";
+        return nullptr;
+    }
     std::vector<ScriptAction> actions;
-    if (const char* script = setting("PM_SCRIPT"))
-        if (!loadScript(script, w, h, &actions, error)) return nullptr;
+    if (!loadScript(script, w, h, &actions, error)) return nullptr;
     auto display = std::make_unique<HeadlessDisplay>(w, h);
     display->setScale(scale ? scale : 1);
     display->pushScript(actions);

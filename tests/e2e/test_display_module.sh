@@ -43,7 +43,7 @@ for m in "${modules[@]}"; do
     err=$(cat stderr.txt)
     check "$what: non-zero status (got $rc)" test "$rc" -ne 0 -a "$rc" -ne 124
     check "$what: one line saying so ($err)" \
-        bash -c '[ "$(printf "%s\n" "$1" | wc -l)" -eq 1 ] && [[ $1 == *"$2"* ]] && [[ $1 == *headless* ]]' _ "$err" "$says"
+        bash -c '[ "$(printf "%s\n" "$1" | wc -l)" -eq 1 ] && [[ $1 == *"$2"* ]] && [[ $1 == *PM_DISPLAY=vnc* ]]' _ "$err" "$says"
 done
 
 finish

@@ -49,6 +49,12 @@ bad "an unreadable script" "missing.txt" PM_DISPLAY=headless PM_SCRIPT=missing.t
 bad "an unknown action" "unknown-action.txt:2" PM_DISPLAY=headless PM_SCRIPT=unknown-action.txt
 bad "an unknown key name" "unknown-key.txt:3" PM_DISPLAY=headless PM_SCRIPT=unknown-key.txt
 bad "an unknown display" "PM_DISPLAY" PM_DISPLAY=teletype
-bad "no desktop to open a window on" "headless" -u DISPLAY -u WAYLAND_DISPLAY PM_DISPLAY=sdl
+bad "no desktop to open a window on" "PM_DISPLAY=vnc" -u DISPLAY -u WAYLAND_DISPLAY PM_DISPLAY=sdl
+check "no desktop: the headless screen, which needs a script, is not offered ($err)" \
+    bash -c '[[ $1 != *headless* ]]' _ "$err"
+# Nothing would drive a headless screen without a script: refused at the start, not at its end.
+bad "a headless screen without a script" "PM_DISPLAY=headless needs PM_SCRIPT=FILE" -u PM_SCRIPT PM_DISPLAY=headless
+check "a headless screen without a script: status 2 (got $rc)" test "$rc" -eq 2
+bad "a headless screen with an empty PM_SCRIPT" "needs PM_SCRIPT=FILE" PM_SCRIPT= PM_DISPLAY=headless
 
 finish

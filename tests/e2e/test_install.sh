@@ -2,7 +2,7 @@
 # The installation: `cmake --install` into a scratch prefix puts every file in its place, the
 # desktop entry and the metainfo pass their validators, and the installed program, started from a
 # directory without instructions of its own, shows the installed ones. The Debian package that
-# cpack builds holds the same files, names what it needs, and runs from its contents.
+# cpack builds holds the same files, names what it needs, passes lintian, and runs from its contents.
 . "$(dirname "$0")/common.sh"
 BUILD=$(dirname "$KIV")
 SRC=$(cd "$E2E_DIR/../.." && pwd)
@@ -16,7 +16,18 @@ installed() {
     local p=$root$prefix
     check "$what: the program" test -x "$p/bin/kivconfig"
     check "$what: the instructions" cmp -s "$SRC/kiv-help.doc" "$p/share/kivconfig/kiv-help.doc"
-    check "$what: the manual page" cmp -s "$SRC/data/kivconfig.1" "$p/share/man/man1/kivconfig.1"
+    # The manual page names the data folder of its own prefix, compressed as gzip -9n makes it.
+    local man=$p/share/man/man1/kivconfig.1.gz
+    sed "s|@CMAKE_INSTALL_FULL_DATADIR@|$prefix/share|g" "$SRC/data/kivconfig.1.in" > "$WORK/kivconfig.1"
+    check "$what: the manual page, configured for $prefix and gzip -9n compressed" \
+        bash -c 'gzip -9n -c "$1" | cmp -s - "$2"' _ "$WORK/kivconfig.1" "$man"
+    check "$what: the manual page looks for the instructions in $prefix/share/kivconfig" \
+        bash -c 'zcat "$1" | grep -q "^\.I $2/share/kivconfig$" && ! zcat "$1" | grep -q @' _ "$man" "$prefix"
+    check "$what: the terms in Debian's machine-readable form" \
+        grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$p/share/doc/kivconfig/copyright"
+    check "$what: the package's history, gzip -9n compressed" \
+        bash -c 'zcat "$1" | head -n 1 | grep -q "^kivconfig (" && zcat "$1" | gzip -9n | cmp -s - "$1"' \
+        _ "$p/share/doc/kivconfig/changelog.Debian.gz"
     check "$what: the modules of the displays and of the screen readers' bridge" bash -c \
         'ls "$1"/lib*/kivconfig/pm-{sdl,vnc,atspi}.so "$1"/lib/*/kivconfig/pm-{sdl,vnc,atspi}.so 2>/dev/null | wc -l | grep -qx 3' _ "$p"
     local desktop=$p/share/applications/org.kivconfig.kivconfig.desktop
@@ -36,11 +47,12 @@ installed() {
     check "$what: the scalable icon is an SVG of 32 by 32 squares" \
         grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32" viewBox="0 0 32 32"' "$svg"
     check "$what: the manual page reads without warnings" \
-        test -z "$(groff -man -ww -z "$p/share/man/man1/kivconfig.1" 2>&1)"
+        test -z "$(zcat "$man" | groff -man -ww -z 2>&1)"
 }
 
 cmake --install "$BUILD" --prefix "$PREFIX" > install.log 2>&1
-check "cmake --install ends with status 0 ($(tail -n 2 install.log))" test $? -eq 0
+rc=$?
+check "cmake --install ends with status 0 (got $rc: $(tail -n 2 install.log))" test "$rc" -eq 0
 installed "" "$PREFIX" "cmake --install"
 
 # The pictures are the icon's drawing: the 64px one is the 32px one with each pixel doubled, and
@@ -90,7 +102,8 @@ check "from a folder of its own, New proposes the folder beside the program" \
 
 # The Debian package: built by cpack, holding the installation under /usr; its contents run.
 cpack -G DEB -B "$WORK/deb" --config "$BUILD/CPackConfig.cmake" > cpack.log 2>&1
-check "cpack -G DEB ends with status 0 ($(tail -n 3 cpack.log))" test $? -eq 0
+rc=$?
+check "cpack -G DEB ends with status 0 (got $rc: $(tail -n 3 cpack.log))" test "$rc" -eq 0
 deb=$(ls "$WORK"/deb/kivconfig_*.deb 2>/dev/null | head -n 1)
 check "the package is there" test -n "$deb"
 if [ -n "$deb" ]; then
@@ -100,6 +113,13 @@ if [ -n "$deb" ]; then
         bash -c 'grep "^Depends:" control.txt | grep -q libsdl2 && grep "^Depends:" control.txt | grep -q libfreetype &&
                  grep "^Depends:" control.txt | grep -q libsystemd0 &&
                  grep "^Depends:" control.txt | grep -q fonts-dejavu-core && grep "^Depends:" control.txt | grep -q fonts-liberation2'
+    # lintian, offline: no error; its warnings are told, not failed on.
+    lintian --no-cfg --fail-on error "$deb" > lintian.txt 2>&1
+    rc=$?
+    check "lintian finds no error (got $rc: $(grep '^E:' lintian.txt))" test "$rc" -eq 0
+    grep -E '^(W|I): ' lintian.txt | sed 's/^/note: lintian: /'
+    check "no ldconfig call for the program's private modules" \
+        bash -c '! dpkg-deb --ctrl-tarfile "$1" | tar -xO 2>/dev/null | grep -q ldconfig' _ "$deb"
     dpkg-deb -x "$deb" root
     installed "$WORK/root" /usr "the package"
     (cd run-installed && rm -f shown.png &&

@@ -238,7 +238,7 @@ TEST(ScriptErrors, NameTheLineAndTheFault) {
 // ---- openDisplay and its settings ----
 
 TEST(DisplaySettings, ScreenSize) {
-    ScopedEnv display("PM_DISPLAY", "headless"), script("PM_SCRIPT", nullptr);
+    ScopedEnv display("PM_DISPLAY", "headless"), script("PM_SCRIPT", "/dev/null");
     const struct {
         const char* value;
         int w, h;
@@ -258,6 +258,18 @@ TEST(DisplaySettings, ScreenSize) {
         std::string error;
         EXPECT_FALSE(openDisplay(&error)) << bad;
         EXPECT_NE(error.find(std::string("PM_SCREEN=") + bad + " "), std::string::npos) << error;
+    }
+}
+
+// Nothing would ever drive a headless screen without a script: refused at once, in one line.
+TEST(DisplaySettings, HeadlessNeedsScript) {
+    ScopedEnv display("PM_DISPLAY", "headless");
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        ScopedEnv script("PM_SCRIPT", value);
+        std::string error;
+        EXPECT_FALSE(openDisplay(&error)) << (value ? "(empty)" : "(unset)");
+        EXPECT_NE(error.find("PM_DISPLAY=headless needs PM_SCRIPT=FILE"), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
 }
 

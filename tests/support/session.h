@@ -40,7 +40,7 @@ protected:
     void start(int width, int height) {
         setenv("PM_DISPLAY", "headless", 1);
         setenv("PM_SCREEN", (std::to_string(width) + "x" + std::to_string(height)).c_str(), 1);
-        unsetenv("PM_SCRIPT");
+        setenv("PM_SCRIPT", "/dev/null", 1);  // an empty script: the input is pushed from here
         savedHandler = pm::inputExhaustedHandler;
         pm::inputExhaustedHandler = failOnExhaustedInput;
         hab = WinInitialize(0);

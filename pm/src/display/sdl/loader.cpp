@@ -15,7 +15,8 @@ std::unique_ptr<Display> loadSdlDisplay(const SdlOptions& options, std::string* 
     auto open = reinterpret_cast<decltype(&pmOpenSdlDisplay)>(
         loadModuleEntry(PM_SDL_MODULE, "pmOpenSdlDisplay", "desktop display", &why));
     if (!open) {
-        *error = "cannot open a desktop window: " + why + "; set PM_DISPLAY=headless to run without one";
+        *error = "cannot open a desktop window: " + why +
+                 "; run it on a desktop, or with PM_DISPLAY=vnc for a VNC viewer from elsewhere";
         return nullptr;
     }
     return std::unique_ptr<Display>(open(&options, error));

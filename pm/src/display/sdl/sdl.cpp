@@ -36,7 +36,8 @@ SdlDisplay::~SdlDisplay() {
 
 std::unique_ptr<Display> openSdlDisplay(const SdlOptions& options, std::string* error) {
     auto fail = [error](const std::string& why) {
-        *error = "cannot open a desktop window: " + why + "; set PM_DISPLAY=headless to run without one";
+        *error = "cannot open a desktop window: " + why +
+                 "; run it on a desktop, or with PM_DISPLAY=vnc for a VNC viewer from elsewhere";
         return nullptr;
     };
     const bool x11 = isSet("DISPLAY");

@@ -32,7 +32,7 @@ OpenWatchdog::OpenWatchdog(const std::string& where)
           if (!doneChanged_.wait_for(lock, std::chrono::seconds(kOpenTimeoutSeconds), [this] { return done_; })) {
               std::fprintf(stderr,
                            "%s: cannot open a desktop window: no answer from %s within %d seconds; "
-                           "set PM_DISPLAY=headless to run without one\n",
+                           "run it on a desktop, or with PM_DISPLAY=vnc for a VNC viewer from elsewhere\n",
                            program_invocation_short_name, where.c_str(), kOpenTimeoutSeconds);
               std::_Exit(1);
           }
