@@ -265,8 +265,12 @@ MRESULT EXPENTRY Config2DlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // ---------------------------------------------------------------------------------------------
 static const char szDefaultFile[] = "rez-configuration";
 
-void DisplayNew(HWND hWnd, PSZ pszAppName) {
+static BOOL newFileAccepted;  // the last New File dialog ended with OK and a path
+
+BOOL DisplayNew(HWND hWnd, PSZ pszAppName) {
+    newFileAccepted = FALSE;
     WinDlgBox(HWND_DESKTOP, hWnd, NewFileDlgProc, NULLHANDLE, IDD_NEWFILE, pszAppName);
+    return newFileAccepted;
 }
 
 // OK: the typed path becomes the save path, unless it is too long to be stored whole. The limit
@@ -313,6 +317,7 @@ MRESULT EXPENTRY NewFileDlgProc(HWND hWnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_HELP: TellOverDialog(hWnd, szNewFileHelp); break;
     case WM_COMMAND:
         if (SHORT1FROMMP(mp1) == IDC_NEWFILE_OK && !acceptpath(hWnd)) break;  // stays open
+        newFileAccepted = SHORT1FROMMP(mp1) == IDC_NEWFILE_OK;
         WinDismissDlg(hWnd, 1);
         bHandled = FALSE;
         break;

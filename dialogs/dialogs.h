@@ -12,7 +12,7 @@ extern kiv_struct* dialogtest;
 // Each runs its dialog modally, owned by hWnd, and returns when it has been dismissed.
 void DisplayConfig(HWND hWnd, PSZ pszAppName);
 void DisplayConfig2(HWND hWnd, PSZ pszAppName);
-void DisplayNew(HWND hWnd, PSZ pszAppName);
+BOOL DisplayNew(HWND hWnd, PSZ pszAppName);  // TRUE when a path was accepted
 void DisplayAbout(HWND hWnd, PSZ pszAppName);
 void DisplayCallClasses(HWND hWnd, PSZ pszAppName);
 void DisplayTimeTables(HWND hWnd, PSZ pszAppName);

@@ -16,6 +16,7 @@ constexpr ULONG kCheckBox = 0x80020002;
 static_assert(kCheckBox == (WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX), "check box");
 constexpr ULONG kPushButton = 0x80020000;
 static_assert(kPushButton == (WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON), "push button");
+constexpr ULONG kDefaultButton = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_DEFAULT;  // what Enter presses
 constexpr ULONG kPushButtonGroup = 0x80030000;
 static_assert(kPushButtonGroup == (WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON), "push button, group");
 
@@ -77,7 +78,7 @@ const DLGTITEM configItems[] = {
     {WC_BUTTON, "Allow Alternate Phone#", kCheckBox, 125, 143, 116, 9, IDC_ALLOWUSERTOSPECIFYANOTHERPHONE, 0, nullptr},
     {WC_BUTTON, "Add Comment Userbase", kCheckBox, 125, 153, 116, 9, IDC_ADDVERIFIEDCOMMENTTOUSERBASE, 0, nullptr},
     {WC_BUTTON, "Cancel", kPushButton, 245, 6, 40, 14, IDC_CONFIG_CANCEL, 0, nullptr},
-    {WC_BUTTON, "SAVE", kPushButton, 295, 6, 40, 14, IDC_CONFIG_SAVE, 0, nullptr},
+    {WC_BUTTON, "SAVE", kDefaultButton, 295, 6, 40, 14, IDC_CONFIG_SAVE, 0, nullptr},
     {WC_BUTTON, "Call Duplicate Phone#", kCheckBox, 125, 183, 116, 9, IDC_ALLOWMETOCALLVERIFIEDNUMBERS, 0, nullptr},
     {WC_BUTTON, "Verify not in Database?", kCheckBox, 125, 173, 116, 9, IDC_VERIFYALLUSERSNOTINDATABASE, 0, nullptr},
     {WC_BUTTON, "Don't Verify in Database", kCheckBox, 125, 163, 116, 9, IDC_DONOTVERIFYUSERSINDATABASE, 0, nullptr},
@@ -149,7 +150,7 @@ const DLGTITEM config2Items[] = {
     {WC_STATIC, "The Country Your In:", kLabel, 5, 55, 105, 10, IDC_LABEL, 0, nullptr},
     {WC_STATIC, "Kiv-Configurator Extended Configuration", kTitle, 20, 180, 370, 13, IDC_CONFIG2_TITLE, 0,
      config2TitleLook},
-    {WC_BUTTON, "SAVE", kPushButton, 360, 135, 40, 15, IDC_CONFIG2_SAVE, 0, nullptr},
+    {WC_BUTTON, "SAVE", kDefaultButton, 360, 135, 40, 15, IDC_CONFIG2_SAVE, 0, nullptr},
     {WC_BUTTON, "CANCEL", kPushButtonGroup, 360, 114, 40, 14, IDC_CONFIG2_CANCEL, 0, nullptr},
     {WC_BUTTON, "AUTOMAGIC", kPushButtonGroup, 15, 12, 375, 14, IDC_CONFIG2_AUTOMAGIC, 0, nullptr},
     {WC_BUTTON, "HELP", kPushButtonGroup, 360, 156, 40, 14, IDC_CONFIG2_HELP, 0, nullptr},
@@ -222,7 +223,7 @@ const DLGTITEM aboutItems[] = {
     {WC_STATIC, "Free software, no warranty", kLineCentred, 60, 32, 146, 7, IDC_STATIC, 0, aboutLineLook},
     {WC_STATIC, "Supported at:", kLineLeft, 10, 24, 48, 7, IDC_STATIC, 0, nullptr},
     {WC_STATIC, "the project's issue tracker", kLineCentred, 60, 24, 146, 7, IDC_STATIC, 0, aboutLineLook},
-    {WC_BUTTON, "OK", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 11, 4, 40, 14, IDC_ABOUT_OK, 0, nullptr},
+    {WC_BUTTON, "OK", kDefaultButton, 11, 4, 40, 14, IDC_ABOUT_OK, 0, nullptr},
     {WC_STATIC, "Report problems to the tracker", kLineCentred | DT_MNEMONIC, 72, 8, 123, 8, IDC_ABOUT_MAIL, 0,
      nullptr},
 };

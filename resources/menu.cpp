@@ -1,11 +1,10 @@
-// menu.cpp - menu 1, the main window's menu bar.
+// menu.cpp - menu 1, the main window's menu bar, and the keys that stand for its commands.
 #include "resources/resources.h"
 
 static const MENUTEMPLATEITEM fileItems[] = {
-    {MIS_TEXT, 0, IDM_NEW, "~New", nullptr},
-    {MIS_TEXT, 0, IDM_OPEN, "~Open", nullptr},
-    {MIS_TEXT, 0, IDM_SAVE, "~Save", nullptr},
-    {MIS_TEXT, 0, IDM_ABOUT, "~About", nullptr},
+    {MIS_TEXT, 0, IDM_NEW, "~New\tCtrl+N", nullptr},   {MIS_TEXT, 0, IDM_OPEN, "~Open\tCtrl+O", nullptr},
+    {MIS_TEXT, 0, IDM_SAVE, "~Save\tCtrl+S", nullptr}, {MIS_TEXT, 0, IDM_SAVEAS, "Save ~As…", nullptr},
+    {MIS_TEXT, 0, IDM_ABOUT, "A~bout", nullptr},       {MIS_TEXT, 0, IDM_QUIT, "~Quit\tCtrl+Q", nullptr},
 };
 static const MENUTEMPLATEITEM configurationItems[] = {
     {MIS_TEXT, 0, IDM_CONFIG1, "~1 Configuration ", nullptr}, {MIS_TEXT, 0, IDM_CONFIG2, "~2 Configuration ", nullptr},
@@ -21,7 +20,7 @@ static const MENUTEMPLATEITEM kivControlItems[] = {
     {MIS_TEXT, 0, IDM_STATISTICS, "~Statistics", nullptr},
 };
 static const MENUTEMPLATEITEM helpItems[] = {
-    {MIS_TEXT, 0, IDM_INSTRUCTIONS, "~Instructions", nullptr},
+    {MIS_TEXT, 0, IDM_INSTRUCTIONS, "~Instructions\tF1", nullptr},
 };
 
 #define SUBMENU(items) \
@@ -40,3 +39,11 @@ static const MENUTEMPLATEITEM barItems[] = {
     {MIS_SUBMENU | MIS_TEXT, 0, IDM_HELP, "~Help", &helpMenu},
 };
 const MENUTEMPLATE kivMenu = SUBMENU(barItems);
+
+// The keys beside the menu's items.
+static const ACCEL keys[] = {
+    {AF_CHAR | AF_CONTROL, 'n', IDM_NEW},     {AF_CHAR | AF_CONTROL, 'o', IDM_OPEN},
+    {AF_CHAR | AF_CONTROL, 's', IDM_SAVE},    {AF_CHAR | AF_CONTROL, 'q', IDM_QUIT},
+    {AF_VIRTUALKEY, VK_F1, IDM_INSTRUCTIONS},
+};
+const ACCELTEMPLATE kivKeys = {sizeof(keys) / sizeof(keys[0]), keys};

@@ -4,7 +4,7 @@
 
 #include "pm.h"
 
-#define ID_RESOURCE 1  // string 1 (the title), menu 1, icon 1
+#define ID_RESOURCE 1  // string 1 (the title), menu 1, its keys, icon 1
 
 // Menu commands.
 #define IDM_FILE 100
@@ -13,6 +13,8 @@
 #define IDM_SAVE 103
 #define IDM_NEW 104
 #define IDM_INSTRUCTIONS 105
+#define IDM_SAVEAS 106
+#define IDM_QUIT 107
 #define IDM_HELP 129
 #define IDM_GROUPCONTROL 130
 #define IDM_GROUPSUPGRADE 131
@@ -171,6 +173,7 @@
 #define IDC_LOADREPORT_OK 1603
 
 extern const MENUTEMPLATE kivMenu;
+extern const ACCELTEMPLATE kivKeys;  // the menu's commands that keys give, as the menu shows them
 extern const STRINGTEMPLATE kivTitle;
 extern const ICONTEMPLATE kivIcon;
 extern const DLGTEMPLATE kivConfigDialog;       // IDD_CONFIG

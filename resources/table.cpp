@@ -4,6 +4,7 @@
 extern "C" const RESOURCE pmResourceTable[] = {
     {RT_STRING, ID_RESOURCE, &kivTitle},
     {RT_MENU, ID_RESOURCE, &kivMenu},
+    {RT_ACCELTABLE, ID_RESOURCE, &kivKeys},
     {RT_POINTER, ID_RESOURCE, &kivIcon},
     {RT_DIALOG, IDD_CONFIG, &kivConfigDialog},
     {RT_DIALOG, IDD_CONFIG2, &kivConfig2Dialog},

@@ -15,6 +15,7 @@
 #include "shell/cmdline.h"
 #include "shell/document.h"
 #include "shell/globals.h"
+#include "shell/settings.h"
 #include "shell/viewer.h"
 
 // What the view shows has changed: scroll ranges for its lines, and everything repainted.
@@ -118,13 +119,34 @@ void OpenFileAtStart(HWND hwnd, PCSZ pszFile) {
     if (!IsFileToBe(pszFile)) {
         OpenChosenFile(hwnd, pszFile);
         ShowNewContent(hwnd);
+        ShowTitle(hwnd);
         return;
     }
     // As an editor starts a new file: an empty configuration, said once, that Save writes there.
     strcpy(filename, pszFile);
     ShowFileToBe(pszFile);
     ShowNewContent(hwnd);
+    ShowTitle(hwnd);
     const std::string text = std::string(pszFile) +
                              " does not exist yet: File > Save will create it with your settings.";
     WinMessageBox(HWND_DESKTOP, hwnd, text.c_str(), szTitle, 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+}
+
+void ShowTitle(HWND hwnd, BOOL justSaved) {
+    static std::string savedTo;  // the file that the last save wrote, while nothing has changed since
+    if (justSaved)
+        savedTo = filename;
+    else if (SettingsChanged() || savedTo != filename)
+        savedTo.clear();
+    std::string title = szTitle;
+    if (filename[0]) {
+        const char* slash = strrchr(filename, '/');
+        const std::string name = slash && slash[1] ? slash + 1 : filename;
+        title = (SettingsChanged() ? "*" : "") + name + (savedTo.empty() ? "" : " (saved)") + " \xE2\x80\x93 " +
+                szTitle;  // an en dash
+    }
+    const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
+    CHAR szShown[CCHMAXPATH + 96];
+    WinQueryWindowText(frame, sizeof szShown, szShown);
+    if (title != szShown) WinSetWindowText(frame, title.c_str());
 }

@@ -29,21 +29,28 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     MRESULT mReturn = 0;
 
     switch (msg) {
-    case WM_CREATE:
+    case WM_CREATE: {
+        // The keys beside the menu's items, unless the frame was made with them already.
+        const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
+        if (!WinQueryAccelTable(hab, frame))
+            WinSetAccelTable(hab, WinLoadAccelTable(hab, NULLHANDLE, ID_RESOURCE), frame);
         ViewCreate(hwnd);
         DisplayAbout(hwnd, szTitle);
         break;
+    }
 
     case WM_SIZE: ViewSize(mp2); break;
 
-    case WM_COMMAND:
+    case WM_COMMAND: {
+        BOOL saved = FALSE;
         switch (SHORT1FROMMP(mp1)) {
         case IDM_OPEN: OpenFile(hwnd); break;
         case IDM_INSTRUCTIONS: ShowInstructions(hwnd); break;
         case IDM_ABOUT: DisplayAbout(hwnd, szTitle); break;
-        case IDM_SAVE:
-            if (SaveSettings(hwnd)) ShowSavedFile(hwnd, filename);
-            break;
+        case IDM_SAVE: saved = SaveSettings(hwnd); break;
+        case IDM_SAVEAS: saved = DisplayNew(hwnd, szTitle) && SaveSettings(hwnd); break;
+        // As closing the window: unsaved changes are asked about first.
+        case IDM_QUIT: WinPostMsg(hwnd, WM_CLOSE, 0, 0); break;
         case IDM_NEW: DisplayNew(hwnd, szTitle); break;
         case IDM_CONFIG1: DisplayConfig(hwnd, szTitle); break;
         case IDM_CONFIG2: DisplayConfig2(hwnd, szTitle); break;
@@ -56,8 +63,12 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case IDM_STATISTICS: TellNotCarriedOut(hwnd, SHORT1FROMMP(mp1)); break;
         default: break;
         }
-        // Every command also gets default processing.
-        [[fallthrough]];
+        if (saved) ShowSavedFile(hwnd, filename);
+        // Any command may have changed the settings or the file that Save writes.
+        ShowTitle(hwnd, saved);
+        bHandled = FALSE;  // every command also gets default processing
+        break;
+    }
     default: bHandled = FALSE; break;
 
     case WM_CLOSE:

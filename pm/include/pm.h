@@ -692,6 +692,7 @@ ULONG APIENTRY WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ
 #define RT_MENU 3
 #define RT_DIALOG 4
 #define RT_STRING 5
+#define RT_ACCELTABLE 8
 
 // Menu resource: an item list, each item possibly leading to a submenu.
 typedef struct _MENUTEMPLATE MENUTEMPLATE;
@@ -728,6 +729,50 @@ typedef struct _RESOURCE {
 } RESOURCE;
 
 extern "C" const RESOURCE pmResourceTable[];
+
+// ---------------------------------------------------------------------------------------------
+// Accelerator tables
+//
+// A key that matches an entry of the active frame's table (or, when that frame has none, of the
+// frame that owns it) becomes WM_COMMAND (CMDSRC_ACCELERATOR) posted to the frame's client, or to
+// the frame when it has no client, instead of WM_CHAR. A frame that a modal window disables takes
+// none; the command of a disabled item of the frame's menu is not sent.
+// ---------------------------------------------------------------------------------------------
+#define AF_CHAR 0x0001        // key is a character, matched without regard to case
+#define AF_VIRTUALKEY 0x0002  // key is a VK_* code
+#define AF_SCANCODE 0x0004    // not supported: such an entry never matches
+#define AF_SHIFT 0x0008       // Shift held (for AF_CHAR, Shift is otherwise not looked at)
+#define AF_CONTROL 0x0010     // Ctrl held
+#define AF_ALT 0x0020         // Alt held
+
+typedef LHANDLE HACCEL;
+
+typedef struct _ACCEL {
+    USHORT fs;   // AF_*
+    USHORT key;  // the character or the virtual key
+    USHORT cmd;  // the command posted
+} ACCEL;
+typedef ACCEL* PACCEL;
+
+typedef struct _ACCELTABLE {
+    USHORT cAccel;
+    USHORT codepage;
+    ACCEL aaccel[1];  // cAccel entries
+} ACCELTABLE;
+typedef ACCELTABLE* PACCELTABLE;
+
+// Accelerator table resource (RT_ACCELTABLE): also what FCF_ACCELTABLE loads for a frame.
+typedef struct _ACCELTEMPLATE {
+    ULONG cAccel;
+    const ACCEL* pAccel;
+} ACCELTEMPLATE;
+
+HACCEL APIENTRY WinCreateAccelTable(HAB hab, const ACCELTABLE* pAccelTable);
+HACCEL APIENTRY WinLoadAccelTable(HAB hab, HMODULE hmod, ULONG idAccelTable);
+BOOL APIENTRY WinDestroyAccelTable(HACCEL haccel);
+// The table of a frame window, 0 to take it away. Only frames have one: NULLHANDLE is refused.
+BOOL APIENTRY WinSetAccelTable(HAB hab, HACCEL haccel, HWND hwndFrame);
+HACCEL APIENTRY WinQueryAccelTable(HAB hab, HWND hwndFrame);
 
 LONG APIENTRY WinLoadString(HAB hab, HMODULE hmod, ULONG id, LONG cchMax, PSZ pchBuffer);
 HWND APIENTRY WinLoadMenu(HWND hwndFrame, HMODULE hmod, ULONG idMenu);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "accel.h"
 #include "gpi/ps.h"
 #include "menu.h"
 #include "resources.h"
@@ -285,6 +286,8 @@ void createFrameControls(Window* w, const FRAMECDATA* fc) {
         WinCreateWindow(h, WC_SCROLLBAR, "", WS_VISIBLE | SBS_HORZ, 0, 0, 0, 0, h, HWND_TOP, FID_HORZSCROLL, nullptr,
                         nullptr);
     if ((fcf & FCF_ICON) && fc) d->icon = WinLoadPointer(HWND_DESKTOP, fc->hmodResources, fc->idResources);
+    if ((fcf & FCF_ACCELTABLE) && fc)
+        WinSetAccelTable(sys().hab, WinLoadAccelTable(sys().hab, fc->hmodResources, fc->idResources), h);
 }
 
 MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -296,6 +299,7 @@ MRESULT EXPENTRY FrameWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         createFrameControls(w, static_cast<const FRAMECDATA*>(mp1));
         return 0;
     case WM_DESTROY:
+        accelFrameDestroyed(hwnd);
         delete d;
         w->controlState = nullptr;
         return 0;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "accel.h"
 #include "frame.h"
 #include "menu.h"
 #include "gpi/screen.h"
@@ -85,10 +86,17 @@ Window* taskFrame() {
     return nullptr;
 }
 
-void postChar(const InputEvent& ev) {
+struct CharFields {
     USHORT fs = KC_SCANCODE;
     USHORT vk = 0, ch = 0;
     UCHAR scan = 0;
+};
+
+// What WM_CHAR says of the key; false for a key it does not report.
+bool charFields(const InputEvent& ev, CharFields* out) {
+    USHORT& fs = out->fs;
+    USHORT &vk = out->vk, &ch = out->ch;
+    UCHAR& scan = out->scan;
     if (ev.key == KeyChar) {
         fs |= KC_CHAR;
         ch = (USHORT)(ev.ch <= 0xFFFF ? ev.ch : 0xFFFD);
@@ -103,12 +111,26 @@ void postChar(const InputEvent& ev) {
         }
         if (ev.key == KeyTab && (ev.mods & ModShift)) vk = VK_BACKTAB;
     } else {
-        return;
+        return false;
     }
     if (ev.mods & ModShift) fs |= KC_SHIFT;
     if (ev.mods & ModCtrl) fs |= KC_CTRL;
     if (ev.mods & ModAlt) fs |= KC_ALT;
     if (ev.type == InputEvent::KeyRelease) fs |= KC_KEYUP | KC_PREVDOWN;
+    return true;
+}
+
+// A key of the active frame's accelerator table becomes its command instead of a character.
+bool accelerated(const InputEvent& ev) {
+    CharFields f;
+    return charFields(ev, &f) && accelTranslate(f.fs, f.ch, f.vk);
+}
+
+void postChar(const InputEvent& ev) {
+    CharFields f;
+    if (!charFields(ev, &f)) return;
+    const USHORT fs = f.fs, vk = f.vk, ch = f.ch;
+    const UCHAR scan = f.scan;
     Window* target = focusTarget();
     if (!target) return;
     const uint64_t whole = (fs & KC_CHAR) ? (ev.key == KeyChar ? ev.ch : ch) : 0;
@@ -139,6 +161,7 @@ void deliverKey(const InputEvent& ev) {
         loneAltPending = (ev.key == KeyAlt);
         if (menuTracking() && menuTrackKey(ev)) return;
         if (frameTracking() && frameTrackKey(ev)) return;
+        if (accelerated(ev)) return;
         if (ev.key != KeyAlt && systemKey(ev)) return;
         postChar(ev);
         return;

@@ -652,8 +652,9 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
                 WinInvalidateRect(hwnd, &it.rc, FALSE);
                 return MRFROMSHORT(TRUE);
             }
-            if (SHORT2FROMMP(mp1) && it.mi.hwndSubMenu && WinSendMsg(it.mi.hwndSubMenu, msg, mp1, mp2))
-                return MRFROMSHORT(TRUE);
+            if (SHORT2FROMMP(mp1) && it.mi.hwndSubMenu)
+                if (MRESULT r = WinSendMsg(it.mi.hwndSubMenu, msg, mp1, mp2))
+                    return msg == MM_QUERYITEMATTR ? r : MRFROMSHORT(TRUE);
         }
         return 0;
     }

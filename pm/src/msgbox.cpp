@@ -119,22 +119,30 @@ MessageBoxSign signOf(ULONG style) {
     }
 }
 
+// A button's label as it is shown: its mnemonic marked by the "~" before it.
+std::string shownLabel(const char* label) {
+    std::string out;
+    for (const char* p = label; *p; ++p)
+        if (*p != '~') out += *p;
+    return out;
+}
+
 void chooseButtons(ULONG style, MessageBoxLayout& layout) {
     switch (style & 0x000F) {
     case MB_OKCANCEL:
-        layout.buttons = {{"OK", MBID_OK, {}}, {"Cancel", MBID_CANCEL, {}}};
+        layout.buttons = {{"~OK", MBID_OK, {}}, {"~Cancel", MBID_CANCEL, {}}};
         layout.escapeResult = MBID_CANCEL;
         break;
     case MB_YESNO:
-        layout.buttons = {{"Yes", MBID_YES, {}}, {"No", MBID_NO, {}}};
+        layout.buttons = {{"~Yes", MBID_YES, {}}, {"~No", MBID_NO, {}}};
         layout.escapeResult = MBID_NO;  // leaving the question unanswered is the safe answer
         break;
     case MB_YESNOCANCEL:
-        layout.buttons = {{"Yes", MBID_YES, {}}, {"No", MBID_NO, {}}, {"Cancel", MBID_CANCEL, {}}};
+        layout.buttons = {{"~Yes", MBID_YES, {}}, {"~No", MBID_NO, {}}, {"~Cancel", MBID_CANCEL, {}}};
         layout.escapeResult = MBID_CANCEL;
         break;
     default:
-        layout.buttons = {{"OK", MBID_OK, {}}};
+        layout.buttons = {{"~OK", MBID_OK, {}}};
         layout.escapeResult = MBID_OK;
         break;
     }
@@ -164,7 +172,7 @@ MessageBoxLayout pm::messageBoxLayout(PCSZ text, PCSZ caption, ULONG style) {
     chooseButtons(style, layout);
     LONG buttonW = scaled(kButtonMinWidth);  // all of one width, as they stand in a row
     for (const MessageBoxButton& b : layout.buttons)
-        buttonW = std::max<LONG>(buttonW, fontTextWidth(font, b.label) + 2 * scaled(kButtonPadX));
+        buttonW = std::max<LONG>(buttonW, fontTextWidth(font, shownLabel(b.label).c_str()) + 2 * scaled(kButtonPadX));
     const LONG buttonH = fi.baselineExt + scaled(kButtonPadY);
     const LONG n = (LONG)layout.buttons.size();
     const LONG rowW = n * buttonW + (n - 1) * scaled(kButtonGap);
@@ -290,8 +298,7 @@ RECTL inset(const RECTL& r, LONG d) { return RECTL{r.xLeft + d, r.yBottom + d, r
 
 // A push button: raised, or sunken while the mouse holds it; the default button has a dark frame
 // around it and the focused one a dotted rectangle inside.
-void paintButton(PresentationSpace* ps, const Font* font, const MessageBoxButton& b, bool isDefault, bool focused,
-                 bool sunken) {
+void paintButton(HPS hps, PresentationSpace* ps, const MessageBoxButton& b, bool isDefault, bool focused, bool sunken) {
     RECTL r = b.rc;
     if (isDefault) {
         psFrameRect(ps, r, look::kDark, look::kDark);
@@ -308,11 +315,8 @@ void paintButton(PresentationSpace* ps, const Font* font, const MessageBoxButton
         psHLine(ps, inner.xLeft, inner.xRight - 1, inner.yBottom, look::kShadow);
         psVLine(ps, inner.xRight - 1, inner.yBottom, inner.yTop - 1, look::kShadow);
     }
-    const FontInfo& fi = fontInfo(font);
-    const LONG w = fontTextWidth(font, b.label);
-    const LONG x = (b.rc.xLeft + b.rc.xRight - w) / 2 + shift;
-    const LONG baseline = b.rc.yBottom + (b.rc.yTop - b.rc.yBottom - fi.baselineExt) / 2 + fi.descent - shift;
-    psText(ps, font, x, baseline, b.label, (int)std::strlen(b.label), look::kWindowText);
+    RECTL label{b.rc.xLeft + shift, b.rc.yBottom - shift, b.rc.xRight + shift, b.rc.yTop - shift};
+    WinDrawText(hps, -1, b.label, &label, (LONG)look::kWindowText, 0, DT_CENTER | DT_VCENTER | DT_MNEMONIC);
     if (focused) psDottedRect(ps, inset(b.rc, 4), look::kDark);
 }
 
@@ -364,11 +368,24 @@ void paintBox(Window* w, const BoxState* s) {
         const bool hasFocus = sys().focus == w->hwnd;
         for (size_t i = 0; i < l.buttons.size(); ++i) {
             const bool current = (int)i == s->focus;
-            paintButton(ps, font, l.buttons[i], current, current && hasFocus,
+            paintButton(hps, ps, l.buttons[i], current, current && hasFocus,
                         (int)i == s->pressed && s->pointerOnPressed);
         }
     }
     WinEndPaint(hps);
+}
+
+USHORT foldCase(USHORT ch) { return ch >= 'A' && ch <= 'Z' ? USHORT(ch + 32) : ch; }
+
+// A button's letter (an ASCII one, after the "~" of its label) answers with it, alone or with Alt.
+bool handleMnemonic(BoxState* s, USHORT flags, USHORT ch) {
+    if ((flags & (KC_KEYUP | KC_CTRL)) || !(flags & KC_CHAR) || (flags & KC_VIRTUALKEY)) return false;
+    for (const MessageBoxButton& b : s->layout.buttons)
+        if (const char* marked = std::strchr(b.label, '~'); marked && foldCase((UCHAR)marked[1]) == foldCase(ch)) {
+            answer(s, b.result);
+            return true;
+        }
+    return false;
 }
 
 bool handleKey(HWND hwnd, BoxState* s, USHORT flags, USHORT vk) {
@@ -406,6 +423,7 @@ MRESULT EXPENTRY MessageBoxClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM m
         return 0;
     case WM_CHAR:
         if (s && handleKey(hwnd, s, SHORT1FROMMP(mp1), SHORT2FROMMP(mp2))) return MRFROMSHORT(TRUE);
+        if (s && handleMnemonic(s, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2))) return MRFROMSHORT(TRUE);
         break;
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:

@@ -89,7 +89,10 @@ keys alt+f n                   # File > New: the proposal of a file beside the p
 $READER wait kivconfig dialog Newfile 20
 check "the entry field is named by its label" matches newfile
 keys Return
-$READER wait kivconfig frame "$TITLE" 20
+# The title bar names the file that Save writes, with "*" while a change is not saved yet.
+DASH=$'\xe2\x80\x93'
+NAMED="rez-configuration $DASH $TITLE"
+check "the main window is named by the file that Save writes" $READER wait kivconfig frame "$NAMED" 20
 keys alt+c 1                   # Configuration > 1
 check "the basic dialog shows" $READER wait kivconfig dialog "Basic Configuration" 20
 check "each spin button named by the label on its row" matches basic
@@ -120,7 +123,7 @@ check "the reader gives Maximum Name Tries the keyboard" $READER focus kivconfig
 check "which then has it" eventually sh -c \
     "$READER tree kivconfig | grep -q 'spin button \"Maximum Name Tries\" \[editable focusable focused'"
 check "SAVE is pressed" $READER press kivconfig "push button" SAVE
-check "which closes the dialog" $READER wait kivconfig frame "$TITLE" 20
+check "which closes the dialog" $READER wait kivconfig frame "*$NAMED" 20
 check "the reader chooses File > Save" $READER press kivconfig "menu item" Save
 expected_file "$DIR/rez-configuration" "$DIR/kivconfig" EnableBrthCheck=YES MaxBrthTries=5 > expected.cfg
 eventually cmp -s expected.cfg "$DIR/rez-configuration"
@@ -146,7 +149,7 @@ env -u PM_DISPLAY -u PM_SCRIPT timeout 120 ./kivconfig "$DIR/long.log" 2> stderr
 pid=$!
 $READER wait kivconfig dialog "$TITLE" 20
 keys Return
-$READER wait kivconfig frame "$TITLE" 20
+$READER wait kivconfig frame "long.log $DASH $TITLE" 20
 view() { $READER tree kivconfig | grep '^  text ""'; }
 first=$(view)
 check "the view's text begins with the file's first line, without its CR" \

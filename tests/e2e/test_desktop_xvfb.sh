@@ -44,19 +44,8 @@ start() {
 keys() { xdotool key --delay 20 "$@" 2>/dev/null; }
 
 
-# dialog_up: waits (up to 10 s) until a window of the program transient for the main window shows
-# and has the keyboard; prints its id.
-dialog_up() {
-    local i id
-    for ((i = 0; i < 100; i++)); do
-        for id in $(xdotool search --onlyvisible --class kivconfig 2>/dev/null); do
-            [ "$id" != "$main" ] && transient_for "$id" "$main" && focus "$id" && { echo "$id"; return 0; }
-        done
-        sleep 0.1
-    done
-    echo "dialog_up: no dialog of the main window shows" >&2
-    return 1
-}
+# dialog_up: the id of a dialog of the main window, once it shows and has the keyboard.
+dialog_up() { xvfb_dialog_of "$main"; }
 
 # closed ID: waits until that dialog is gone and the main window has the keyboard again.
 closed() { gone "$1" && focus "$main"; }
@@ -86,14 +75,7 @@ still() { watch "$1" '[ "$1" = "$last" ]' area "${@:2}"; }
 window() { xvfb_wait_window "$1" 10; }
 
 # gone ID: waits (up to 10 s) until that window is no longer mapped.
-gone() {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
-        sleep 0.1
-    done
-    return 1
-}
+gone() { xvfb_gone "$1"; }
 
 # geometry ID: sets X Y W H of the window's inside, in screen pixels.
 geometry() {

@@ -25,17 +25,7 @@ no_maximise() { ! allowed "$1" | grep -q _NET_WM_ACTION_MAXIMIZE; }
 # that heeds them then offers neither minimise nor maximise).
 move_and_close_only() { xprop -id "$1" _MOTIF_WM_HINTS | grep -q '= 0x1, 0x24,'; }
 # box_up: the id of a window of the program transient for the main window, once it has the keyboard.
-box_up() {
-    local i id
-    for ((i = 0; i < 100; i++)); do
-        for id in $(xdotool search --onlyvisible --class kivconfig 2>/dev/null); do
-            [ "$id" != "$main" ] && transient_for "$id" "$main" && focus "$id" && { echo "$id"; return 0; }
-        done
-        sleep 0.1
-    done
-    echo "box_up: no window of the main window shows" >&2
-    return 1
-}
+box_up() { xvfb_dialog_of "$main"; }
 
 xvfb_private_session || exit 1
 xvfb_start 1024x768 || exit 1
@@ -54,7 +44,7 @@ check "the main window opens, past the About box" test -n "$main"
 focus "$main"
 check "the main window is a normal window" sh -c "xprop -id $main _NET_WM_WINDOW_TYPE | grep -q _NORMAL"
 # The dialogs without a title bar in their templates, over the main window.
-keys alt+f a
+keys alt+f b                     # File > About
 box=$(box_up)
 check "the About box is an undecorated dialog" undecorated_dialog "$box"
 keys Return

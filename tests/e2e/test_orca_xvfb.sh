@@ -29,15 +29,6 @@ heard() {
 # into WINDOW-ID: waits until that window has the keyboard, for the keys that follow: on a loaded
 # machine Orca may speak of a window before the X server has given it the keyboard.
 into() { focus "$1" || echo "note: window $1 does not have the keyboard" >&2; }
-# unmapped WINDOW-ID: waits (up to 10 s) until that window no longer shows.
-unmapped() {
-    local i
-    for ((i = 0; i < 100; i++)); do
-        xwininfo -id "$1" 2>/dev/null | grep -q IsViewable || return 0
-        sleep 0.1
-    done
-    return 1
-}
 TITLE='KiV Configurator ver \.170a'
 
 cd "$DIR" || exit 1
@@ -48,7 +39,7 @@ about=$(xvfb_wait_window "$TITLE" 20)
 into "$about"
 keys Return
 heard "the main window" 'KiV Configurator ver \.170a frame'
-unmapped "$about"
+xvfb_gone "$about"
 main=$(xvfb_wait_window "$TITLE" 20 "$about")
 into "$main"
 keys alt+f

@@ -36,8 +36,17 @@ check "Open, a change, Save, quit (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
 check "Save wrote the change" grep -q $'^EnableBrthCheck                    =YES\r$' board.cfg
 run_headless $'key Return\nkey alt+f o\ntype board.cfg\nkey Return\nshot reopened.png\nkey alt+F4'
 check "the saved file opened anew ends normally (got $rc: $err)" test "$rc" -eq 0 -a -z "$err"
-check "after Save the view shows the file as saved" cmp -s saved.png reopened.png
+# The title bar differs: it says "(saved)" after a save. The rest of the screen is compared.
+below_title() {
+    local size w h
+    size=$(python3 "$E2E_DIR/png.py" size "$1") || return 1
+    w=${size%%x*} h=${size#*x} h=${h%% *}
+    python3 "$E2E_DIR/png.py" area "$1" 0 30 "$w" $((h - 30))
+}
+same_below_title() { [ "$(below_title "$1")" = "$(below_title "$2")" ]; }
+check "after Save the view shows the file as saved" same_below_title saved.png reopened.png
 check "and no longer as it was" bash -c 'test -s unsaved.png && ! cmp -s unsaved.png saved.png'
+check "the view itself changed" test "$(below_title unsaved.png)" != "$(below_title saved.png)"
 
 # Kiv-Control > View KIV Log by keyboard: the log shows (the same screen as File > Open of it gives)
 # and File > Save still writes the file named at start; the log is never written.
@@ -53,7 +62,8 @@ check "the log is never written" cmp -s kiv.log kiv.log.before
 expected_file "$WORK/target.cfg" "$KIV" > expected.cfg
 check "Save wrote the file named at start" same_file expected.cfg target.cfg
 run_headless $'key Return\nkey alt+f o\ntype kiv.log\nkey Return\nshot opened-log.png\nkey alt+F4'
-check "the log shows as File > Open shows it" cmp -s log.png opened-log.png
+check "the log shows as File > Open shows it (the title names the file that Save writes)" \
+    same_below_title log.png opened-log.png
 
 # The items that this version does not carry out answer with a message box (the screen changes)
 # that Enter dismisses (the screen is as before).

@@ -287,6 +287,30 @@ focus() {
     return 1
 }
 
+# xvfb_gone ID: waits (up to 10 s) until that window no longer shows.
+xvfb_gone() {
+    local i
+    for ((i = 0; i < 100; i++)); do
+        xwininfo -id "$1" 2>/dev/null | grep -q "IsViewable" || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# xvfb_dialog_of MAIN: waits (up to 10 s) until a window of the program transient for the window
+# MAIN shows and has the keyboard; prints its id.
+xvfb_dialog_of() {
+    local i id
+    for ((i = 0; i < 100; i++)); do
+        for id in $(xdotool search --onlyvisible --class kivconfig 2>/dev/null); do
+            [ "$id" != "$1" ] && transient_for "$id" "$1" && focus "$id" && { echo "$id"; return 0; }
+        done
+        sleep 0.1
+    done
+    echo "xvfb_dialog_of: no dialog of window $1 shows" >&2
+    return 1
+}
+
 # eventually COMMAND...: true once the command is, within 5 s.
 eventually() {
     local i

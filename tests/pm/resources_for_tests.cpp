@@ -39,9 +39,13 @@ const DLGTITEM dialogItems[] = {
 };
 const DLGTEMPLATE testDialog = {437, sizeof dialogItems / sizeof dialogItems[0], dialogItems};
 
+// The frame's keys (FCF_ACCELTABLE): one for an item that is there, one for the disabled Print.
+const ACCEL keys[] = {{AF_CHAR | AF_CONTROL, 'o', 12}, {AF_CHAR | AF_CONTROL, 'p', 13}};
+const ACCELTEMPLATE accelTable = {2, keys};
+
 }  // namespace
 
 extern "C" const RESOURCE pmResourceTable[] = {
-    {RT_DIALOG, 100, &testDialog}, {RT_MENU, 1, &testMenu}, {RT_STRING, 1, &title},
-    {RT_POINTER, 1, &icon},        {0, 0, nullptr},
+    {RT_DIALOG, 100, &testDialog}, {RT_MENU, 1, &testMenu},         {RT_STRING, 1, &title},
+    {RT_POINTER, 1, &icon},        {RT_ACCELTABLE, 1, &accelTable}, {0, 0, nullptr},
 };

@@ -234,9 +234,9 @@ TEST_F(AccessibleTree, ShowsAMessageBoxAsAnAlertWithItsTextAndButtons) {
     EXPECT_EQ(gBoxTree,
               R"(alert "Question" [active enabled modal sensitive showing visible]
   label "Save the changes?" [enabled sensitive showing visible]
-  push button "Yes" [enabled focusable sensitive showing visible]
-  push button "No" [enabled focusable focused sensitive showing visible default]
-  push button "Cancel" [enabled focusable sensitive showing visible]
+  push button "Yes" [enabled focusable sensitive showing visible] key=Y
+  push button "No" [enabled focusable focused sensitive showing visible default] key=N
+  push button "Cancel" [enabled focusable sensitive showing visible] key=C
 )");
 }
 

@@ -151,6 +151,16 @@ TEST_F(MessageBox, KeysAnswerIt) {
         {MB_YESNOCANCEL, "key alt+F4", MBID_CANCEL},
         {MB_YESNOCANCEL | MB_DEFBUTTON3, "key Return", MBID_CANCEL},
         {0x0003, "key Tab Return", MBID_OK},  // a button style it does not know shows OK alone
+        // A button's underlined letter answers, alone or with Alt, in either case.
+        {MB_OK, "key o", MBID_OK},
+        {MB_OKCANCEL, "key c", MBID_CANCEL},
+        {MB_OKCANCEL | MB_DEFBUTTON2, "key O", MBID_OK},
+        {MB_YESNO, "key n", MBID_NO},
+        {MB_YESNO | MB_DEFBUTTON2, "key alt+y", MBID_YES},
+        {MB_YESNOCANCEL, "key N", MBID_NO},
+        {MB_YESNOCANCEL, "key alt+c", MBID_CANCEL},
+        {MB_YESNOCANCEL, "key y", MBID_YES},
+        {MB_YESNO, "key c o ctrl+n Escape", MBID_NO},  // no such button, and Ctrl does not count
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ask(c.style, c.input), c.expected) << "style " << c.style << ", " << c.input;

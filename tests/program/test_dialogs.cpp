@@ -877,6 +877,9 @@ protected:
     const char* kProposal = nullptr;
 };
 
+// File > New's dialog, as a display function of the others' kind.
+void DisplayNewDialog(HWND owner, PSZ title) { DisplayNew(owner, title); }
+
 // Beside the program where it was built; in the current folder once it is installed, so that no
 // configuration is proposed among the system's programs.
 TEST_F(NewFileDialog, ProposesRezConfigurationBesideTheProgramUnlessItIsInstalled) {
@@ -902,7 +905,7 @@ TEST_F(NewFileDialog, ProposesRezConfigurationBesideTheProgramUnlessItIsInstalle
         std::snprintf(program, sizeof program, "%s", c.program.c_str());
         std::string shown;
         spy.opened = [&](HWND dlg) { shown = itemText(dlg, 1013); };
-        show(DisplayNew, "key Escape");
+        show(DisplayNewDialog, "key Escape");
         EXPECT_EQ(shown, c.proposal) << "whatever filename holds";
         EXPECT_STREQ(filename, kEarlier);
     }
@@ -928,8 +931,11 @@ TEST_F(NewFileDialog, OkStoresTheFieldAndEverythingElseLeavesThePath) {
         std::strcpy(filename, kEarlier);
         USHORT focus = 0;
         spy.atCommand = [&](HWND, USHORT) { focus = WinQueryWindowUShort(WinQueryFocus(HWND_DESKTOP), QWS_ID); };
-        show(DisplayNew, c.input);
+        static BOOL accepted;
+        accepted = -1;
+        show([](HWND parent, PSZ title) { accepted = DisplayNew(parent, title); }, c.input);
         EXPECT_STREQ(filename, c.stored);
+        EXPECT_EQ(accepted, std::strcmp(c.stored, kEarlier) != 0) << "it tells whether a path was taken";
         EXPECT_EQ(focus, c.focusAtCommand) << "where the command came from";
         EXPECT_EQ(spy.boxWasUp, c.focusAtCommand == 998) << "only Help brings up a message box";
     }
@@ -972,7 +978,7 @@ TEST_F(NewFileDialog, PathLongerThan259BytesIsRefusedWithAMessage) {
         spy.atCommand = [&](HWND dlg, USHORT) { lengths.push_back(itemText(dlg, 1013).size()); };
         std::string input = "type " + c.typed + "\nkey Return";
         if (c.refused) input += "\nkey Return\nkey End BackSpace Return";  // the box, then a shorter path
-        show(DisplayNew, input);
+        show(DisplayNewDialog, input);
         ASSERT_FALSE(lengths.empty());
         EXPECT_EQ(lengths[0], c.inField);
         EXPECT_EQ(spy.boxWasUp, c.refused);

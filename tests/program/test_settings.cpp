@@ -343,6 +343,10 @@ TEST_F(Settings, ClosingWithUnsavedChangesAsks) {
         {"Esc", true, true, "key Escape", false, false},
         {"No", true, true, "key Tab Return", true, false},
         {"Yes", true, true, "key Return", true, true},
+        {"y, the letter of Yes", true, true, "key y", true, true},
+        {"n, the letter of No", true, true, "key n", true, false},
+        {"C, the letter of Cancel", true, true, "key C", false, false},
+        {"Alt+N", true, true, "key alt+n", true, false},
         {"Yes without a path: the new-file dialog first", true, false, "key Return\ntype PATH\nkey Return", true, true},
         {"Yes without a path, the new-file dialog cancelled", true, false, "key Return\nkey Escape", false, false},
     };

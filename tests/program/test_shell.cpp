@@ -19,25 +19,28 @@ struct MenuEntry {
     const char* topText;
     USHORT id;
     const char* text;
-    const char* keys;  // the keyboard road to it
+    const char* keys;         // the keyboard road to it
+    const char* accelerator;  // the key that gives it at once, as a script writes it; null for none
 };
 
 // Every item, with its text exactly as the operator reads it, trailing blanks included.
 const MenuEntry kMenu[] = {
-    {IDM_FILE, "~File", IDM_NEW, "~New", "alt+f n"},
-    {IDM_FILE, "~File", IDM_OPEN, "~Open", "alt+f o"},
-    {IDM_FILE, "~File", IDM_SAVE, "~Save", "alt+f Down Down Return"},
-    {IDM_FILE, "~File", IDM_ABOUT, "~About", "F10 Down Up Return"},
-    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG1, "~1 Configuration ", "alt+c 1"},
-    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG2, "~2 Configuration ", "F10 Right Return Down Return"},
-    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG3, "~3 Call Classes", "alt+c 3"},
-    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG4, "~4 Time Tables", "alt+c 4"},
-    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG5, "~5 All Settings", "alt+c Up Return"},
-    {IDM_GROUPCONTROL, "~Group Control", IDM_GROUPSUPGRADE, "~1. Groups to Upgrade", "alt+g 1"},
-    {IDM_GROUPCONTROL, "~Group Control", IDM_GROUPSNOTUPGRADE, "~2. Groups Not To Upgrade", "alt+g 2"},
-    {IDM_KIVCONTROL, "~Kiv-Control", IDM_VIEWLOG, "~View KIV Log", "alt+k v"},
-    {IDM_KIVCONTROL, "~Kiv-Control", IDM_STATISTICS, "~Statistics", "alt+k s"},
-    {IDM_HELP, "~Help", IDM_INSTRUCTIONS, "~Instructions", "F10 Right Right Right Right Down Return"},
+    {IDM_FILE, "~File", IDM_NEW, "~New\tCtrl+N", "alt+f n", "ctrl+n"},
+    {IDM_FILE, "~File", IDM_OPEN, "~Open\tCtrl+O", "alt+f o", "ctrl+o"},
+    {IDM_FILE, "~File", IDM_SAVE, "~Save\tCtrl+S", "alt+f Down Down Return", "ctrl+s"},
+    {IDM_FILE, "~File", IDM_SAVEAS, "Save ~As…", "alt+f a", nullptr},
+    {IDM_FILE, "~File", IDM_ABOUT, "A~bout", "alt+f b", nullptr},
+    {IDM_FILE, "~File", IDM_QUIT, "~Quit\tCtrl+Q", "F10 Down Up Return", "ctrl+q"},
+    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG1, "~1 Configuration ", "alt+c 1", nullptr},
+    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG2, "~2 Configuration ", "F10 Right Return Down Return", nullptr},
+    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG3, "~3 Call Classes", "alt+c 3", nullptr},
+    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG4, "~4 Time Tables", "alt+c 4", nullptr},
+    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG5, "~5 All Settings", "alt+c Up Return", nullptr},
+    {IDM_GROUPCONTROL, "~Group Control", IDM_GROUPSUPGRADE, "~1. Groups to Upgrade", "alt+g 1", nullptr},
+    {IDM_GROUPCONTROL, "~Group Control", IDM_GROUPSNOTUPGRADE, "~2. Groups Not To Upgrade", "alt+g 2", nullptr},
+    {IDM_KIVCONTROL, "~Kiv-Control", IDM_VIEWLOG, "~View KIV Log", "alt+k v", nullptr},
+    {IDM_KIVCONTROL, "~Kiv-Control", IDM_STATISTICS, "~Statistics", "alt+k s", nullptr},
+    {IDM_HELP, "~Help", IDM_INSTRUCTIONS, "~Instructions\tF1", "F10 Right Right Right Right Down Return", "F1"},
 };
 
 class MainMenu : public Session {
@@ -46,7 +49,7 @@ protected:
         Session::SetUp();
         WinRegisterClass(hab, "RECORDER", RecordingWndProc, CS_SIZEREDRAW, 0);
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINBUTTON | FCF_MAXBUTTON |
-                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON;
+                      FCF_VERTSCROLL | FCF_HORZSCROLL | FCF_SHELLPOSITION | FCF_TASKLIST | FCF_ICON | FCF_ACCELTABLE;
         frame = WinCreateStdWindow(HWND_DESKTOP, WS_VISIBLE | WS_MAXIMIZED, &flags, "RECORDER", "Main", 0, 0,
                                    ID_RESOURCE, &client);
         bar = WinWindowFromID(frame, FID_MENU);
@@ -101,6 +104,30 @@ TEST_F(MainMenu, EveryItemSendsItsCommandByKeyboard) {
         SCOPED_TRACE(e.text);
         EXPECT_EQ(commandsAfter(std::string("key ") + e.keys), (std::vector<USHORT>{e.id}));
     }
+}
+
+// The keys that the items show beside them give their commands from the accelerator table that
+// the frame loads with the menu, as the menu gives them: from the menu, posted to the client.
+TEST_F(MainMenu, EveryAcceleratorShownSendsItsCommand) {
+    for (const MenuEntry& e : kMenu) {
+        SCOPED_TRACE(e.text);
+        const std::string shown = e.text;
+        const size_t tab = shown.find('\t');
+        EXPECT_EQ(tab != std::string::npos, e.accelerator != nullptr) << "an item shows the key it has";
+        if (!e.accelerator) continue;
+        EXPECT_EQ(commandsAfter(std::string("key ") + e.accelerator), (std::vector<USHORT>{e.id}));
+        // Shift does not change a Ctrl+letter.
+        if (e.accelerator[0] == 'c') {
+            EXPECT_EQ(commandsAfter(std::string("key ctrl+shift+") + e.accelerator[5]), (std::vector<USHORT>{e.id}));
+        }
+    }
+    // Without Ctrl the letters are typed as ever.
+    EXPECT_TRUE(commandsAfter("key n o s q").empty());
+    // A command whose item is disabled does not come by its key either.
+    WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(IDM_SAVE, TRUE), MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    EXPECT_TRUE(commandsAfter("key ctrl+s").empty());
+    WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(IDM_SAVE, TRUE), MPFROM2SHORT(MIA_DISABLED, 0));
+    EXPECT_EQ(commandsAfter("key ctrl+s"), (std::vector<USHORT>{IDM_SAVE}));
 }
 
 TEST_F(MainMenu, EveryItemSendsItsCommandByMouse) {

@@ -100,7 +100,7 @@ const Row kBasic[] = {
     {423, WC_BUTTON, kCheck, "Allow Alternate Phone#", 125, 143, 116, 9, ""},
     {424, WC_BUTTON, kCheck, "Add Comment Userbase", 125, 153, 116, 9, ""},
     {400, WC_BUTTON, 0x80020000, "Cancel", 245, 6, 40, 14, ""},
-    {500, WC_BUTTON, 0x80020000, "SAVE", 295, 6, 40, 14, ""},
+    {500, WC_BUTTON, 0x80020400, "SAVE", 295, 6, 40, 14, ""},
     {425, WC_BUTTON, kCheck, "Call Duplicate Phone#", 125, 183, 116, 9, ""},
     {426, WC_BUTTON, kCheck, "Verify not in Database?", 125, 173, 116, 9, ""},
     {427, WC_BUTTON, kCheck, "Don't Verify in Database", 125, 163, 116, 9, ""},
@@ -157,7 +157,7 @@ const Row kExtended[] = {
     {1, WC_STATIC, kLabel, "The Country Your In:", 5, 55, 105, 10, ""},
     {1159, WC_STATIC, 0x80002501, "Kiv-Configurator Extended Configuration", 20, 180, 370, 13,
      "fg=FFFF00 bg=AF0000 font=16.Courier Bold Italic"},
-    {1126, WC_BUTTON, 0x80020000, "SAVE", 360, 135, 40, 15, ""},
+    {1126, WC_BUTTON, 0x80020400, "SAVE", 360, 135, 40, 15, ""},
     {1170, WC_BUTTON, 0x80030000, "CANCEL", 360, 114, 40, 14, ""},
     {1169, WC_BUTTON, 0x80030000, "AUTOMAGIC", 15, 12, 375, 14, ""},
     {1168, WC_BUTTON, 0x80030000, "HELP", 360, 156, 40, 14, ""},
@@ -187,7 +187,7 @@ const Row kAbout[] = {
     {65535, WC_STATIC, 0x80010101, nullptr, 60, 32, 146, 7, "fgindex=-1"},
     {65535, WC_STATIC, 0x80010001, "Supported at:", 10, 24, 48, 7, ""},
     {65535, WC_STATIC, 0x80010101, nullptr, 60, 24, 146, 7, "fgindex=-1"},
-    {1, WC_BUTTON, 0x80020000, "OK", 11, 4, 40, 14, ""},
+    {1, WC_BUTTON, 0x80020400, "OK", 11, 4, 40, 14, ""},
     {101, WC_STATIC, 0x80012101, nullptr, 72, 8, 123, 8, ""},
 };
 
@@ -300,9 +300,9 @@ TEST(Templates, ResourceTableHoldsEveryResourceOnce) {
         EXPECT_TRUE(seen.insert({r->ulType, r->ulId}).second) << "twice: " << r->ulType << "/" << r->ulId;
     }
     const std::pair<ULONG, ULONG> expected[] = {
-        {RT_STRING, 1},    {RT_MENU, 1},      {RT_POINTER, 1},    {RT_DIALOG, 300},
-        {RT_DIALOG, 1101}, {RT_DIALOG, 1010}, {RT_DIALOG, 10000}, {RT_DIALOG, 1200},
-        {RT_DIALOG, 1300}, {RT_DIALOG, 1400}, {RT_DIALOG, 1500},  {RT_DIALOG, 1600},
+        {RT_STRING, 1},    {RT_MENU, 1},      {RT_ACCELTABLE, 1}, {RT_POINTER, 1},   {RT_DIALOG, 300},
+        {RT_DIALOG, 1101}, {RT_DIALOG, 1010}, {RT_DIALOG, 10000}, {RT_DIALOG, 1200}, {RT_DIALOG, 1300},
+        {RT_DIALOG, 1400}, {RT_DIALOG, 1500}, {RT_DIALOG, 1600},
     };
     for (const auto& [type, id] : expected) {
         EXPECT_TRUE(seen.count({type, id})) << type << "/" << id;

@@ -297,7 +297,7 @@ bool addDrawnChildren(const Window* client, AccessibleNode& n) {
         const AccessibleChild& p = drawn[i];
         AccessibleNode b = virtualNode(owner, Role::PushButton, (int)i);
         b.name = withoutMnemonic(p.name);
-        b.keyBinding = mnemonicKey(p.name, true);
+        b.keyBinding = mnemonicKey(p.name, false);  // a message box takes the letter alone
         b.extents = extentsWithin(client, p.rc);
         b.set(State::Focusable);
         b.set(State::Focused, p.focused);

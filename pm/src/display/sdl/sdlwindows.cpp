@@ -15,7 +15,9 @@ constexpr size_t kSpareWindows = 4;
 
 // In the virtual desktop, the one window's; integrated windows take their surfaces' own.
 void SdlDisplay::setTitle(const std::string& utf8) {
-    if (!integrated_ && !shown_.empty()) SDL_SetWindowTitle(shown_[0].window, utf8.c_str());
+    if (integrated_ || shown_.empty()) return;
+    SDL_SetWindowTitle(shown_[0].window, utf8.c_str());
+    x11SetTitle(shown_[0].window, utf8);
 }
 
 void SdlDisplay::setIcon(const uint32_t* argb, int w, int h) {
@@ -43,7 +45,10 @@ void SdlDisplay::showSurface(const Surface& s) {
         if (placed) SDL_SetWindowSize(win, s.rect.width, s.rect.height);
         shown->copyAll = true;
     }
-    if (s.title != was.title) SDL_SetWindowTitle(win, s.title.c_str());
+    if (s.title != was.title) {
+        SDL_SetWindowTitle(win, s.title.c_str());
+        x11SetTitle(win, s.title);
+    }
     if (s.icon != was.icon && s.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
     if (s.decorated != was.decorated) SDL_SetWindowBordered(win, s.decorated ? SDL_TRUE : SDL_FALSE);
     if (s.resizable != was.resizable) SDL_SetWindowResizable(win, s.resizable ? SDL_TRUE : SDL_FALSE);
@@ -157,6 +162,7 @@ bool SdlDisplay::reuse(const Surface& s) {
         spare_.erase(it);
         SDL_Window* win = shown.window;
         SDL_SetWindowTitle(win, s.title.c_str());
+        x11SetTitle(win, s.title);
         if (s.icon && s.icon != was.icon) setWindowIcon(win, s.icon, s.iconWidth, s.iconHeight);
         if (s.rect.width != was.rect.width || s.rect.height != was.rect.height)
             SDL_SetWindowSize(win, std::max(1, s.rect.width), std::max(1, s.rect.height));

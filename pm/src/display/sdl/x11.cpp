@@ -95,6 +95,31 @@ void markDialog(SDL_Window* window, bool dialog) {
     XChangeProperty(x.display, x.window, motif, motif, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
 }
 
+void x11SetTitle(SDL_Window* window, const std::string& utf8) {
+    const XWindow x = xWindowOf(window);
+    if (!x.display) return;
+    // SDL converts a new title to the locale's code page first and gives up where that lacks a
+    // character (an en dash in the "C" locale): the desktop's names take UTF-8 as it stands.
+    const Atom utf8String = XInternAtom(x.display, "UTF8_STRING", False);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (const char* name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+        XChangeProperty(x.display, x.window, XInternAtom(x.display, name, False), utf8String, 8, PropModeReplace, bytes,
+                        int(utf8.size()));
+    // The old name is Latin-1: a character beyond it as near as it comes, a dash as "-".
+    std::string latin1;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = bytes[i];
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+        for (int k = 1; k < n && i + k < utf8.size(); ++k) cp = cp << 6 | (bytes[i + k] & 0x3F);
+        latin1 += cp < 0x100 ? char(cp) : (cp == 0x2013 || cp == 0x2014) ? '-' : '?';
+        i += size_t(n);
+    }
+    XChangeProperty(x.display, x.window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1.data()), int(latin1.size()));
+    XFlush(x.display);
+}
+
 bool mapWindow(SDL_Window* window, bool takesKeyboard) {
     const XWindow x = xWindowOf(window);
     if (!x.display) return false;
@@ -355,6 +380,7 @@ void sendPicture(XPicture* p, const XPictureRect* rects, int count) {
 
 void markModal(SDL_Window*) {}
 void markDialog(SDL_Window*, bool) {}
+void x11SetTitle(SDL_Window*, const std::string&) {}
 bool mapWindow(SDL_Window*, bool) { return false; }
 bool keepAbove(SDL_Window*) { return false; }
 bool placeHiddenWindow(SDL_Window*, int, int) { return false; }

@@ -3,6 +3,7 @@
 #define PM_DISPLAY_SDL_X11_H
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Window;
 
@@ -16,6 +17,10 @@ void markModal(SDL_Window* window);
 // to another and is not one to minimise or maximise on its own), or a normal window. A manager
 // may still offer to minimise a dialog (openbox does, with its owner). Nothing on other desktops.
 void markDialog(SDL_Window* window, bool dialog);
+
+// Names the window on an X desktop in UTF-8, after SDL_SetWindowTitle, which leaves the name as
+// it was when the locale's code page lacks one of its characters. Nothing on other desktops.
+void x11SetTitle(SDL_Window* window, const std::string& utf8);
 
 // How the window manager shows the window: maximised both ways, minimised (an icon). False on
 // other desktops, where SDL's own account has to do. SDL's account forgets that a window is
