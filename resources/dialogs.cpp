@@ -1,5 +1,5 @@
-// dialogs.cpp - the four dialog templates: the basic configuration (300), the extended
-// configuration (1101), the new configuration file (1010) and the About box (10000).
+// dialogs.cpp - the dialog templates: the basic configuration (300), the extended configuration
+// (1101), the new configuration file (1010), the text to find (1700) and the About box (10000).
 //
 // Positions and sizes are dialog units, x and y the lower-left corner; the controls follow their
 // frame in the order in which they are created, which is also their tab order.
@@ -193,6 +193,21 @@ const DLGTITEM newFileItems[] = {
 };
 
 // ---------------------------------------------------------------------------------------------
+// 1700: the text to find in the view, in the new file dialog's look
+// ---------------------------------------------------------------------------------------------
+const DLGTITEM findItems[] = {
+    {WC_FRAME, "Find", kFrameDlg, 85, 100, 292, 80, IDD_FIND, 0, newFileFrameLook},
+    {WC_BUTTON, "OK", kDefaultButton, 6, 4, 51, 14, IDC_FIND_OK, 0, nullptr},
+    {WC_BUTTON, "Cancel", kPushButton, 60, 4, 51, 14, IDC_FIND_CANCEL, 0, nullptr},
+    {WC_STATIC, "Find in the View", WS_VISIBLE | SS_TEXT | DT_CENTER | DT_VCENTER | DT_MNEMONIC, 16, 61, 260, 12,
+     IDC_LABEL, 0, newFileTitleLook},
+    {WC_STATIC, "Enter the text to find above; letters match in either case.", kInstruction, 15, 25, 265, 9, IDC_LABEL,
+     0, newFileLineLook},
+    {WC_ENTRYFIELD, "", WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_LEFT | ES_AUTOSCROLL | ES_MARGIN, 20, 43, 255, 9,
+     IDC_FIND_TEXT, 0, nullptr},
+};
+
+// ---------------------------------------------------------------------------------------------
 // 10000: the About box. Every control takes the frame's font.
 // ---------------------------------------------------------------------------------------------
 const DLGPRESPARAM aboutFrameLook[] = {
@@ -234,3 +249,4 @@ const DLGTEMPLATE kivConfigDialog = {437, COUNT(configItems), configItems};
 const DLGTEMPLATE kivConfig2Dialog = {437, COUNT(config2Items), config2Items};
 const DLGTEMPLATE kivNewFileDialog = {437, COUNT(newFileItems), newFileItems};
 const DLGTEMPLATE kivAboutDialog = {437, COUNT(aboutItems), aboutItems};
+const DLGTEMPLATE kivFindDialog = {437, COUNT(findItems), findItems};

@@ -6,6 +6,11 @@ static const MENUTEMPLATEITEM fileItems[] = {
     {MIS_TEXT, 0, IDM_SAVE, "~Save\tCtrl+S", nullptr}, {MIS_TEXT, 0, IDM_SAVEAS, "Save ~As…", nullptr},
     {MIS_TEXT, 0, IDM_ABOUT, "A~bout", nullptr},       {MIS_TEXT, 0, IDM_QUIT, "~Quit\tCtrl+Q", nullptr},
 };
+static const MENUTEMPLATEITEM searchItems[] = {
+    {MIS_TEXT, 0, IDM_FIND, "~Find…\tCtrl+F", nullptr},
+    {MIS_TEXT, 0, IDM_FINDNEXT, "Find ~Next\tF3", nullptr},
+    {MIS_TEXT, 0, IDM_FINDPREVIOUS, "Find ~Previous\tShift+F3", nullptr},
+};
 static const MENUTEMPLATEITEM configurationItems[] = {
     {MIS_TEXT, 0, IDM_CONFIG1, "~1 Configuration ", nullptr}, {MIS_TEXT, 0, IDM_CONFIG2, "~2 Configuration ", nullptr},
     {MIS_TEXT, 0, IDM_CONFIG3, "~3 Call Classes", nullptr},   {MIS_TEXT, 0, IDM_CONFIG4, "~4 Time Tables", nullptr},
@@ -26,6 +31,7 @@ static const MENUTEMPLATEITEM helpItems[] = {
 #define SUBMENU(items) \
     { sizeof(items) / sizeof((items)[0]), items }
 static const MENUTEMPLATE fileMenu = SUBMENU(fileItems);
+static const MENUTEMPLATE searchMenu = SUBMENU(searchItems);
 static const MENUTEMPLATE configurationMenu = SUBMENU(configurationItems);
 static const MENUTEMPLATE groupMenu = SUBMENU(groupItems);
 static const MENUTEMPLATE kivControlMenu = SUBMENU(kivControlItems);
@@ -33,6 +39,7 @@ static const MENUTEMPLATE helpMenu = SUBMENU(helpItems);
 
 static const MENUTEMPLATEITEM barItems[] = {
     {MIS_SUBMENU | MIS_TEXT, 0, IDM_FILE, "~File", &fileMenu},
+    {MIS_SUBMENU | MIS_TEXT, 0, IDM_SEARCH, "~Search", &searchMenu},
     {MIS_SUBMENU | MIS_TEXT, 0, IDM_CONFIGURATION, "~Configuration", &configurationMenu},
     {MIS_SUBMENU | MIS_TEXT, 0, IDM_GROUPCONTROL, "~Group Control", &groupMenu},
     {MIS_SUBMENU | MIS_TEXT, 0, IDM_KIVCONTROL, "~Kiv-Control", &kivControlMenu},
@@ -44,6 +51,7 @@ const MENUTEMPLATE kivMenu = SUBMENU(barItems);
 static const ACCEL keys[] = {
     {AF_CHAR | AF_CONTROL, 'n', IDM_NEW},     {AF_CHAR | AF_CONTROL, 'o', IDM_OPEN},
     {AF_CHAR | AF_CONTROL, 's', IDM_SAVE},    {AF_CHAR | AF_CONTROL, 'q', IDM_QUIT},
-    {AF_VIRTUALKEY, VK_F1, IDM_INSTRUCTIONS},
+    {AF_VIRTUALKEY, VK_F1, IDM_INSTRUCTIONS}, {AF_CHAR | AF_CONTROL, 'f', IDM_FIND},
+    {AF_VIRTUALKEY, VK_F3, IDM_FINDNEXT},     {AF_VIRTUALKEY | AF_SHIFT, VK_F3, IDM_FINDPREVIOUS},
 };
 const ACCELTEMPLATE kivKeys = {sizeof(keys) / sizeof(keys[0]), keys};

@@ -22,6 +22,10 @@
 #define IDM_KIVCONTROL 133
 #define IDM_VIEWLOG 134
 #define IDM_STATISTICS 135
+#define IDM_SEARCH 140
+#define IDM_FIND 141
+#define IDM_FINDNEXT 142
+#define IDM_FINDPREVIOUS 143
 #define IDM_CONFIGURATION 200
 #define IDM_CONFIG1 201
 #define IDM_CONFIG2 202
@@ -172,6 +176,13 @@
 #define IDC_LOADREPORT_LIST 1602
 #define IDC_LOADREPORT_OK 1603
 
+// Dialog 1700, the text to find in the view.
+#define IDD_FIND 1700  // also the id of its frame window
+#define IDC_FIND_TEXT 1701
+#define IDC_FIND_OK 1702
+#define IDC_FIND_CANCEL 1703
+#define CCHMAXFINDTEXT 255  // the bytes of a text to find in the view
+
 extern const MENUTEMPLATE kivMenu;
 extern const ACCELTEMPLATE kivKeys;  // the menu's commands that keys give, as the menu shows them
 extern const STRINGTEMPLATE kivTitle;
@@ -185,5 +196,6 @@ extern const DLGTEMPLATE kivTimeTablesDialog;   // IDD_TIMETABLES
 extern const DLGTEMPLATE kivAllSettingsDialog;  // IDD_ALLSETTINGS
 extern const DLGTEMPLATE kivEditSettingDialog;  // IDD_EDITSETTING
 extern const DLGTEMPLATE kivLoadReportDialog;   // IDD_LOADREPORT
+extern const DLGTEMPLATE kivFindDialog;         // IDD_FIND
 
 #endif

@@ -15,5 +15,6 @@ extern "C" const RESOURCE pmResourceTable[] = {
     {RT_DIALOG, IDD_ALLSETTINGS, &kivAllSettingsDialog},
     {RT_DIALOG, IDD_EDITSETTING, &kivEditSettingDialog},
     {RT_DIALOG, IDD_LOADREPORT, &kivLoadReportDialog},
+    {RT_DIALOG, IDD_FIND, &kivFindDialog},
     {0, 0, nullptr},
 };

@@ -14,6 +14,7 @@
 #include "resources/resources.h"
 #include "shell/cmdline.h"
 #include "shell/document.h"
+#include "shell/find.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "shell/viewer.h"
@@ -145,6 +146,8 @@ void ShowTitle(HWND hwnd, BOOL justSaved) {
         title = (SettingsChanged() ? "*" : "") + name + (savedTo.empty() ? "" : " (saved)") + " \xE2\x80\x93 " +
                 szTitle;  // an en dash
     }
+    // What a search has to say, where Save says that it saved, without a box to dismiss.
+    if (FindNote()[0]) title += std::string(" \xE2\x80\x93 Find: ") + FindNote();
     const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
     CHAR szShown[CCHMAXPATH + 96];
     WinQueryWindowText(frame, sizeof szShown, szShown);

@@ -25,7 +25,8 @@ void OpenFileAtStart(HWND hwnd, PCSZ pszFile);
 // The main window's title (hwnd is its client): the name of the file that Save writes, with "*"
 // before it while the settings hold changes not saved yet and "(saved)" after it from a save that
 // wrote them until they or the file change, then the program's title; the program's title alone
-// while there is no such file. justSaved: Save has just written the file.
+// while there is no such file; and after it what the last search said (not found, wrapped), if
+// anything. justSaved: Save has just written the file.
 void ShowTitle(HWND hwnd, BOOL justSaved = FALSE);
 
 #endif

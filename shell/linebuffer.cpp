@@ -151,3 +151,20 @@ bool LINEBUFFER::copyFirstLines(LONG keep, size_t room, TextBytes* out) const {
     out->resize(bytes + lineFeed);
     return true;
 }
+
+size_t LINEBUFFER::offsetOf(LONG i) const { return lines_ > 0 ? (size_t)(line(i).text - text_.data()) : 0; }
+
+LONG LINEBUFFER::lineOf(size_t at) const {
+    if (lines_ == 0) return 0;
+    // The last mark at or before it, then the pieces after that mark.
+    const size_t mark = (size_t)(std::upper_bound(marks_.begin(), marks_.end(), (uint64_t)at) - marks_.begin());
+    LONG i = (LONG)((mark > 0 ? mark - 1 : 0) * LINESPERMARK);
+    const char* end = text_.data() + text_.size();
+    const char* p = text_.data() + marks_[(size_t)i / LINESPERMARK];
+    for (; i + 1 < lines_; ++i) {
+        const char* next = NextPiece(p, end).next;
+        if (next > text_.data() + at) break;
+        p = next;
+    }
+    return i;
+}

@@ -114,6 +114,12 @@ public:
     // Into *out, with room for more bytes after them: the text of the first keep lines, ended so
     // that the bytes written after it start a line of their own. False when memory runs out.
     bool copyFirstLines(LONG keep, size_t room, TextBytes* out) const;
+    // The whole text that the lines are cut from, for a search through all of it at once.
+    const char* data() const { return text_.data(); }
+    size_t size() const { return text_.size(); }
+    // Where line i starts in the text, and the line that shows the byte at offset at.
+    size_t offsetOf(LONG i) const;
+    LONG lineOf(size_t at) const;
 
 private:
     TextBytes text_;

@@ -8,6 +8,7 @@
 #include "shell/mainwindow.h"
 #include "shell/commands.h"
 #include "shell/document.h"
+#include "shell/find.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "shell/viewer.h"
@@ -43,8 +44,14 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_COMMAND: {
         BOOL saved = FALSE;
-        switch (SHORT1FROMMP(mp1)) {
+        // What the last search said stays in the title until another command.
+        const USHORT id = SHORT1FROMMP(mp1);
+        if (id != IDM_FIND && id != IDM_FINDNEXT && id != IDM_FINDPREVIOUS) FindClearNote();
+        switch (id) {
         case IDM_OPEN: OpenFile(hwnd); break;
+        case IDM_FIND: FindAsk(hwnd); break;
+        case IDM_FINDNEXT: FindAgain(hwnd, FALSE); break;
+        case IDM_FINDPREVIOUS: FindAgain(hwnd, TRUE); break;
         case IDM_INSTRUCTIONS: ShowInstructions(hwnd); break;
         case IDM_ABOUT: DisplayAbout(hwnd, szTitle); break;
         case IDM_SAVE: saved = SaveSettings(hwnd); break;
@@ -60,7 +67,7 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         case IDM_VIEWLOG: ViewKivLog(hwnd); break;
         case IDM_GROUPSUPGRADE:
         case IDM_GROUPSNOTUPGRADE:
-        case IDM_STATISTICS: TellNotCarriedOut(hwnd, SHORT1FROMMP(mp1)); break;
+        case IDM_STATISTICS: TellNotCarriedOut(hwnd, id); break;
         default: break;
         }
         if (saved) ShowSavedFile(hwnd, filename);
@@ -85,10 +92,18 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_QUERYACCESSIBLETEXT: return MRFROMLONG(ViewQueryText((PCH)mp1, LONGFROMMP(mp2)));
 
-    case WM_CHAR:
-        // The arrow and page keys scroll; every other key ends here.
-        if (ViewKey(mp1, mp2, &mReturn)) return mReturn;
+    case WM_CHAR: {
+        // The arrow, page, Home and End keys scroll; /, n and N find, as in a pager; every other
+        // key ends here.
+        if (ViewKey(hwnd, mp1, mp2, &mReturn)) return mReturn;
+        const USHORT fs = SHORT1FROMMP(mp1);
+        if ((fs & KC_CHAR) && !(fs & (KC_KEYUP | KC_CTRL | KC_ALT))) {
+            const USHORT ch = SHORT1FROMMP(mp2);
+            const USHORT idFind = ch == '/' ? IDM_FIND : ch == 'n' ? IDM_FINDNEXT : ch == 'N' ? IDM_FINDPREVIOUS : 0;
+            if (idFind) WinPostMsg(hwnd, WM_COMMAND, MPFROMSHORT(idFind), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        }
         break;
+    }
     }
 
     if (!bHandled) mReturn = WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "shell/bitmapfonts.h"
+#include "shell/find.h"
 #include "shell/textload.h"
 
 LONG cxChar, cxCaps, cyChar, cyDesc;
@@ -83,6 +84,7 @@ void ViewPaint(HWND hwnd) {
     GpiErase(hps);
     SelectViewFont(hps);
     cLinesPainted = 0;
+    const LONG iFound = FoundLine();
     if (cyChar > 0) {
         LONG iPaintBeg = std::max<LONG>(0, iVscrollPos + (cyClient - rclInvalid.yTop) / cyChar);
         LONG iPaintEnd = std::min<LONG>(TotalLines, iVscrollPos + (cyClient - rclInvalid.yBottom) / cyChar + 1);
@@ -91,7 +93,14 @@ void ViewPaint(HWND hwnd) {
             ptl.x = cxCaps - iHscrollPos;
             ptl.y = cyClient - cyChar * (iLine + 1 - iVscrollPos) + cyDesc;
             LINE line = infobuffer.line(iLine);
+            // The line found stands out as a menu's selected item does.
+            if (iLine == iFound) {
+                const RECTL rcl = {0, ptl.y - cyDesc, cxClient, ptl.y - cyDesc + cyChar};
+                WinFillRect(hps, &rcl, CLR_DARKBLUE);
+                GpiSetColor(hps, CLR_WHITE);
+            }
             GpiCharStringAt(hps, &ptl, (LONG)line.length, line.text);
+            if (iLine == iFound) GpiSetColor(hps, CLR_DEFAULT);
             ++cLinesPainted;
         }
     }
@@ -161,7 +170,69 @@ void ViewHScroll(HWND hwnd, MPARAM mp2) {
     }
 }
 
-BOOL ViewKey(MPARAM mp1, MPARAM mp2, MRESULT* pResult) {
+// The top line of the view set, the picture and the bar following.
+static void ScrollToLine(HWND hwnd, LONG iTop) {
+    iTop = std::max<LONG>(0, std::min(iTop, iVscrollMax));
+    if (iTop == iVscrollPos) return;
+    iVscrollPos = iTop;
+    WinInvalidateRect(hwnd, NULL, FALSE);
+    WinSendMsg(hwndVscroll, SBM_SETPOS, MPFROMSHORT(ToBar(iVscrollPos, iVscrollMax)), 0);
+}
+
+static void ScrollToPixel(HWND hwnd, LONG x) {
+    ViewHScroll(hwnd, MPFROM2SHORT((SHORT)std::max<LONG>(0, std::min(x, iHscrollMax)), SB_SLIDERPOSITION));
+}
+
+// The width of a line's first bytes, at the font's average character width.
+static LONG WidthOf(const char* text, size_t bytes) {
+    LONG chars = 0;
+    for (size_t i = 0; i < bytes; ++i) chars += ((unsigned char)text[i] & 0xC0) != 0x80;
+    return chars * cxChar;
+}
+
+// End: far enough right that the longest line in view ends inside it.
+static LONG LinesEnd(void) {
+    LONG widest = 0;
+    if (cyChar > 0) {
+        const LONG end = std::min<LONG>(TotalLines, iVscrollPos + (cyClient + cyChar - 1) / cyChar);
+        for (LONG iLine = iVscrollPos; iLine < end; ++iLine) {
+            LINE line = infobuffer.line(iLine);
+            widest = std::max(widest, WidthOf(line.text, line.length));
+        }
+    }
+    return cxCaps + widest + cxCaps - cxClient;
+}
+
+void ViewShowFound(HWND hwnd, LONG iLine, size_t byteInLine, size_t cbFound) {
+    const LONG cyLines = cyChar > 0 ? std::max<LONG>(1, cyClient / cyChar) : 1;
+    // A few lines of what is around it stay in view above and below.
+    const LONG margin = std::min<LONG>(3, (cyLines - 1) / 2);
+    if (iLine < iVscrollPos + margin || iLine > iVscrollPos + cyLines - 1 - margin)
+        ScrollToLine(hwnd, iLine - cyLines / 3);
+    const LINE line = infobuffer.line(iLine);
+    const LONG xFrom = cxCaps + WidthOf(line.text, std::min<size_t>(byteInLine, line.length));
+    const LONG xTo = xFrom +
+                     WidthOf(line.text + std::min<size_t>(byteInLine, line.length),
+                             std::min<size_t>(cbFound, line.length - std::min<size_t>(byteInLine, line.length)));
+    if (xFrom < iHscrollPos)
+        ScrollToPixel(hwnd, xFrom - cxCaps);
+    else if (xTo > iHscrollPos + cxClient)
+        ScrollToPixel(hwnd, xTo + cxCaps - cxClient);
+    WinInvalidateRect(hwnd, NULL, FALSE);
+}
+
+BOOL ViewKey(HWND hwnd, MPARAM mp1, MPARAM mp2, MRESULT* pResult) {
+    const USHORT fs = SHORT1FROMMP(mp1);
+    if (fs & KC_VIRTUALKEY && !(fs & KC_KEYUP) && (SHORT2FROMMP(mp2) == VK_HOME || SHORT2FROMMP(mp2) == VK_END)) {
+        const bool home = SHORT2FROMMP(mp2) == VK_HOME;
+        if (fs & KC_CTRL)
+            ScrollToLine(hwnd, home ? 0 : iVscrollMax);
+        else
+            ScrollToPixel(hwnd, home ? 0 : LinesEnd());
+        WinUpdateWindow(hwnd);
+        *pResult = 0;
+        return TRUE;
+    }
     switch (SHORT2FROMMP(mp2)) {
     case VK_PAGEUP:
     case VK_PAGEDOWN:

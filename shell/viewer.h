@@ -3,6 +3,8 @@
 #ifndef KIV_VIEWER_H
 #define KIV_VIEWER_H
 
+#include <cstddef>
+
 #include "pm.h"
 
 // The view's state, in pixels of the client area unless said otherwise.
@@ -22,7 +24,11 @@ void ViewVScroll(HWND hwnd, MPARAM mp2);
 void ViewHScroll(HWND hwnd, MPARAM mp2);
 // The lines in view, for a screen reader: WM_QUERYACCESSIBLETEXT's answer.
 ULONG ViewQueryText(PCH buffer, ULONG cb);
-// The arrow and page keys go to the scroll bars, whose answer is returned; FALSE for other keys.
-BOOL ViewKey(MPARAM mp1, MPARAM mp2, MRESULT* pResult);
+// The arrow and page keys go to the scroll bars, whose answer is returned; Home and End scroll
+// to the start and the end of the lines, with Ctrl to those of the file. FALSE for other keys.
+BOOL ViewKey(HWND hwnd, MPARAM mp1, MPARAM mp2, MRESULT* pResult);
+// Line iLine scrolled into view, away from the edges, with the cbFound bytes from byte
+// byteInLine on of it in sight too; the view repainted, as it marks the line found.
+void ViewShowFound(HWND hwnd, LONG iLine, size_t byteInLine, size_t cbFound);
 
 #endif

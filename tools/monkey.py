@@ -46,8 +46,8 @@ LETTERS = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
 MODIFIERS = ["", "", "", "shift+", "ctrl+", "alt+", "ctrl+shift+", "alt+shift+"]
 WHEEL_DIRECTIONS = ["up", "down", "left", "right", "shift+up", "shift+down"]
 # Every command of the menu bar, by its underlined letters, for visits to the dialogs behind them.
-MENU_COMMANDS = ["alt+f n", "alt+f o", "alt+f s", "alt+f b", "alt+c 1", "alt+c 2", "alt+g 1", "alt+g 2",
-                 "alt+k v", "alt+k s", "alt+h i"]
+MENU_COMMANDS = ["alt+f n", "alt+f o", "alt+f s", "alt+f a", "alt+f b", "alt+s f", "alt+s n", "alt+s p",
+                 "alt+c 1", "alt+c 2", "alt+g 1", "alt+g 2", "alt+k v", "alt+k s", "alt+h i"]
 # What an operator does in a dialog.
 DIALOG_KEYS = ["Tab", "shift+Tab", "space", "Up", "Down", "Left", "Right", "Home", "End", "BackSpace",
                "Delete", "Page_Up", "Page_Down", "ctrl+a", "ctrl+c", "ctrl+v", "ctrl+x", "shift+End"]

@@ -31,8 +31,12 @@ const MenuEntry kMenu[] = {
     {IDM_FILE, "~File", IDM_SAVEAS, "Save ~As…", "alt+f a", nullptr},
     {IDM_FILE, "~File", IDM_ABOUT, "A~bout", "alt+f b", nullptr},
     {IDM_FILE, "~File", IDM_QUIT, "~Quit\tCtrl+Q", "F10 Down Up Return", "ctrl+q"},
+    {IDM_SEARCH, "~Search", IDM_FIND, "~Find…\tCtrl+F", "alt+s f", "ctrl+f"},
+    {IDM_SEARCH, "~Search", IDM_FINDNEXT, "Find ~Next\tF3", "F10 Right Down Down Return", "F3"},
+    {IDM_SEARCH, "~Search", IDM_FINDPREVIOUS, "Find ~Previous\tShift+F3", "alt+s p", "shift+F3"},
     {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG1, "~1 Configuration ", "alt+c 1", nullptr},
-    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG2, "~2 Configuration ", "F10 Right Return Down Return", nullptr},
+    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG2, "~2 Configuration ", "F10 Right Right Return Down Return",
+     nullptr},
     {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG3, "~3 Call Classes", "alt+c 3", nullptr},
     {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG4, "~4 Time Tables", "alt+c 4", nullptr},
     {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG5, "~5 All Settings", "alt+c Up Return", nullptr},
@@ -40,7 +44,7 @@ const MenuEntry kMenu[] = {
     {IDM_GROUPCONTROL, "~Group Control", IDM_GROUPSNOTUPGRADE, "~2. Groups Not To Upgrade", "alt+g 2", nullptr},
     {IDM_KIVCONTROL, "~Kiv-Control", IDM_VIEWLOG, "~View KIV Log", "alt+k v", nullptr},
     {IDM_KIVCONTROL, "~Kiv-Control", IDM_STATISTICS, "~Statistics", "alt+k s", nullptr},
-    {IDM_HELP, "~Help", IDM_INSTRUCTIONS, "~Instructions\tF1", "F10 Right Right Right Right Down Return", "F1"},
+    {IDM_HELP, "~Help", IDM_INSTRUCTIONS, "~Instructions\tF1", "F10 Right Right Right Right Right Down Return", "F1"},
 };
 
 class MainMenu : public Session {
@@ -85,9 +89,9 @@ protected:
 };
 
 TEST_F(MainMenu, ShowsEveryItemWithItsText) {
-    const USHORT tops[] = {IDM_FILE, IDM_CONFIGURATION, IDM_GROUPCONTROL, IDM_KIVCONTROL, IDM_HELP};
-    ASSERT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMCOUNT, 0, 0)), 5);
-    for (int i = 0; i < 5; ++i)
+    const USHORT tops[] = {IDM_FILE, IDM_SEARCH, IDM_CONFIGURATION, IDM_GROUPCONTROL, IDM_KIVCONTROL, IDM_HELP};
+    ASSERT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMCOUNT, 0, 0)), 6);
+    for (int i = 0; i < 6; ++i)
         EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), 0)), tops[i]);
     for (const MenuEntry& e : kMenu) {
         EXPECT_EQ(itemText(bar, e.top), e.topText);

@@ -302,7 +302,7 @@ TEST(Templates, ResourceTableHoldsEveryResourceOnce) {
     const std::pair<ULONG, ULONG> expected[] = {
         {RT_STRING, 1},    {RT_MENU, 1},      {RT_ACCELTABLE, 1}, {RT_POINTER, 1},   {RT_DIALOG, 300},
         {RT_DIALOG, 1101}, {RT_DIALOG, 1010}, {RT_DIALOG, 10000}, {RT_DIALOG, 1200}, {RT_DIALOG, 1300},
-        {RT_DIALOG, 1400}, {RT_DIALOG, 1500}, {RT_DIALOG, 1600},
+        {RT_DIALOG, 1400}, {RT_DIALOG, 1500}, {RT_DIALOG, 1600},  {RT_DIALOG, 1700},
     };
     for (const auto& [type, id] : expected) {
         EXPECT_TRUE(seen.count({type, id})) << type << "/" << id;
