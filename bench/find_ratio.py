@@ -12,20 +12,11 @@ time of each, its ratio to grep's, and the search's own time (the difference of 
 """
 import argparse
 import os
-import random
-import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
-
-def timed(argv, env):
-    start = time.perf_counter()
-    rc = subprocess.run(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
-    if rc not in (0, 1) or (rc == 1 and argv[0] != "grep"):
-        sys.exit(f"{argv[0]} failed with status {rc}")
-    return time.perf_counter() - start
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from load_ratio import interleaved_medians  # noqa: E402
 
 
 def main():
@@ -48,15 +39,8 @@ def main():
             f.write(text)
         envs[label] = dict(env, PM_SCRIPT=path)
         commands[label] = [os.path.realpath(args.program), args.file]
-    for label, argv in commands.items():  # the file in the page cache, the fonts in theirs
-        timed(argv, envs[label])
-    times = {label: [] for label in commands}
-    for _ in range(args.runs):
-        order = list(commands)
-        random.shuffle(order)
-        for label in order:
-            times[label].append(timed(commands[label], envs[label]))
-    medians = {label: statistics.median(t) for label, t in times.items()}
+    # grep -c says 1 when it finds nothing, which is a measurement too.
+    medians = interleaved_medians(commands, envs, args.runs, ok={"grep -c": (0, 1)})
     base = medians["grep -c"]
     for label, m in medians.items():
         print(f"  {label:10s} {m * 1000:8.1f} ms   {m / base:5.2f} x grep -c")

@@ -18,12 +18,28 @@ import tempfile
 import time
 
 
-def timed(argv, env):
+def timed(argv, env, ok=(0,)):
     start = time.perf_counter()
     rc = subprocess.run(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
-    if rc != 0:
+    if rc not in ok:
         sys.exit(f"{argv[0]} failed with status {rc}")
     return time.perf_counter() - start
+
+
+def interleaved_medians(commands, envs, runs, ok=None):
+    """The median wall time of each command (label: argv, each with envs[label]), after a first run
+    of each that fills the page cache and the font caches, over rounds in a changing order. ok:
+    the statuses that count as success for a label, 0 alone for the others."""
+    ok = ok or {}
+    for label, argv in commands.items():
+        timed(argv, envs[label], ok.get(label, (0,)))
+    times = {label: [] for label in commands}
+    for _ in range(runs):
+        order = list(commands)
+        random.shuffle(order)
+        for label in order:
+            times[label].append(timed(commands[label], envs[label], ok.get(label, (0,))))
+    return {label: statistics.median(t) for label, t in times.items()}
 
 
 def main():
@@ -42,19 +58,10 @@ def main():
     for p in args.programs:
         label, path = p.split("=", 1)
         commands[label] = [os.path.realpath(path), args.file]
-    for argv in commands.values():  # the file in the page cache, the fonts in theirs
-        timed(argv, env)
-    times = {label: [] for label in commands}
-    for _ in range(args.runs):
-        order = list(commands)
-        random.shuffle(order)
-        for label in order:
-            times[label].append(timed(commands[label], env))
-    base = statistics.median(times["wc -l"])
-    for label, t in times.items():
-        m = statistics.median(t)
+    medians = interleaved_medians(commands, {label: env for label in commands}, args.runs)
+    base = medians["wc -l"]
+    for label, m in medians.items():
         print(f"  {label:10s} {m * 1000:8.1f} ms   {m / base:5.2f} x wc -l")
-
 
 if __name__ == "__main__":
     main()

@@ -107,17 +107,17 @@ void ViewPaint(HWND hwnd) {
     WinEndPaint(hps);
 }
 
+// One past the last line that shows, wholly or in part.
+static LONG EndOfView(void) {
+    return cyChar > 0 ? std::min<LONG>(TotalLines, iVscrollPos + (cyClient + cyChar - 1) / cyChar) : iVscrollPos;
+}
+
 ULONG ViewQueryText(PCH buffer, ULONG cb) {
     std::string text;
-    if (cyChar > 0) {
-        const LONG end = std::min<LONG>(TotalLines, iVscrollPos + (cyClient + cyChar - 1) / cyChar);
-        for (LONG iLine = iVscrollPos; iLine < end; ++iLine) {
-            LINE line = infobuffer.line(iLine);
-            ULONG length = line.length;
-            while (length > 0 && (line.text[length - 1] == '\r' || line.text[length - 1] == '\n')) --length;
-            if (iLine > iVscrollPos) text += '\n';
-            text.append(line.text, length);
-        }
+    for (LONG iLine = iVscrollPos, end = EndOfView(); iLine < end; ++iLine) {
+        LINE line = infobuffer.line(iLine);  // without its line end
+        if (iLine > iVscrollPos) text += '\n';
+        text.append(line.text, line.length);
     }
     if (buffer && cb > 0) {
         const size_t n = std::min<size_t>(text.size(), cb - 1);
@@ -193,12 +193,9 @@ static LONG WidthOf(const char* text, size_t bytes) {
 // End: far enough right that the longest line in view ends inside it.
 static LONG LinesEnd(void) {
     LONG widest = 0;
-    if (cyChar > 0) {
-        const LONG end = std::min<LONG>(TotalLines, iVscrollPos + (cyClient + cyChar - 1) / cyChar);
-        for (LONG iLine = iVscrollPos; iLine < end; ++iLine) {
-            LINE line = infobuffer.line(iLine);
-            widest = std::max(widest, WidthOf(line.text, line.length));
-        }
+    for (LONG iLine = iVscrollPos, end = EndOfView(); iLine < end; ++iLine) {
+        LINE line = infobuffer.line(iLine);
+        widest = std::max(widest, WidthOf(line.text, line.length));
     }
     return cxCaps + widest + cxCaps - cxClient;
 }
@@ -210,10 +207,9 @@ void ViewShowFound(HWND hwnd, LONG iLine, size_t byteInLine, size_t cbFound) {
     if (iLine < iVscrollPos + margin || iLine > iVscrollPos + cyLines - 1 - margin)
         ScrollToLine(hwnd, iLine - cyLines / 3);
     const LINE line = infobuffer.line(iLine);
-    const LONG xFrom = cxCaps + WidthOf(line.text, std::min<size_t>(byteInLine, line.length));
-    const LONG xTo = xFrom +
-                     WidthOf(line.text + std::min<size_t>(byteInLine, line.length),
-                             std::min<size_t>(cbFound, line.length - std::min<size_t>(byteInLine, line.length)));
+    const size_t from = std::min<size_t>(byteInLine, line.length);
+    const LONG xFrom = cxCaps + WidthOf(line.text, from);
+    const LONG xTo = xFrom + WidthOf(line.text + from, std::min<size_t>(cbFound, line.length - from));
     if (xFrom < iHscrollPos)
         ScrollToPixel(hwnd, xFrom - cxCaps);
     else if (xTo > iHscrollPos + cxClient)

@@ -67,10 +67,11 @@ struct System {
 System& sys();
 
 // --- window tree (window.cpp) ---
-Window* windowFromHandle(HWND hwnd);   // null when there is no such window
-Window* frameOf(Window* w);            // the top-level window (child of the desktop) holding w
-bool isVisible(const Window* w);       // WS_VISIBLE on it and on every ancestor
-bool isEnabled(const Window* w);       // not WS_DISABLED, nor any ancestor up to its top level
+Window* windowFromHandle(HWND hwnd);  // null when there is no such window
+Window* frameOf(Window* w);           // the top-level window (child of the desktop) holding w
+bool isVisible(const Window* w);      // WS_VISIBLE on it and on every ancestor
+bool isEnabled(const Window* w);      // not WS_DISABLED, nor any ancestor up to its top level
+inline bool isOfClass(const Window* w, PCSZ cls) { return w->cls && w->cls->name == cls; }
 POINTL screenOrigin(const Window* w);  // the window's lower-left corner on the screen
 RECTL screenRect(const Window* w);
 bool isAncestor(const Window* ancestor, const Window* w);  // also true when equal

@@ -2,6 +2,7 @@
 # bash, after xvfb.sh has made the session private, on a session bus of the test's own and X:
 #
 #   . tests/e2e/xvfb.sh; . tests/e2e/orca.sh
+#   orca_desktop || exit 1                  # the next four in one call; or one by one:
 #   xvfb_private_session                    # HOME, XDG_* in $WORK; bus address "disabled:"
 #   orca_session_bus || exit 1              # a session bus of the test's own (or dbus-run-session)
 #   xvfb_start || exit 1
@@ -128,6 +129,19 @@ sys.exit(orca.main())
         return 1
     fi
     orca_mark
+}
+
+# orca_desktop [WIDTHxHEIGHT]: the desktop of a test under a screen reader: a private session (see
+# xvfb.sh) with a session bus of its own, Xvfb and openbox, none of the settings that would change
+# how the program shows or whether it serves screen readers; all of it stopped at exit, and the
+# scratch folder removed.
+orca_desktop() {
+    unset PM_DESKTOP PM_SCALE PM_A11Y AT_SPI_BUS_ADDRESS GDK_SCALE QT_SCALE_FACTOR
+    xvfb_private_session || return 1
+    orca_session_bus || return 1
+    xvfb_start "${1:-1280x1024}" || return 1
+    trap 'orca_session_stop; xvfb_stop; rm -rf "$WORK"' EXIT
+    xvfb_start_wm
 }
 
 # orca_session_bus: a session bus of the test's own, as dbus-run-session would give, in

@@ -8,16 +8,11 @@
 . "$E2E_DIR/xvfb.sh"
 . "$E2E_DIR/orca.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-unset PM_DESKTOP PM_SCALE PM_A11Y AT_SPI_BUS_ADDRESS GDK_SCALE QT_SCALE_FACTOR
 READER="/usr/bin/python3 $E2E_DIR/a11y_reader.py"
 DIR=$(realpath "$WORK")
 cp "$KIV" "$(dirname "$KIV")/pm-sdl.so" "$(dirname "$KIV")/pm-atspi.so" "$DIR/"
 
-xvfb_private_session || exit 1
-orca_session_bus || exit 1
-xvfb_start 1280x1024 || exit 1
-trap 'orca_session_stop; xvfb_stop; rm -rf "$WORK"' EXIT
-xvfb_start_wm || exit 1
+orca_desktop || exit 1
 
 # quit_program: Alt+F4 to the program in its window; sets rc.
 quit_program() {

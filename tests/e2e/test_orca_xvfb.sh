@@ -8,15 +8,10 @@
 . "$E2E_DIR/xvfb.sh"
 . "$E2E_DIR/orca.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-unset PM_DESKTOP PM_SCALE PM_A11Y AT_SPI_BUS_ADDRESS GDK_SCALE QT_SCALE_FACTOR
 DIR=$(realpath "$WORK")
 cp "$KIV" "$(dirname "$KIV")/pm-sdl.so" "$(dirname "$KIV")/pm-atspi.so" "$DIR/"
 
-xvfb_private_session || exit 1
-orca_session_bus || exit 1
-xvfb_start 1280x1024 || exit 1
-trap 'orca_session_stop; xvfb_stop; rm -rf "$WORK"' EXIT
-xvfb_start_wm || exit 1
+orca_desktop || exit 1
 orca_session_start || exit 1
 
 keys() { xdotool key --delay 60 "$@" 2>/dev/null; }

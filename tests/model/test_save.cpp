@@ -106,21 +106,27 @@ TEST_F(SaveTest, EachFailureIsReportedAndLeavesEverythingAsItWas) {
     }
 }
 
-TEST_F(SaveTest, AFailedWriteLeavesTheEarlierFileWhole) {
-    writeFile(dir + "/rez-configuration", "earlier\r\n");
-    auto before = snapshot(dir);
-
-    // The file system refuses to let the file grow past 1 KB, as a full disk would.
+// Runs save with a file-size limit of 1 KB in force, which the configuration file exceeds: as a
+// full disk would, the system then refuses the write half-way.
+static void withSizeLimit(const std::function<void()>& save) {
     struct rlimit limit;
     ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
     struct rlimit small = limit;
     small.rlim_cur = 1024;
     void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    char reason[CCHMAXREASON] = "";
-    BOOL saved = ConfigOut(&record, (dir + "/rez-configuration").c_str(), ARGV, reason);
+    save();
     ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
     signal(SIGXFSZ, previous);
+}
+
+TEST_F(SaveTest, AFailedWriteLeavesTheEarlierFileWhole) {
+    writeFile(dir + "/rez-configuration", "earlier\r\n");
+    auto before = snapshot(dir);
+
+    char reason[CCHMAXREASON] = "";
+    BOOL saved = TRUE;
+    withSizeLimit([&] { saved = ConfigOut(&record, (dir + "/rez-configuration").c_str(), ARGV, reason); });
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(failure(dir + "/rez-configuration", EFBIG), reason);
@@ -286,20 +292,6 @@ TEST_F(SaveTest, RootSavingAnotherUsersFileKeepsItTheirs) {
     ASSERT_EQ(0, stat(path.c_str(), &info));
     EXPECT_EQ(65534u, info.st_uid);
     EXPECT_EQ(65534u, info.st_gid);
-}
-
-// Runs save with a file-size limit of 1 KB in force, which the configuration file exceeds: as a
-// full disk would, the system then refuses the write half-way.
-static void withSizeLimit(const std::function<void()>& save) {
-    struct rlimit limit;
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
-    struct rlimit small = limit;
-    small.rlim_cur = 1024;
-    void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    save();
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
-    signal(SIGXFSZ, previous);
 }
 
 // Where a new file cannot take the old one's place, the file is written in place: the same file

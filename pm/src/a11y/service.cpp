@@ -119,48 +119,40 @@ void runBridge(bool forced) {
     run(host, &options);
 }
 
-bool isClass(const Window* w, PCSZ cls) { return w->cls && w->cls->name == cls; }
-
-// Whether input could reach the window now: it and its frame take input.
-bool takesInput(const Window* w) {
-    for (const Window* p = w; p && p != sys().desktop; p = p->parent)
-        if (p->style & WS_DISABLED) return false;
-    return true;
-}
-
 void carryOut(const AccessibleRequest& r) {
     Window* w = windowFromHandle(r.target.hwnd);
-    if (!w || !takesInput(w)) return;
+    // Only where input could reach the window now: it and its frame take input.
+    if (!w || !isEnabled(w)) return;
     const HWND hwnd = w->hwnd;
     const int index = r.target.index;
     using Kind = AccessibleRequest::Kind;
     switch (r.kind) {
     case Kind::Activate:
         if (index >= 0) {
-            if (isClass(w, WC_MENU))
+            if (isOfClass(w, WC_MENU))
                 menuActivateItem(hwnd, index);
-            else if (isClass(w, WC_LISTBOX))
+            else if (isOfClass(w, WC_LISTBOX))
                 WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE));
             else
                 WinSendMsg(hwnd, WM_PRESSACCESSIBLECHILD, MPFROMSHORT(index), 0);
-        } else if (isClass(w, WC_BUTTON)) {
+        } else if (isOfClass(w, WC_BUTTON)) {
             WinSendMsg(hwnd, BM_CLICK, 0, 0);
         }
         break;
     case Kind::GrabFocus:
         WinSetFocus(HWND_DESKTOP, hwnd);
-        if (index >= 0 && isClass(w, WC_LISTBOX))
+        if (index >= 0 && isOfClass(w, WC_LISTBOX))
             WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(TRUE));
         break;
     case Kind::SetValue:
-        if (isClass(w, WC_SPINBUTTON)) WinSendMsg(hwnd, SPBM_SETCURRENTVALUE, MPFROMLONG((LONG)r.value), 0);
+        if (isOfClass(w, WC_SPINBUTTON)) WinSendMsg(hwnd, SPBM_SETCURRENTVALUE, MPFROMLONG((LONG)r.value), 0);
         break;
     case Kind::SetText:
-        if (isClass(w, WC_ENTRYFIELD) && !(w->style & ES_READONLY)) WinSetWindowText(hwnd, r.text.c_str());
+        if (isOfClass(w, WC_ENTRYFIELD) && !(w->style & ES_READONLY)) WinSetWindowText(hwnd, r.text.c_str());
         break;
     case Kind::Select:
     case Kind::Deselect:
-        if (isClass(w, WC_LISTBOX) && index >= 0)
+        if (isOfClass(w, WC_LISTBOX) && index >= 0)
             WinSendMsg(hwnd, LM_SELECTITEM, MPFROMSHORT(index), MPFROMSHORT(r.kind == Kind::Select));
         break;
     }

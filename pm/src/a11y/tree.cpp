@@ -24,8 +24,6 @@ namespace {
 using Role = AccessibleRole;
 using State = AccessibleState;
 
-bool isClass(const Window* w, PCSZ cls) { return w->cls && w->cls->name == cls; }
-
 // A label as it is shown: "~" marks the mnemonic, "~~" is a "~".
 std::string withoutMnemonic(const std::string& text) {
     std::string out;
@@ -285,7 +283,7 @@ AccessibleNode scrollBarNode(const Window* w) {
 // --- frames -----------------------------------------------------------------------------------
 
 bool isFrameDecoration(const Window* w) {
-    return isClass(w, WC_TITLEBAR) || w->id == FID_TITLEBAR || w->id == FID_SYSMENU || w->id == FID_MINMAX;
+    return isOfClass(w, WC_TITLEBAR) || w->id == FID_TITLEBAR || w->id == FID_SYSMENU || w->id == FID_MINMAX;
 }
 
 // The children of a client that draws them itself: a message box's buttons.
@@ -351,12 +349,12 @@ AccessibleNode frameNode(const Window* w) {
             continue;
         }
         AccessibleNode child;
-        if (c->id == FID_CLIENT && !isClass(c, WC_FRAME)) {
+        if (c->id == FID_CLIENT && !isOfClass(c, WC_FRAME)) {
             child = windowNode(c, Role::Panel);
             child.name = c->text;
             addDrawnText(c, child);
             addChildren(c, child);
-        } else if (c->id == FID_MENU && isClass(c, WC_MENU)) {
+        } else if (c->id == FID_MENU && isOfClass(c, WC_MENU)) {
             child = menuNode(c, true, "");
         } else {
             continue;
@@ -373,7 +371,7 @@ AccessibleNode nodeOf(const Window* w);
 void addChildren(const Window* w, AccessibleNode& n) {
     for (const Window* c : w->children) {
         if (!(c->style & WS_VISIBLE)) continue;
-        if (isClass(w, WC_FRAME) && (isFrameDecoration(c) || c->id == FID_CLIENT || c->id == FID_MENU)) continue;
+        if (isOfClass(w, WC_FRAME) && (isFrameDecoration(c) || c->id == FID_CLIENT || c->id == FID_MENU)) continue;
         n.children.push_back(nodeOf(c));
     }
     pairLabels(n);
@@ -381,22 +379,22 @@ void addChildren(const Window* w, AccessibleNode& n) {
 
 AccessibleNode nodeOf(const Window* w) {
     AccessibleNode n;
-    if (isClass(w, WC_FRAME)) {
+    if (isOfClass(w, WC_FRAME)) {
         n = frameNode(w);
-    } else if (isClass(w, WC_MENU)) {
+    } else if (isOfClass(w, WC_MENU)) {
         n = menuNode(w, (w->style & MS_ACTIONBAR) != 0, "");
         return n;
-    } else if (isClass(w, WC_BUTTON)) {
+    } else if (isOfClass(w, WC_BUTTON)) {
         n = buttonNode(w);
-    } else if (isClass(w, WC_STATIC)) {
+    } else if (isOfClass(w, WC_STATIC)) {
         n = staticNode(w);
-    } else if (isClass(w, WC_ENTRYFIELD)) {
+    } else if (isOfClass(w, WC_ENTRYFIELD)) {
         n = entryFieldNode(w);
-    } else if (isClass(w, WC_SPINBUTTON)) {
+    } else if (isOfClass(w, WC_SPINBUTTON)) {
         n = spinButtonNode(w);
-    } else if (isClass(w, WC_LISTBOX)) {
+    } else if (isOfClass(w, WC_LISTBOX)) {
         n = listBoxNode(w);
-    } else if (isClass(w, WC_SCROLLBAR)) {
+    } else if (isOfClass(w, WC_SCROLLBAR)) {
         n = scrollBarNode(w);
     } else {
         n = windowNode(w, w->parent == sys().desktop ? Role::Window : Role::Panel);
@@ -585,7 +583,7 @@ AccessibleNode pm::accessibleTree() {
     if (!desktop) return app;
     std::vector<const Window*> tops;
     for (const Window* w : desktop->children)
-        if ((w->style & WS_VISIBLE) && !isClass(w, WC_MENU)) tops.push_back(w);
+        if ((w->style & WS_VISIBLE) && !isOfClass(w, WC_MENU)) tops.push_back(w);
     // Creation order: handles are given out in increasing order.
     std::sort(tops.begin(), tops.end(), [](const Window* a, const Window* b) { return a->hwnd < b->hwnd; });
     for (const Window* w : tops) app.children.push_back(nodeOf(w));

@@ -2,6 +2,7 @@
 // Selection and Cache interfaces over a snapshot of the tree.
 #include "a11y/atspi/objects.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -59,6 +60,18 @@ std::vector<const char*> interfacesOf(const AccessibleNode& n) {
     if (n.hasValue) out.push_back(kValue);
     if (hasSelection(n)) out.push_back(kSelection);
     return out;
+}
+
+// The properties of an interface, each of which appendProperty gives for a node that has it.
+std::vector<const char*> propertiesOf(const std::string& interface) {
+    if (interface == kAccessible)
+        return {"Name", "Description", "Parent", "ChildCount", "Locale", "AccessibleId", "HelpText"};
+    if (interface == kApplication) return {"ToolkitName", "Version", "AtspiVersion", "Id"};
+    if (interface == kText) return {"CharacterCount", "CaretOffset"};
+    if (interface == kValue) return {"MinimumValue", "MaximumValue", "MinimumIncrement", "CurrentValue", "Text"};
+    if (interface == kAction) return {"NActions"};
+    if (interface == kSelection) return {"NSelectedChildren"};
+    return {};
 }
 
 // "Alt+F" as key bindings are written for screen readers: "<Alt>f".
@@ -492,22 +505,14 @@ int ObjectServer::answerProperties(sd_bus_message* m, const Snapshot::Entry& e, 
     }
     if (is == "GetAll") {
         if (sd_bus_message_read(m, "s", &interface) < 0) return 0;
-        static const char* const names[] = {"Name",         "Description",  "Parent",       "ChildCount",
-                                            "Locale",       "AccessibleId", "HelpText",     "ToolkitName",
-                                            "Version",      "AtspiVersion", "Id",           "CharacterCount",
-                                            "CaretOffset",  "MinimumValue", "MaximumValue", "MinimumIncrement",
-                                            "CurrentValue", "Text",         "NActions",     "NSelectedChildren"};
+        const std::vector<const char*> interfaces = interfacesOf(*e.node);
+        const bool has = std::any_of(interfaces.begin(), interfaces.end(),
+                                     [&](const char* i) { return std::strcmp(i, interface) == 0; });
         sd_bus_message* r = nullptr;
         int rc = sd_bus_message_new_method_return(m, &r);
         if (rc >= 0) rc = sd_bus_message_open_container(r, 'a', "{sv}");
-        for (const char* name : names) {
+        for (const char* name : has ? propertiesOf(interface) : std::vector<const char*>{}) {
             if (rc < 0) break;
-            // Each name is tried in an entry of its own, which is dropped when the interface lacks it.
-            sd_bus_message* probe = nullptr;
-            if (sd_bus_message_new_method_return(m, &probe) < 0) break;
-            const bool has = appendProperty(probe, e, interface, name);
-            sd_bus_message_unref(probe);
-            if (!has) continue;
             rc = sd_bus_message_open_container(r, 'e', "sv");
             if (rc >= 0) rc = sd_bus_message_append(r, "s", name);
             if (rc >= 0 && !appendProperty(r, e, interface, name)) rc = -1;
