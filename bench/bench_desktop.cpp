@@ -62,6 +62,13 @@ public:
         script.pop_front();
         return true;
     }
+    bool waitEventFor(pm::InputEvent& ev, int timeoutMs) override {
+        lastWait = Clock::now();
+        if (script.empty()) return real_->waitEventFor(ev, timeoutMs);
+        ev = script.front();
+        script.pop_front();
+        return true;
+    }
     bool pollEvent(pm::InputEvent& ev) override {
         // What the desktop says meanwhile (exposures, the window manager) is taken, not acted on.
         while (real_->pollEvent(ev))

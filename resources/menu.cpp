@@ -3,8 +3,9 @@
 
 static const MENUTEMPLATEITEM fileItems[] = {
     {MIS_TEXT, 0, IDM_NEW, "~New\tCtrl+N", nullptr},   {MIS_TEXT, 0, IDM_OPEN, "~Open\tCtrl+O", nullptr},
-    {MIS_TEXT, 0, IDM_SAVE, "~Save\tCtrl+S", nullptr}, {MIS_TEXT, 0, IDM_SAVEAS, "Save ~As…", nullptr},
-    {MIS_TEXT, 0, IDM_ABOUT, "A~bout", nullptr},       {MIS_TEXT, 0, IDM_QUIT, "~Quit\tCtrl+Q", nullptr},
+    {MIS_TEXT, 0, IDM_RELOAD, "~Reload\tF5", nullptr}, {MIS_TEXT, 0, IDM_SAVE, "~Save\tCtrl+S", nullptr},
+    {MIS_TEXT, 0, IDM_SAVEAS, "Save ~As…", nullptr},   {MIS_TEXT, 0, IDM_ABOUT, "A~bout", nullptr},
+    {MIS_TEXT, 0, IDM_QUIT, "~Quit\tCtrl+Q", nullptr},
 };
 static const MENUTEMPLATEITEM searchItems[] = {
     {MIS_TEXT, 0, IDM_FIND, "~Find…\tCtrl+F", nullptr},
@@ -53,5 +54,6 @@ static const ACCEL keys[] = {
     {AF_CHAR | AF_CONTROL, 's', IDM_SAVE},    {AF_CHAR | AF_CONTROL, 'q', IDM_QUIT},
     {AF_VIRTUALKEY, VK_F1, IDM_INSTRUCTIONS}, {AF_CHAR | AF_CONTROL, 'f', IDM_FIND},
     {AF_VIRTUALKEY, VK_F3, IDM_FINDNEXT},     {AF_VIRTUALKEY | AF_SHIFT, VK_F3, IDM_FINDPREVIOUS},
+    {AF_VIRTUALKEY, VK_F5, IDM_RELOAD},
 };
 const ACCELTEMPLATE kivKeys = {sizeof(keys) / sizeof(keys[0]), keys};

@@ -8,6 +8,7 @@
 
 #include "model/path.h"
 #include "model/writer.h"
+#include "shell/follow.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "shell/textload.h"
@@ -24,10 +25,12 @@ static std::string viewedFile;
 BOOL ShowFile(HWND hwnd, PCSZ pszFile) {
     CHAR szReason[CCHMAXREASON];
     LONG lines = 0;
-    BOOL shown = load_file(pszFile, &lines, szReason);
+    TEXTSOURCE source;
+    BOOL shown = load_file(pszFile, &lines, szReason, &source);
     if (shown) {
         TotalLines = lines;
         viewedFile = pszFile;
+        FollowFile(hWndClient, pszFile, source);
     }
     if (szReason[0])
         WinMessageBox(HWND_DESKTOP, hwnd, szReason, szTitle, 0,
@@ -38,6 +41,16 @@ BOOL ShowFile(HWND hwnd, PCSZ pszFile) {
 void ShowFileToBe(PCSZ pszFile) {
     TotalLines = 0;
     viewedFile = pszFile;
+    FollowNothing(hWndClient);
+}
+
+void ShowFileAgain(HWND hwnd) {
+    if (viewedFile.empty()) return;
+    // The scroll position stays, as far as the new text reaches. A copy, as ShowFile sets the name.
+    const std::string shown = viewedFile;
+    ShowFile(hwnd, shown.c_str());
+    ViewSetScrollRanges();
+    WinInvalidateRect(hwnd, NULL, TRUE);
 }
 
 void ShowSavedFile(HWND hwnd, PCSZ pszSaved) {
@@ -45,12 +58,7 @@ void ShowSavedFile(HWND hwnd, PCSZ pszSaved) {
     struct stat viewed, saved;
     bool same = viewedFile == pszSaved || (stat(viewedFile.c_str(), &viewed) == 0 && stat(pszSaved, &saved) == 0 &&
                                            viewed.st_dev == saved.st_dev && viewed.st_ino == saved.st_ino);
-    if (!same) return;
-    // The scroll position stays, as far as the new text reaches. A copy, as ShowFile sets the name.
-    const std::string shown = viewedFile;
-    ShowFile(hwnd, shown.c_str());
-    ViewSetScrollRanges();
-    WinInvalidateRect(hwnd, NULL, TRUE);
+    if (same) ShowFileAgain(hwnd);
 }
 
 // The file chosen with File > Open is shown and becomes the file that File > Save writes.

@@ -13,6 +13,9 @@ BOOL ShowFile(HWND hwnd, PCSZ pszFile);
 // shows it.
 void ShowFileToBe(PCSZ pszFile);
 
+// File > Reload: the file that the view shows, read again from its start.
+void ShowFileAgain(HWND hwnd);
+
 // After Save has written pszSaved: when the view shows that file, by this name or another, it
 // shows what is in it now.
 void ShowSavedFile(HWND hwnd, PCSZ pszSaved);

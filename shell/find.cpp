@@ -248,6 +248,12 @@ void FindAgain(HWND hwnd, BOOL backward) {
 
 LONG FoundLine(void) { return FoundHere() ? infobuffer.lineOf(foundAt) : -1; }
 
+void FindTextGrew(const char* oldText, size_t oldSize, size_t kept) {
+    if (foundAt == SIZE_MAX || foundIn != oldText || foundInSize != oldSize || foundAt + findText.size() > kept) return;
+    foundIn = infobuffer.data();
+    foundInSize = infobuffer.size();
+}
+
 const char* FindNote(void) { return note.c_str(); }
 
 void FindClearNote(void) { note.clear(); }

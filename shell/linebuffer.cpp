@@ -168,3 +168,28 @@ LONG LINEBUFFER::lineOf(size_t at) const {
     }
     return i;
 }
+
+bool LINEBUFFER::replaceTail(size_t from, const char* text, size_t size) {
+    from = std::min(from, text_.size());
+    const LONG keep = from == text_.size() ? lines_ : lineOf(from);
+    const size_t need = from + size;
+    // A growing log grows again: room for a quarter more at a time.
+    if (need > text_.capacity() && !text_.reserve(std::max(need, text_.capacity() + text_.capacity() / 4)))
+        return false;
+    std::memcpy(text_.data() + from, text, size);
+    text_.resize(need);
+    marks_.resize(((size_t)keep + LINESPERMARK - 1) / LINESPERMARK);
+    LineIndexer indexer(text_.data());
+    indexer.resume(from, (uint64_t)keep, std::move(marks_));
+    const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
+    size_t i = from;
+    for (; i + SCANBLOCK <= need; i += SCANBLOCK)
+        for (uint64_t b = LineFeedsOfBlock(p + i); b; b &= b - 1) indexer.lineEnd(i + LowestBit(b));
+    for (; i < need; ++i)
+        if (p[i] == '\n') indexer.lineEnd(i);
+    indexer.finish(need);
+    marks_.swap(indexer.marks());
+    lines_ = (LONG)indexer.lines();
+    lastLine_ = -1;
+    return true;
+}

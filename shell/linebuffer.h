@@ -81,6 +81,12 @@ public:
     void wideAt(size_t wide) { wideBefore_ = wide + 1; }
     uint64_t lines() const { return lines_; }
     std::deque<uint64_t>& marks() { return marks_; }
+    // Goes on after the first lines lines, with their marks, the next one starting at lineStart.
+    void resume(size_t lineStart, uint64_t lines, std::deque<uint64_t>&& marks) {
+        lineStart_ = lineStart;
+        lines_ = lines;
+        marks_ = std::move(marks);
+    }
 
 private:
     void piece(size_t at) {
@@ -114,6 +120,10 @@ public:
     // Into *out, with room for more bytes after them: the text of the first keep lines, ended so
     // that the bytes written after it start a line of their own. False when memory runs out.
     bool copyFirstLines(LONG keep, size_t room, TextBytes* out) const;
+    // The text from offset from on, where a line starts, made text (as LineIndexer takes it), and
+    // the lines found anew from there: what a file that grows adds to its last line and after it.
+    // False when memory runs out; then nothing changed.
+    bool replaceTail(size_t from, const char* text, size_t size);
     // The whole text that the lines are cut from, for a search through all of it at once.
     const char* data() const { return text_.data(); }
     size_t size() const { return text_.size(); }

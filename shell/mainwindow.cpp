@@ -9,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/document.h"
 #include "shell/find.h"
+#include "shell/follow.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "shell/viewer.h"
@@ -49,6 +50,7 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (id != IDM_FIND && id != IDM_FINDNEXT && id != IDM_FINDPREVIOUS) FindClearNote();
         switch (id) {
         case IDM_OPEN: OpenFile(hwnd); break;
+        case IDM_RELOAD: ShowFileAgain(hwnd); break;
         case IDM_FIND: FindAsk(hwnd); break;
         case IDM_FINDNEXT: FindAgain(hwnd, FALSE); break;
         case IDM_FINDPREVIOUS: FindAgain(hwnd, TRUE); break;
@@ -85,6 +87,10 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         break;
 
     case WM_PAINT: ViewPaint(hwnd); break;
+
+    case WM_TIMER:
+        if (SHORT1FROMMP(mp1) == TID_FOLLOW) FollowTimer(hwnd);
+        break;
 
     case WM_VSCROLL: ViewVScroll(hwnd, mp2); break;
 

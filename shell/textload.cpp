@@ -59,7 +59,13 @@ int readFile(int fd, const struct stat& st, TextBytes* raw, bool* cut) {
 
 // Makes the bytes read the view's lines after its first *pTotalLines. False when memory runs out;
 // then the view is as it was. *cut: false when the text ended of itself before the limit.
-bool showText(TextBytes& raw, bool* cut, LONG* pTotalLines) {
+// Where the last line starts: after the last line feed of the first size bytes, or at 0.
+size_t lastLineStart(const char* text, size_t size) {
+    const void* nl = size ? memrchr(text, '\n', size) : nullptr;
+    return nl ? (size_t)(static_cast<const char*>(nl) - text) + 1 : 0;
+}
+
+bool showText(TextBytes& raw, bool* cut, LONG* pTotalLines, TEXTSOURCE* source) {
     if (*cut && raw.size() > 0) {
         // Only whole lines, so that the last one shown is not a fragment.
         if (const void* nl = memrchr(raw.data(), '\n', raw.size()))
@@ -68,6 +74,12 @@ bool showText(TextBytes& raw, bool* cut, LONG* pTotalLines) {
     LineIndexer lines(raw.data());
     const TEXTSURVEY survey = SurveyText(raw.data(), raw.size(), *cut, lines);
     if (survey.endMark) *cut = false;
+    if (source) {
+        source->bytesRead = raw.size();
+        source->lastLineAt = lastLineStart(raw.data(), survey.end);
+        source->utf8 = survey.utf8;
+        source->ended = survey.endMark || *cut;
+    }
     if (!DecodeText(raw, survey, &lines)) return false;
 
     const LONG keep = std::max<LONG>(0, std::min<LONG>(*pTotalLines, infobuffer.lines()));
@@ -82,12 +94,13 @@ bool showText(TextBytes& raw, bool* cut, LONG* pTotalLines) {
     }
     infobuffer.assign(std::move(raw), lines);
     *pTotalLines = infobuffer.lines();
+    if (source) source->textLastLineAt = lastLineStart(infobuffer.data(), infobuffer.size());
     return true;
 }
 
 }  // namespace
 
-BOOL load_file(const char* filename, LONG* pTotalLines, char* szReason) {
+BOOL load_file(const char* filename, LONG* pTotalLines, char* szReason, TEXTSOURCE* source) {
     if (szReason) szReason[0] = 0;
     // Not blocking on open, so that a FIFO cannot hang the program before it is refused.
     int fd = open(filename, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -113,6 +126,10 @@ BOOL load_file(const char* filename, LONG* pTotalLines, char* szReason) {
     // A file that tells no size may be one of the system's that waits for news, as its messages do:
     // it stays without blocking, so that what it has is shown and the program goes on.
     if (st.st_size > 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (source) {
+        source->device = st.st_dev;
+        source->inode = st.st_ino;
+    }
 
     TextBytes raw;
     bool cut;
@@ -120,7 +137,7 @@ BOOL load_file(const char* filename, LONG* pTotalLines, char* szReason) {
     close(fd);
     if (!error) {
         try {
-            if (!showText(raw, &cut, pTotalLines)) error = ENOMEM;
+            if (!showText(raw, &cut, pTotalLines, source)) error = ENOMEM;
         } catch (const std::bad_alloc&) {
             error = ENOMEM;
         }

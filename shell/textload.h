@@ -2,7 +2,9 @@
 #ifndef KIV_TEXTLOAD_H
 #define KIV_TEXTLOAD_H
 
+#include <cstddef>
 #include <cstdint>
+#include <sys/types.h>
 
 #include "pm.h"
 #include "shell/linebuffer.h"
@@ -27,6 +29,24 @@ extern LONG TotalLines;
 #ifndef CCHMAXREASON
 #define CCHMAXREASON 600
 #endif
-BOOL load_file(const char* filename, LONG* TotalLines, char* szReason);
+//
+// With source, it also says where the file's text stands, for reading what is added to it later.
+struct TEXTSOURCE {
+    dev_t device;
+    ino_t inode;
+    uint64_t bytesRead;     // of the file, from its start
+    uint64_t lastLineAt;    // where the last line starts in the file: bytesRead after a line feed
+    size_t textLastLineAt;  // and in the view's text
+    bool utf8;              // taken as UTF-8, not as code page 437
+    bool ended;             // at a Ctrl-Z or at the size limit: nothing after it is shown
+};
+BOOL load_file(const char* filename, LONG* TotalLines, char* szReason, TEXTSOURCE* source = nullptr);
+
+// What a file that load_file read has had added since, read into the view's lines: its last line
+// again, and the lines after it, decoded as the file was. LOADMORE_AGAIN when that cannot be done
+// so (the file was replaced, is shorter now, or is no longer UTF-8) and the file is to be read
+// again from the start; LOADMORE_FAILED when it cannot be read now, or memory ran out.
+enum LOADMORE { LOADMORE_NOTHING, LOADMORE_ADDED, LOADMORE_AGAIN, LOADMORE_FAILED };
+LOADMORE load_more(const char* filename, TEXTSOURCE* source, LONG* TotalLines);
 
 #endif

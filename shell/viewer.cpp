@@ -179,6 +179,8 @@ static void ScrollToLine(HWND hwnd, LONG iTop) {
     WinSendMsg(hwndVscroll, SBM_SETPOS, MPFROMSHORT(ToBar(iVscrollPos, iVscrollMax)), 0);
 }
 
+void ViewScrollToEnd(HWND hwnd) { ScrollToLine(hwnd, iVscrollMax); }
+
 static void ScrollToPixel(HWND hwnd, LONG x) {
     ViewHScroll(hwnd, MPFROM2SHORT((SHORT)std::max<LONG>(0, std::min(x, iHscrollMax)), SB_SLIDERPOSITION));
 }

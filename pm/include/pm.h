@@ -162,6 +162,18 @@ ULONG APIENTRY WinGetLastError(HAB hab);
 #define PM_REMOVE 0x0001
 #define PM_NOREMOVE 0x0000
 
+// A window's timer: WM_TIMER, with the timer's id in mp1, every dtTimeout milliseconds from now, as
+// the queue's lowest message (after posted messages, input and painting; never more than one
+// waiting). Starting a running timer again sets its interval anew. The id, or 0 for no window.
+ULONG APIENTRY WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+BOOL APIENTRY WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
+
+// The clipboard as text (UTF-8, copied): what Ctrl+V pastes, and with CBT_PRIMARY the primary
+// selection of X desktops, the text last selected, which the middle button pastes.
+#define CBT_CLIPBOARD 0x0001
+#define CBT_PRIMARY 0x0002
+BOOL APIENTRY WinSetClipbrdText(HAB hab, PCSZ pszText, ULONG fl);
+
 // ---------------------------------------------------------------------------------------------
 // Messages
 // ---------------------------------------------------------------------------------------------

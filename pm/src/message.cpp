@@ -7,6 +7,7 @@
 #include "gpi/font.h"
 #include "gpi/screen.h"
 #include "surfaces.h"
+#include "timer.h"
 #include "window.h"
 
 using namespace pm;
@@ -104,13 +105,17 @@ static bool nextMessage(PQMSG pqmsg, HWND hwndFilter, ULONG first, ULONG last, b
         }
         firstShown = true;
         if (accessibilityServed.load(std::memory_order_relaxed) && accessibilityIdle(!damage.empty())) continue;
+        // Input that is there goes before the timers; a timer that is due before the next input.
         InputEvent ev;
-        if (wait) {
-            if (!s.display->waitEvent(ev)) {
-                inputExhaustedHandler();
-                return false;
-            }
-        } else if (!s.display->pollEvent(ev)) {
+        if (s.display->pollEvent(ev)) {
+            deliverInput(ev);
+            continue;
+        }
+        if (takeDueTimer(pqmsg, [&](const QMSG& m) { return matchesFilter(m, hwndFilter, first, last); })) return true;
+        if (!wait) return false;
+        const int msTimer = msUntilNextTimer();
+        if (!(msTimer < 0 ? s.display->waitEvent(ev) : s.display->waitEventFor(ev, msTimer))) {
+            inputExhaustedHandler();
             return false;
         }
         deliverInput(ev);

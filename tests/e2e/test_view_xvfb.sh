@@ -22,7 +22,7 @@ click() {
 
 # The menu bar's items and the pull-down rows, in the window's pixels: the bar lies under the
 # 22-pixel title bar; each pull-down row is a line of the system font and a few pixels.
-FILE_X=18 BAR_Y=33 ROW2_Y=79 ROW3_Y=101
+FILE_X=18 BAR_Y=33 ROW2_Y=79 ROW4_Y=123
 
 for i in $(seq 1 120); do printf 'Note %d\n' "$i"; done > notes.txt
 env -u PM_DISPLAY -u PM_SCRIPT timeout 60 "$KIV" 2> stderr.txt &
@@ -39,7 +39,7 @@ if [ -n "$win" ]; then
     xdotool key --window "$win" Return
     sleep 0.5
     click $FILE_X $BAR_Y                # File
-    click $FILE_X $ROW3_Y               # Save
+    click $FILE_X $ROW4_Y               # Save
     xdotool key --window "$win" Left Return  # Yes, replace the text file
     sleep 0.5
     xvfb_close_window "$win"

@@ -222,6 +222,10 @@ TEST(ScriptErrors, NameTheLineAndTheFault) {
         {"click 1024 0", "outside the 1024x768 screen"},
         {"click 0 768", "outside the 1024x768 screen"},
         {"shot", "shot needs"},
+        {"wait", "wait needs the milliseconds"},
+        {"wait 1.5", "wait needs the milliseconds"},
+        {"wait 10 20", "wait needs the milliseconds"},
+        {"wait 12345678", "at most 7 digits"},
     };
     for (const auto& c : cases) {
         std::vector<ScriptAction> actions;
@@ -327,6 +331,28 @@ TEST(DisplayHeadless, ScriptRunsInOrderAndThenEnds) {
     EXPECT_EQ(types, (std::vector<T::Type>{T::KeyPress, T::KeyRelease, T::MouseMove, T::ButtonDown, T::ButtonUp,
                                            T::KeyPress, T::KeyRelease}));
     EXPECT_FALSE(d->waitEvent(ev)) << "stays used up";
+}
+
+// A wait holds the next action back for its time; a shorter wait for input ends first, empty.
+TEST(DisplayHeadless, WaitHoldsTheNextActionBack) {
+    using Clock = std::chrono::steady_clock;
+    HeadlessDisplay d(20, 10);
+    std::vector<ScriptAction> actions;
+    std::string error;
+    ASSERT_TRUE(parseScript("wait 150\nkey a\n", "t", 0, 0, &actions, &error)) << error;
+    d.pushScript(actions);
+    const Clock::time_point start = Clock::now();
+    InputEvent ev;
+    ASSERT_TRUE(d.waitEventFor(ev, 20));
+    EXPECT_EQ(ev.type, InputEvent::None) << "the time ran out within the wait";
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(20));
+    ASSERT_TRUE(d.waitEventFor(ev, 5000));
+    EXPECT_EQ(ev.type, InputEvent::KeyPress) << "the key after the wait";
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(150)) << "the wait counts from its first turn";
+    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(2000)) << "the wait's time, not the caller's";
+    ASSERT_TRUE(d.waitEventFor(ev, 5000));
+    EXPECT_EQ(ev.type, InputEvent::KeyRelease);
+    EXPECT_FALSE(d.waitEventFor(ev, 10)) << "used up";
 }
 
 TEST(DisplayHeadless, ResizeTakesEffectWhenDelivered) {

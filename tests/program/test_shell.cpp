@@ -27,7 +27,8 @@ struct MenuEntry {
 const MenuEntry kMenu[] = {
     {IDM_FILE, "~File", IDM_NEW, "~New\tCtrl+N", "alt+f n", "ctrl+n"},
     {IDM_FILE, "~File", IDM_OPEN, "~Open\tCtrl+O", "alt+f o", "ctrl+o"},
-    {IDM_FILE, "~File", IDM_SAVE, "~Save\tCtrl+S", "alt+f Down Down Return", "ctrl+s"},
+    {IDM_FILE, "~File", IDM_RELOAD, "~Reload\tF5", "alt+f r", "F5"},
+    {IDM_FILE, "~File", IDM_SAVE, "~Save\tCtrl+S", "alt+f Down Down Down Return", "ctrl+s"},
     {IDM_FILE, "~File", IDM_SAVEAS, "Save ~As…", "alt+f a", nullptr},
     {IDM_FILE, "~File", IDM_ABOUT, "A~bout", "alt+f b", nullptr},
     {IDM_FILE, "~File", IDM_QUIT, "~Quit\tCtrl+Q", "F10 Down Up Return", "ctrl+q"},

@@ -136,6 +136,9 @@ public:
     // Waits for the next input event. Returns false when no more input will ever come (a
     // headless script that is used up); the caller decides what that means.
     virtual bool waitEvent(InputEvent& ev) = 0;
+    // As waitEvent, for at most timeoutMs milliseconds: true with an event of type None when the
+    // time ran out first.
+    virtual bool waitEventFor(InputEvent& ev, int timeoutMs) = 0;
     // Returns an event that is already waiting, without blocking.
     virtual bool pollEvent(InputEvent& ev) = 0;
     // Ends a waitEvent of now or of later with an event of type None; from any thread.

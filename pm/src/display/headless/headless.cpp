@@ -4,23 +4,46 @@
 #include "display/headless/png.h"
 
 #include <cerrno>
+#include <thread>
 #include <cstdio>
 
 namespace pm {
 
 HeadlessDisplay::HeadlessDisplay(int width, int height) : fb_(width, height) {}
 
-bool HeadlessDisplay::waitEvent(InputEvent& ev) {
+bool HeadlessDisplay::waitEvent(InputEvent& ev) { return nextAction(ev, nullptr); }
+
+bool HeadlessDisplay::waitEventFor(InputEvent& ev, int timeoutMs) {
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    return nextAction(ev, &until);
+}
+
+bool HeadlessDisplay::nextAction(InputEvent& ev, const Clock::time_point* until) {
     while (!queue_.empty()) {
-        ScriptAction next = queue_.front();
-        queue_.pop_front();
-        if (next.kind == ScriptAction::Shot) {
-            // A failed shot is the script's problem, not the program's: say so and go on.
-            writePng(next.shotFile);
+        ScriptAction& next = queue_.front();
+        if (next.kind == ScriptAction::Wait) {
+            // The wait counts from when the program first gets this far.
+            if (!waiting_) waitEnds_ = Clock::now() + std::chrono::milliseconds(next.waitMs);
+            waiting_ = true;
+            if (until && *until < waitEnds_) {
+                std::this_thread::sleep_until(*until);
+                ev = InputEvent{};
+                return true;
+            }
+            std::this_thread::sleep_until(waitEnds_);
+            waiting_ = false;
+            queue_.pop_front();
             continue;
         }
-        if (next.event.type == InputEvent::Resize) fb_.resize(next.event.width, next.event.height);
-        ev = next.event;
+        const ScriptAction action = std::move(next);
+        queue_.pop_front();
+        if (action.kind == ScriptAction::Shot) {
+            // A failed shot is the script's problem, not the program's: say so and go on.
+            writePng(action.shotFile);
+            continue;
+        }
+        if (action.event.type == InputEvent::Resize) fb_.resize(action.event.width, action.event.height);
+        ev = action.event;
         return true;
     }
     return false;

@@ -10,6 +10,7 @@
 #include "display/framebuffer.h"
 #include "display/headless/script.h"
 
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ public:
     void setScale(int scale) { scale_ = scale; }
 
     bool waitEvent(InputEvent& ev) override;
+    bool waitEventFor(InputEvent& ev, int timeoutMs) override;
     // Always false: each event waits until the program asks for input with nothing left to paint.
     bool pollEvent(InputEvent&) override { return false; }
 
@@ -54,7 +56,14 @@ public:
     size_t pending() const { return queue_.size(); }
 
 private:
+    using Clock = std::chrono::steady_clock;
+    // The next input of the script, after the shots and waits before it; with until, a wait
+    // that lasts longer ends there with an event of type None.
+    bool nextAction(InputEvent& ev, const Clock::time_point* until);
+
     Framebuffer fb_;
+    bool waiting_ = false;  // in the script's wait at its front, which ends at waitEnds_
+    Clock::time_point waitEnds_;
     std::deque<ScriptAction> queue_;
     std::string title_;
     std::string clipboard_;

@@ -304,6 +304,17 @@ bool parseLine(const std::string& line, int screenWidth, int screenHeight, std::
         return true;
     }
 
+    if (action == "wait") {
+        ScriptAction a;
+        a.kind = ScriptAction::Wait;
+        if (args.size() != 1 || !parseDecimal(args[0], 7, &a.waitMs)) {
+            *why = "wait needs the milliseconds to wait, a whole number of at most 7 digits";
+            return false;
+        }
+        actions->push_back(a);
+        return true;
+    }
+
     if (action == "click" || action == "move" || action == "press" || action == "release") {
         int x = 0, y = 0;
         // The middle button after the coordinates: "click X Y middle".

@@ -16,6 +16,8 @@
 //   wheel X Y DIR [N] the pointer to X, Y and the wheel rolled N notches (1 unless given): DIR up,
 //                     down, left or right, shift+up and shift+down to roll with Shift held
 //   shot FILE         a PNG of the whole screen, written when the program gets this far
+//   wait MS           the program runs on by itself for MS milliseconds (its timers do their work)
+//                     before the next action
 #ifndef PM_DISPLAY_HEADLESS_SCRIPT_H
 #define PM_DISPLAY_HEADLESS_SCRIPT_H
 
@@ -27,10 +29,11 @@
 namespace pm {
 
 struct ScriptAction {
-    enum Kind { Input, Shot };
+    enum Kind { Input, Shot, Wait };
     Kind kind = Input;
     InputEvent event;      // for Input
     std::string shotFile;  // for Shot
+    int waitMs = 0;        // for Wait
 };
 
 // Parses a whole script so that a mistake is reported before anything runs. fileName only names the

@@ -54,6 +54,7 @@ public:
 
     // sdlevents.cpp
     bool waitEvent(InputEvent& ev) override;
+    bool waitEventFor(InputEvent& ev, int timeoutMs) override;
     bool pollEvent(InputEvent& ev) override;
     void wake() override;
     bool localDesktop() const override { return true; }

@@ -4,6 +4,7 @@
 #include "display/sdl/heldkeys.h"
 #include "display/sdl/x11.h"
 
+#include <chrono>
 #include <cstdint>
 
 namespace pm {
@@ -12,6 +13,24 @@ bool SdlDisplay::waitEvent(InputEvent& ev) {
     while (out_.empty()) {
         SDL_Event e;
         if (!SDL_WaitEvent(&e)) return false;
+        translate(e);
+    }
+    ev = out_.front();
+    out_.pop_front();
+    return true;
+}
+
+bool SdlDisplay::waitEventFor(InputEvent& ev, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (out_.empty()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        SDL_Event e;
+        // Not every SDL event is input: the time left is waited for again after one that is not.
+        if (left <= 0 || !SDL_WaitEventTimeout(&e, int(left))) {
+            ev = InputEvent{};
+            return true;
+        }
         translate(e);
     }
     ev = out_.front();

@@ -300,6 +300,16 @@ public:
         arrived_.notify_one();
     }
 
+    bool waitEventFor(InputEvent& ev, int timeoutMs) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ev = InputEvent{};
+        if (!arrived_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !out_.empty(); }))
+            return true;
+        ev = out_.front();
+        out_.pop_front();
+        return true;
+    }
+
     bool pollEvent(InputEvent& ev) override {
         std::lock_guard<std::mutex> lock(mutex_);
         if (out_.empty()) return false;
