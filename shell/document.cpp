@@ -9,6 +9,7 @@
 #include "model/path.h"
 #include "model/writer.h"
 #include "shell/follow.h"
+#include "shell/selection.h"
 #include "shell/globals.h"
 #include "shell/settings.h"
 #include "shell/textload.h"
@@ -31,6 +32,7 @@ BOOL ShowFile(HWND hwnd, PCSZ pszFile) {
         TotalLines = lines;
         viewedFile = pszFile;
         FollowFile(hWndClient, pszFile, source);
+        SelectNoLines(hWndClient);
     }
     if (szReason[0])
         WinMessageBox(HWND_DESKTOP, hwnd, szReason, szTitle, 0,
@@ -42,6 +44,7 @@ void ShowFileToBe(PCSZ pszFile) {
     TotalLines = 0;
     viewedFile = pszFile;
     FollowNothing(hWndClient);
+    SelectNoLines(hWndClient);
 }
 
 void ShowFileAgain(HWND hwnd) {

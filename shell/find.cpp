@@ -10,6 +10,7 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/fields.h"
 #include "resources/resources.h"
+#include "shell/selection.h"
 #include "shell/textload.h"
 #include "shell/viewer.h"
 
@@ -195,6 +196,7 @@ void Find(HWND hwnd, bool backward) {
     const LONG line = infobuffer.lineOf(at);
     const LINE piece = infobuffer.line(line);
     ViewShowFound(hwnd, line, (size_t)(infobuffer.data() + at - piece.text), findText.size());
+    SelectLines(hwnd, line, line);  // for Ctrl+C
 }
 
 BOOL findAccepted;

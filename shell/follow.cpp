@@ -9,6 +9,7 @@
 
 #include "shell/find.h"
 #include "shell/globals.h"
+#include "shell/selection.h"
 #include "shell/viewer.h"
 
 namespace {
@@ -91,6 +92,7 @@ void FollowTimer(HWND hwnd) {
             return;
         }
         source = fresh;
+        SelectNoLines(hwnd);    // the lines are others now
         start(hwnd, followed);  // the watch of the file stays with the file that went
         break;
     }

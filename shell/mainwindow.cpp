@@ -11,6 +11,7 @@
 #include "shell/find.h"
 #include "shell/follow.h"
 #include "shell/globals.h"
+#include "shell/selection.h"
 #include "shell/settings.h"
 #include "shell/viewer.h"
 
@@ -51,6 +52,8 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         switch (id) {
         case IDM_OPEN: OpenFile(hwnd); break;
         case IDM_RELOAD: ShowFileAgain(hwnd); break;
+        case IDM_COPY: CopySelection(); break;
+        case IDM_SELECTALL: SelectAllLines(hwnd); break;
         case IDM_FIND: FindAsk(hwnd); break;
         case IDM_FINDNEXT: FindAgain(hwnd, FALSE); break;
         case IDM_FINDPREVIOUS: FindAgain(hwnd, TRUE); break;
@@ -94,15 +97,30 @@ MRESULT EXPENTRY ClientWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
     case WM_VSCROLL: ViewVScroll(hwnd, mp2); break;
 
+    // Dragging selects lines; the default still activates the window and shows the pointer.
+    case WM_BUTTON1DOWN:
+        SelectionButtonDown(hwnd, mp1);
+        bHandled = FALSE;
+        break;
+    case WM_MOUSEMOVE:
+        SelectionMouseMove(hwnd, mp1);
+        bHandled = FALSE;
+        break;
+    case WM_BUTTON1UP:
+        SelectionButtonUp(hwnd, mp1);
+        bHandled = FALSE;
+        break;
+
     case WM_HSCROLL: ViewHScroll(hwnd, mp2); break;
 
     case WM_QUERYACCESSIBLETEXT: return MRFROMLONG(ViewQueryText((PCH)mp1, LONGFROMMP(mp2)));
 
     case WM_CHAR: {
-        // The arrow, page, Home and End keys scroll; /, n and N find, as in a pager; every other
-        // key ends here.
+        // The arrow, page, Home and End keys scroll, and with Shift select; Esc selects nothing;
+        // /, n and N find, as in a pager; every other key ends here.
         if (ViewKey(hwnd, mp1, mp2, &mReturn)) return mReturn;
         const USHORT fs = SHORT1FROMMP(mp1);
+        if ((fs & KC_VIRTUALKEY) && !(fs & KC_KEYUP) && SHORT2FROMMP(mp2) == VK_ESC) SelectNoLines(hwnd);
         if ((fs & KC_CHAR) && !(fs & (KC_KEYUP | KC_CTRL | KC_ALT))) {
             const USHORT ch = SHORT1FROMMP(mp2);
             const USHORT idFind = ch == '/' ? IDM_FIND : ch == 'n' ? IDM_FINDNEXT : ch == 'N' ? IDM_FINDPREVIOUS : 0;

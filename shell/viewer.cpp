@@ -8,6 +8,7 @@
 
 #include "shell/bitmapfonts.h"
 #include "shell/find.h"
+#include "shell/selection.h"
 #include "shell/textload.h"
 
 LONG cxChar, cxCaps, cyChar, cyDesc;
@@ -93,14 +94,15 @@ void ViewPaint(HWND hwnd) {
             ptl.x = cxCaps - iHscrollPos;
             ptl.y = cyClient - cyChar * (iLine + 1 - iVscrollPos) + cyDesc;
             LINE line = infobuffer.line(iLine);
-            // The line found stands out as a menu's selected item does.
-            if (iLine == iFound) {
+            // The lines selected and the line found stand out as a menu's selected item does.
+            const bool marked = iLine == iFound || IsLineSelected(iLine);
+            if (marked) {
                 const RECTL rcl = {0, ptl.y - cyDesc, cxClient, ptl.y - cyDesc + cyChar};
                 WinFillRect(hps, &rcl, CLR_DARKBLUE);
                 GpiSetColor(hps, CLR_WHITE);
             }
             GpiCharStringAt(hps, &ptl, (LONG)line.length, line.text);
-            if (iLine == iFound) GpiSetColor(hps, CLR_DEFAULT);
+            if (marked) GpiSetColor(hps, CLR_DEFAULT);
             ++cLinesPainted;
         }
     }
@@ -127,16 +129,8 @@ ULONG ViewQueryText(PCH buffer, ULONG cb) {
     return (ULONG)text.size() + 1;
 }
 
-void ViewVScroll(HWND hwnd, MPARAM mp2) {
-    LONG iVscrollInc;
-    switch (SHORT2FROMMP(mp2)) {
-    case SB_LINEUP: iVscrollInc = -1; break;
-    case SB_LINEDOWN: iVscrollInc = 1; break;
-    case SB_PAGEUP: iVscrollInc = std::min<LONG>(-1, -cyClient / cyChar); break;
-    case SB_PAGEDOWN: iVscrollInc = std::max<LONG>(1, cyClient / cyChar); break;
-    case SB_SLIDERTRACK: iVscrollInc = FromBar(SHORT1FROMMP(mp2), iVscrollMax) - iVscrollPos; break;
-    default: iVscrollInc = 0; break;
-    }
+// The view moved by lines, as far as it goes; the bar follows.
+static void ScrollByLines(HWND hwnd, LONG iVscrollInc) {
     iVscrollInc = std::max(-iVscrollPos, std::min(iVscrollInc, iVscrollMax - iVscrollPos));
     if (iVscrollInc != 0) {
         iVscrollPos += iVscrollInc;
@@ -150,6 +144,19 @@ void ViewVScroll(HWND hwnd, MPARAM mp2) {
         WinUpdateWindow(hwnd);
     }
     WinSendMsg(hwndVscroll, SBM_SETPOS, MPFROMSHORT(ToBar(iVscrollPos, iVscrollMax)), 0);
+}
+
+void ViewVScroll(HWND hwnd, MPARAM mp2) {
+    LONG iVscrollInc;
+    switch (SHORT2FROMMP(mp2)) {
+    case SB_LINEUP: iVscrollInc = -1; break;
+    case SB_LINEDOWN: iVscrollInc = 1; break;
+    case SB_PAGEUP: iVscrollInc = std::min<LONG>(-1, -cyClient / cyChar); break;
+    case SB_PAGEDOWN: iVscrollInc = std::max<LONG>(1, cyClient / cyChar); break;
+    case SB_SLIDERTRACK: iVscrollInc = FromBar(SHORT1FROMMP(mp2), iVscrollMax) - iVscrollPos; break;
+    default: iVscrollInc = 0; break;
+    }
+    ScrollByLines(hwnd, iVscrollInc);
 }
 
 void ViewHScroll(HWND hwnd, MPARAM mp2) {
@@ -170,16 +177,12 @@ void ViewHScroll(HWND hwnd, MPARAM mp2) {
     }
 }
 
-// The top line of the view set, the picture and the bar following.
-static void ScrollToLine(HWND hwnd, LONG iTop) {
+void ViewScrollToLine(HWND hwnd, LONG iTop) {
     iTop = std::max<LONG>(0, std::min(iTop, iVscrollMax));
-    if (iTop == iVscrollPos) return;
-    iVscrollPos = iTop;
-    WinInvalidateRect(hwnd, NULL, FALSE);
-    WinSendMsg(hwndVscroll, SBM_SETPOS, MPFROMSHORT(ToBar(iVscrollPos, iVscrollMax)), 0);
+    ScrollByLines(hwnd, iTop - iVscrollPos);
 }
 
-void ViewScrollToEnd(HWND hwnd) { ScrollToLine(hwnd, iVscrollMax); }
+void ViewScrollToEnd(HWND hwnd) { ViewScrollToLine(hwnd, iVscrollMax); }
 
 static void ScrollToPixel(HWND hwnd, LONG x) {
     ViewHScroll(hwnd, MPFROM2SHORT((SHORT)std::max<LONG>(0, std::min(x, iHscrollMax)), SB_SLIDERPOSITION));
@@ -207,7 +210,7 @@ void ViewShowFound(HWND hwnd, LONG iLine, size_t byteInLine, size_t cbFound) {
     // A few lines of what is around it stay in view above and below.
     const LONG margin = std::min<LONG>(3, (cyLines - 1) / 2);
     if (iLine < iVscrollPos + margin || iLine > iVscrollPos + cyLines - 1 - margin)
-        ScrollToLine(hwnd, iLine - cyLines / 3);
+        ViewScrollToLine(hwnd, iLine - cyLines / 3);
     const LINE line = infobuffer.line(iLine);
     const size_t from = std::min<size_t>(byteInLine, line.length);
     const LONG xFrom = cxCaps + WidthOf(line.text, from);
@@ -221,10 +224,14 @@ void ViewShowFound(HWND hwnd, LONG iLine, size_t byteInLine, size_t cbFound) {
 
 BOOL ViewKey(HWND hwnd, MPARAM mp1, MPARAM mp2, MRESULT* pResult) {
     const USHORT fs = SHORT1FROMMP(mp1);
+    if (SelectionKey(hwnd, mp1, mp2)) {
+        *pResult = MRFROMSHORT(TRUE);
+        return TRUE;
+    }
     if (fs & KC_VIRTUALKEY && !(fs & KC_KEYUP) && (SHORT2FROMMP(mp2) == VK_HOME || SHORT2FROMMP(mp2) == VK_END)) {
         const bool home = SHORT2FROMMP(mp2) == VK_HOME;
         if (fs & KC_CTRL)
-            ScrollToLine(hwnd, home ? 0 : iVscrollMax);
+            ViewScrollToLine(hwnd, home ? 0 : iVscrollMax);
         else
             ScrollToPixel(hwnd, home ? 0 : LinesEnd());
         WinUpdateWindow(hwnd);

@@ -27,7 +27,8 @@ ULONG ViewQueryText(PCH buffer, ULONG cb);
 // The arrow and page keys go to the scroll bars, whose answer is returned; Home and End scroll
 // to the start and the end of the lines, with Ctrl to those of the file. FALSE for other keys.
 BOOL ViewKey(HWND hwnd, MPARAM mp1, MPARAM mp2, MRESULT* pResult);
-// The last line scrolled into view, at the bottom.
+// Line iTop at the top of the view, as far as the lines go; the last line at the bottom.
+void ViewScrollToLine(HWND hwnd, LONG iTop);
 void ViewScrollToEnd(HWND hwnd);
 // Line iLine scrolled into view, away from the edges, with the cbFound bytes from byte
 // byteInLine on of it in sight too; the view repainted, as it marks the line found.

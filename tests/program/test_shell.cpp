@@ -32,11 +32,13 @@ const MenuEntry kMenu[] = {
     {IDM_FILE, "~File", IDM_SAVEAS, "Save ~As…", "alt+f a", nullptr},
     {IDM_FILE, "~File", IDM_ABOUT, "A~bout", "alt+f b", nullptr},
     {IDM_FILE, "~File", IDM_QUIT, "~Quit\tCtrl+Q", "F10 Down Up Return", "ctrl+q"},
+    {IDM_EDIT, "~Edit", IDM_COPY, "~Copy\tCtrl+C", "alt+e c", "ctrl+c"},
+    {IDM_EDIT, "~Edit", IDM_SELECTALL, "Select ~All\tCtrl+A", "F10 Right Return Down Return", "ctrl+a"},
     {IDM_SEARCH, "~Search", IDM_FIND, "~Find…\tCtrl+F", "alt+s f", "ctrl+f"},
-    {IDM_SEARCH, "~Search", IDM_FINDNEXT, "Find ~Next\tF3", "F10 Right Down Down Return", "F3"},
+    {IDM_SEARCH, "~Search", IDM_FINDNEXT, "Find ~Next\tF3", "F10 Right Right Down Down Return", "F3"},
     {IDM_SEARCH, "~Search", IDM_FINDPREVIOUS, "Find ~Previous\tShift+F3", "alt+s p", "shift+F3"},
     {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG1, "~1 Configuration ", "alt+c 1", nullptr},
-    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG2, "~2 Configuration ", "F10 Right Right Return Down Return",
+    {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG2, "~2 Configuration ", "F10 Right Right Right Return Down Return",
      nullptr},
     {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG3, "~3 Call Classes", "alt+c 3", nullptr},
     {IDM_CONFIGURATION, "~Configuration", IDM_CONFIG4, "~4 Time Tables", "alt+c 4", nullptr},
@@ -45,7 +47,8 @@ const MenuEntry kMenu[] = {
     {IDM_GROUPCONTROL, "~Group Control", IDM_GROUPSNOTUPGRADE, "~2. Groups Not To Upgrade", "alt+g 2", nullptr},
     {IDM_KIVCONTROL, "~Kiv-Control", IDM_VIEWLOG, "~View KIV Log", "alt+k v", nullptr},
     {IDM_KIVCONTROL, "~Kiv-Control", IDM_STATISTICS, "~Statistics", "alt+k s", nullptr},
-    {IDM_HELP, "~Help", IDM_INSTRUCTIONS, "~Instructions\tF1", "F10 Right Right Right Right Right Down Return", "F1"},
+    {IDM_HELP, "~Help", IDM_INSTRUCTIONS, "~Instructions\tF1", "F10 Right Right Right Right Right Right Down Return",
+     "F1"},
 };
 
 class MainMenu : public Session {
@@ -60,6 +63,8 @@ protected:
         bar = WinWindowFromID(frame, FID_MENU);
         settle();
     }
+    // Edit > Copy as it is while lines are selected.
+    void enableCopy() { WinSendMsg(bar, MM_SETITEMATTR, MPFROM2SHORT(IDM_COPY, TRUE), MPFROM2SHORT(MIA_DISABLED, 0)); }
     std::vector<USHORT> commandsAfter(const std::string& input) {
         received().clear();
         script(input);
@@ -90,21 +95,23 @@ protected:
 };
 
 TEST_F(MainMenu, ShowsEveryItemWithItsText) {
-    const USHORT tops[] = {IDM_FILE, IDM_SEARCH, IDM_CONFIGURATION, IDM_GROUPCONTROL, IDM_KIVCONTROL, IDM_HELP};
-    ASSERT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMCOUNT, 0, 0)), 6);
-    for (int i = 0; i < 6; ++i)
+    const USHORT tops[] = {IDM_FILE,         IDM_EDIT,       IDM_SEARCH, IDM_CONFIGURATION,
+                           IDM_GROUPCONTROL, IDM_KIVCONTROL, IDM_HELP};
+    ASSERT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_QUERYITEMCOUNT, 0, 0)), 7);
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ(SHORT1FROMMR(WinSendMsg(bar, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), 0)), tops[i]);
     for (const MenuEntry& e : kMenu) {
         EXPECT_EQ(itemText(bar, e.top), e.topText);
         EXPECT_EQ(itemText(submenu(e.top), e.id), e.text);
         EXPECT_EQ(SHORT1FROMMR(
                       WinSendMsg(submenu(e.top), MM_QUERYITEMATTR, MPFROM2SHORT(e.id, FALSE), MPFROMSHORT(0xFFFF))),
-                  0)
-            << "no item is checked or disabled";
+                  e.id == IDM_COPY ? MIA_DISABLED : 0)
+            << "no item is checked or disabled, but Copy until lines are selected";
     }
 }
 
 TEST_F(MainMenu, EveryItemSendsItsCommandByKeyboard) {
+    enableCopy();
     for (const MenuEntry& e : kMenu) {
         SCOPED_TRACE(e.text);
         EXPECT_EQ(commandsAfter(std::string("key ") + e.keys), (std::vector<USHORT>{e.id}));
@@ -114,6 +121,7 @@ TEST_F(MainMenu, EveryItemSendsItsCommandByKeyboard) {
 // The keys that the items show beside them give their commands from the accelerator table that
 // the frame loads with the menu, as the menu gives them: from the menu, posted to the client.
 TEST_F(MainMenu, EveryAcceleratorShownSendsItsCommand) {
+    enableCopy();
     for (const MenuEntry& e : kMenu) {
         SCOPED_TRACE(e.text);
         const std::string shown = e.text;
@@ -136,6 +144,7 @@ TEST_F(MainMenu, EveryAcceleratorShownSendsItsCommand) {
 }
 
 TEST_F(MainMenu, EveryItemSendsItsCommandByMouse) {
+    enableCopy();
     for (const MenuEntry& e : kMenu) {
         SCOPED_TRACE(e.text);
         EXPECT_TRUE(commandsAfter(clickOn(bar, e.top)).empty());
