@@ -1,6 +1,7 @@
 // follow.cpp - keeping the view up with a file that grows. The system tells of changes to the
 // file and to its folder (inotify), which the view's timer looks at; where it cannot tell, the
-// timer looks at the file itself, less often.
+// timer looks at the file itself, less often. It also does so where the system can tell, as
+// the system hears nothing of what another machine writes to a file on a network share.
 #include "shell/follow.h"
 
 #include <string>
@@ -16,11 +17,13 @@ namespace {
 
 const ULONG kMsWatched = 200;  // how soon news of the file shows
 const ULONG kMsPolled = 1000;  // how often the file is looked at where there is no news
+const int kTicksPerLook = kMsPolled / kMsWatched;
 
 std::string followed;  // empty while the view follows nothing
 TEXTSOURCE source;
 int notes = -1;      // the inotify descriptor, with watches on the file and its folder; -1: none
 bool again = false;  // the last look failed: look again without news
+int ticks = 0;       // since the file was last looked at
 
 void unwatch() {
     if (notes >= 0) close(notes);
@@ -43,12 +46,14 @@ bool watch(const std::string& file) {
     return true;
 }
 
-// True when the system told of a change since the last look, or cannot tell.
+// True when the system told of a change since the last look, or when it is time to look anyway.
 bool news() {
     if (notes < 0) return true;
     alignas(struct inotify_event) char buffer[4096];
     bool any = false;
     while (read(notes, buffer, sizeof buffer) > 0) any = true;
+    if (++ticks >= kTicksPerLook) any = true;
+    if (any) ticks = 0;
     return any;
 }
 
