@@ -4,6 +4,11 @@
 // code page 437 otherwise, in pieces of at most CCHLINEPIECE characters; a file cut at the limit
 // shows its whole lines, or when it has no line end before the limit, its whole characters.
 //
+// Without a read limit, the content also grows: its first bytes (as many as the parameter says,
+// of every 256) are read, the rest appended and read as a followed file reads it; the view must
+// then show the whole content, as the first bytes decided how to read it, the lines found again
+// wherever they are asked for.
+//
 // Input: a mode byte, a parameter byte, then the content. Mode bits 0-1, when set, make the read
 // limit the parameter plus one (no limit of the program is zero); bit 2 loads twice, the second
 // time appending after the first mode >> 3 lines.
@@ -173,6 +178,52 @@ void check(const Expected& e, const std::vector<std::string>& lines, size_t from
     }
 }
 
+// What the whole content must show once it has grown from a beginning that was read as UTF-8 or
+// not: a character cut short at the end waits for its rest.
+Expected grown(const std::string& content, bool utf8) {
+    Expected e{content.substr(0, content.find('\x1A')), utf8, false};
+    if (utf8 && !validUtf8(e.text))
+        for (size_t back = 1; back <= 3 && back <= e.text.size(); ++back) {
+            const size_t lead = e.text.size() - back;
+            if (startsSequence(e.text.substr(lead)) && validUtf8(e.text.substr(0, lead))) {
+                e.text.resize(lead);
+                break;
+            }
+        }
+    std::string kept;
+    for (char c : e.text)
+        if (c != '\r') kept += c;
+    e.text = kept;
+    return e;
+}
+
+void writeFile(const std::string& bytes, int flags) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | flags, 0600);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != (ssize_t)bytes.size() || close(fd) != 0)
+        fail("cannot write the file to load");
+}
+
+void checkGrowth(const std::string& content, size_t firstBytes) {
+    writeFile(content.substr(0, firstBytes), O_TRUNC);
+    infobuffer = LINEBUFFER{};
+    TotalLines = 0;
+    char reason[CCHMAXREASON];
+    TEXTSOURCE source;
+    if (!load_file(path.c_str(), &TotalLines, reason, &source)) fail(reason);
+    writeFile(content.substr(firstBytes), O_APPEND);
+    const LOADMORE more = load_more(path.c_str(), &source, &TotalLines);
+    if (more == LOADMORE_FAILED) fail("the growth cannot be read");
+    if (more == LOADMORE_AGAIN) return;  // read whole again, which the first load checks
+    const std::vector<std::string> lines = shownLines();
+    check(grown(content, source.utf8), lines, 0);
+    // The marks that finding a line starts from are right wherever a line is asked for.
+    for (LONG i = TotalLines - 1; i >= 0; --i) {
+        const LINE line = infobuffer.line(i);
+        if (std::string(line.text, line.length) != lines[(size_t)i]) fail("a line asked for alone differs", i);
+        if (infobuffer.lineOf(infobuffer.offsetOf(i)) != i) fail("a line's offset is not found as its own", i);
+    }
+}
+
 BOOL load(LONG keep, char* reason) {
     TotalLines = keep;
     reason[0] = 0;
@@ -192,11 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t mode = size > 0 ? data[0] : 0, param = size > 1 ? data[1] : 0;
     const std::string content(reinterpret_cast<const char*>(data) + std::min<size_t>(size, 2),
                               size - std::min<size_t>(size, 2));
-    {
-        int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0 || write(fd, content.data(), content.size()) != (ssize_t)content.size() || close(fd) != 0)
-            fail("cannot write the file to load");
-    }
+    writeFile(content, O_TRUNC);
     cbMaxText = (mode & 3) ? param + 1u : CBMAXTEXT;
     const Expected e = expect(content, cbMaxText);
     char reason[CCHMAXREASON];
@@ -216,5 +263,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (second[i] != first[i]) fail("appending changed a line before it", i);
     }
     cbMaxText = CBMAXTEXT;
+    if (!(mode & 3)) checkGrowth(content, content.size() * param / 256);
     return 0;
 }

@@ -176,7 +176,7 @@ bool LINEBUFFER::replaceTail(size_t from, const char* text, size_t size) {
     // A growing log grows again: room for a quarter more at a time.
     if (need > text_.capacity() && !text_.reserve(std::max(need, text_.capacity() + text_.capacity() / 4)))
         return false;
-    std::memcpy(text_.data() + from, text, size);
+    if (size > 0) std::memcpy(text_.data() + from, text, size);
     text_.resize(need);
     marks_.resize(((size_t)keep + LINESPERMARK - 1) / LINESPERMARK);
     LineIndexer indexer(text_.data());

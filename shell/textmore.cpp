@@ -56,8 +56,8 @@ LOADMORE load_more(const char* filename, TEXTSOURCE* source, LONG* pTotalLines) 
     try {
         if (!readRange(file.fd, source->lastLineAt, end, &raw)) return LOADMORE_FAILED;
         LineIndexer lines(raw.data());
-        // More may be on its way: a character that is cut short ends the text for now.
-        TEXTSURVEY survey = SurveyText(raw.data(), raw.size(), true, lines);
+        // More may be on its way: a UTF-8 character that is cut short ends the text for now.
+        TEXTSURVEY survey = SurveyText(raw.data(), raw.size(), source->utf8, lines);
         if (source->utf8 && !survey.utf8) return LOADMORE_AGAIN;  // the whole file is code page 437 now
         if (!source->utf8) survey.utf8 = false;                   // as the rest of the file was read
         const size_t lastLine = afterLastLineFeed(raw.data(), survey.end);

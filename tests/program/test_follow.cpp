@@ -101,12 +101,16 @@ TEST_F(Follow, ShowsWhatTheFileBecomes) {
         {"a byte that is no UTF-8: code page 437 from the start",
          [](const std::string& f) { append(f, "\xC9\xCD\xBB\r\n"); }},
         {"more of code page 437", [](const std::string& f) { append(f, "caf\x82 \xB3 ok\r\n"); }},
-        {"an end mark: nothing after it shows",
+        {"a byte above ASCII at the very end, which no UTF-8 waits for",
+         [](const std::string& f) { append(f, "\xC3"); }},
+        {"the line goes on", [](const std::string& f) { append(f, "\xB3\r\n"); }},
+        {"an end mark at the start of a line: nothing after it shows",
          [](const std::string& f) {
              append(f,
-                    "end\x1A"
+                    "\x1A"
                     "after\r\n");
          }},
+        {"nor what comes later", [](const std::string& f) { append(f, "later\r\n"); }},
     };
     write(log, numbered(1, 3));
     ASSERT_TRUE(ShowFile(hWndClient, log.c_str()));
