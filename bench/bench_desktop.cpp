@@ -46,6 +46,7 @@ public:
         real_->present(damaged);
         presentSeconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
+    bool moved(const pm::PixelRect& to, int dx, int dy) override { return real_->moved(to, dx, dy); }
     int scale() const override { return real_->scale(); }
     bool integrated() const override { return real_->integrated(); }
     void showSurface(const pm::Surface& s) override {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "shell/textscan.h"
 
@@ -13,12 +14,19 @@ namespace {
 constexpr size_t kHugePage = 2u << 20;
 constexpr size_t kHugeFrom = 8u << 20;  // smaller buffers are not worth a huge page
 
-// Only advice: small pages do as well, more slowly. The heap may hand out any address, so only
-// the whole huge pages inside are advised.
-void adviseHugePages(char* p, size_t cb) {
-    uintptr_t from = ((uintptr_t)p + kHugePage - 1) & ~(uintptr_t)(kHugePage - 1);
-    uintptr_t to = ((uintptr_t)p + cb) & ~(uintptr_t)(kHugePage - 1);
-    if (to > from) madvise((void*)from, to - from, MADV_HUGEPAGE);
+size_t roundUp(size_t n, size_t to) { return (n + to - 1) & ~(to - 1); }
+
+// A mapping of cb bytes, a multiple of kHugePage, that starts on a huge page. The advice is only
+// advice: small pages do as well, more slowly. Given to the whole mapping, it leaves it one piece
+// of the address space, which mremap can then grow.
+char* mapAligned(size_t cb) {
+    void* p = mmap(nullptr, cb + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) return nullptr;
+    const uintptr_t start = (uintptr_t)p, aligned = roundUp(start, kHugePage);
+    if (aligned > start) munmap(p, aligned - start);
+    if (start + kHugePage > aligned) munmap((void*)(aligned + cb), start + kHugePage - aligned);
+    madvise((void*)aligned, cb, MADV_HUGEPAGE);
+    return (char*)aligned;
 }
 
 bool continuation(char c) { return ((unsigned char)c & 0xC0) == 0x80; }
@@ -49,26 +57,47 @@ constexpr size_t kMaxPieceBytes = 4 * CCHLINEPIECE;
 
 }  // namespace
 
-TextBytes::~TextBytes() { std::free(p_); }
+TextBytes::~TextBytes() {
+    if (mapped_)
+        munmap(p_, capacity_);
+    else
+        std::free(p_);
+}
 
 bool TextBytes::reserve(size_t capacity) {
     if (capacity <= capacity_) return true;
-    char* p;
-    if (!p_ && capacity >= kHugeFrom) {
-        capacity = (capacity + kHugePage - 1) & ~(kHugePage - 1);
-        p = static_cast<char*>(std::aligned_alloc(kHugePage, capacity));
-    } else {
-        p = static_cast<char*>(std::realloc(p_, capacity));
+    if (capacity < kHugeFrom) {
+        char* p = static_cast<char*>(std::realloc(p_, capacity));
+        if (!p) return false;
+        p_ = p;
+        capacity_ = capacity;
+        return true;
     }
-    if (!p) return false;
-    if (capacity >= kHugeFrom) adviseHugePages(p, capacity);
-    p_ = p;
+    capacity = roundUp(capacity, kHugePage);
+    if (mapped_) {
+        void* p = mremap(p_, capacity_, capacity, MREMAP_MAYMOVE);
+        if (p == MAP_FAILED) return false;
+        p_ = static_cast<char*>(p);
+    } else {
+        char* p = mapAligned(capacity);
+        if (!p) return false;
+        if (size_ > 0) std::memcpy(p, p_, size_);
+        std::free(p_);
+        p_ = p;
+        mapped_ = true;
+    }
     capacity_ = capacity;
     return true;
 }
 
 void TextBytes::shrink() {
     if (!p_ || size_ == capacity_) return;
+    if (mapped_) {
+        // The pages past the size go back; the mapping keeps whole pages.
+        const size_t keep = std::max<size_t>(roundUp(size_, (size_t)sysconf(_SC_PAGESIZE)), 1);
+        if (keep < capacity_ && munmap(p_ + keep, capacity_ - keep) == 0) capacity_ = keep;
+        return;
+    }
     if (char* p = static_cast<char*>(std::realloc(p_, std::max<size_t>(size_, 1)))) {
         p_ = p;
         capacity_ = std::max<size_t>(size_, 1);
@@ -79,6 +108,7 @@ void TextBytes::swap(TextBytes& other) noexcept {
     std::swap(p_, other.p_);
     std::swap(size_, other.size_);
     std::swap(capacity_, other.capacity_);
+    std::swap(mapped_, other.mapped_);
 }
 
 PIECE NextPiece(const char* p, const char* end) {

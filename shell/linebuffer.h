@@ -13,8 +13,9 @@
 // pieces of this length.
 #define CCHLINEPIECE 89
 
-// Bytes on the heap that are not zeroed before they are written; large ones in huge pages where
-// the system offers them, as filling 100 MB of small pages costs more than reading the file.
+// Bytes that are not zeroed before they are written: small ones on the heap, large ones in a
+// mapping of their own, in huge pages where the system offers them (filling 100 MB of small pages
+// costs more than reading the file), which grows and shrinks in place or moves without a copy.
 class TextBytes {
 public:
     TextBytes() = default;
@@ -40,6 +41,7 @@ public:
 private:
     char* p_ = nullptr;
     size_t size_ = 0, capacity_ = 0;
+    bool mapped_ = false;  // p_ is a mapping of capacity_ bytes, not a block of the heap
 };
 
 // The piece of a view line that starts at p in a text: bytes that it shows, and where the next one

@@ -209,10 +209,17 @@ LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, const RECTL* prclScroll, const
     Region pendingMoved = pending;
     pendingMoved.offset(dx, dy);
 
-    if (!moved.empty()) damageScreen(moved.bounds());
     if (moved.rects().size() == 1) {
-        copyScreenRect(moved.rects()[0], dx, dy);
+        const RECTL& r = moved.rects()[0];
+        copyScreenRect(r, dx, dy);
+        // A display that moves what it shows the same way is sent only what the move uncovers.
+        moveScreenDamage(r, dx, dy);
+        const Screen& s = screen();
+        const PixelRect to{int(r.xLeft), int(s.height - r.yTop), int(r.xRight - r.xLeft), int(r.yTop - r.yBottom)};
+        if (!sys().display || !sys().display->moved(to, int(dx), int(-dy))) damageScreen(r);
     } else if (!moved.empty()) {
+        // Several pieces are moved as one, which a display cannot be told of piece by piece.
+        damageScreen(moved.bounds());
         // Several pieces may read each other's sources: copy from a snapshot.
         Screen& s = screen();
         std::vector<uint32_t> snapshot(s.pixels, s.pixels + (size_t)s.width * s.height);

@@ -121,6 +121,14 @@ public:
     // Makes what was drawn since the last call visible: damaged holds the parts of the framebuffer
     // that changed, which may overlap.
     virtual void present(const std::vector<PixelRect>& damaged) = 0;
+    // The framebuffer's pixels at `to` were just moved there from `to` offset by (-dx, -dy), as a
+    // scroll moves them. True: the display moves what it shows of them in the same way at the
+    // next present, in the order that it was told of moves, before it shows the damaged parts,
+    // which then hold only what changed otherwise. False: `to` is damaged as any change is.
+    virtual bool moved(const PixelRect& to, int dx, int dy) {
+        (void)to, (void)dx, (void)dy;
+        return false;
+    }
 
     // The whole factor that everything is to be drawn larger by on this screen.
     virtual int scale() const { return 1; }

@@ -27,6 +27,16 @@ void damageScreen(const RECTL& r) {
     d.push_back(r);
 }
 
+void moveScreenDamage(const RECTL& to, LONG dx, LONG dy) {
+    std::vector<RECTL> carried;
+    for (const RECTL& r : damage()) {
+        const RECTL there{std::max(r.xLeft + dx, to.xLeft), std::max(r.yBottom + dy, to.yBottom),
+                          std::min(r.xRight + dx, to.xRight), std::min(r.yTop + dy, to.yTop)};
+        if (there.xRight > there.xLeft && there.yTop > there.yBottom) carried.push_back(there);
+    }
+    for (const RECTL& r : carried) damageScreen(r);
+}
+
 std::vector<PixelRect> takeScreenDamage() {
     const Screen& s = screen();
     std::vector<PixelRect> out;

@@ -27,6 +27,10 @@ inline LONG scaled(LONG pixels) { return pixels * screen().scale; }
 // What has been drawn since the display last showed the screen, so that it copies only that.
 void damageScreen(const RECTL& screenRc);
 std::vector<PixelRect> takeScreenDamage();  // framebuffer rectangles, cut to the screen
+// The pixels of screenRc were just moved there by (dx, dy) from what lies that far below and to
+// the left: what was damaged and not yet shown at their old place is damaged at the new place
+// too, for a display that moves what it last showed instead of being sent the moved pixels.
+void moveScreenDamage(const RECTL& screenRc, LONG dx, LONG dy);
 
 }  // namespace pm
 

@@ -26,6 +26,9 @@ struct ShownWindow {
     bool copyAll = true;          // its whole picture is to be copied at the next present
     XPicture* picture = nullptr;  // its pixels for an X server; else SDL's window surface
     bool sdlSurface = false;      // the X server has no picture of ours for it
+    // Where the server moved the window's pixels and its picture was left as it was: there the
+    // picture is not what the window shows until the framebuffer is copied into it again.
+    std::vector<SDL_Rect> stale;
 };
 
 // Where a window's pixels are kept for the desktop to show.
@@ -51,6 +54,7 @@ public:
 
     // sdlpictures.cpp
     void present(const std::vector<PixelRect>& damaged) override;
+    bool moved(const PixelRect& to, int dx, int dy) override;
 
     // sdlevents.cpp
     bool waitEvent(InputEvent& ev) override;
@@ -93,6 +97,10 @@ private:
     static void send(ShownWindow& s, const std::vector<SDL_Rect>& rects);
     void sendAgain(ShownWindow& s);
     void leaveOutCovered(const ShownWindow& below, std::vector<SDL_Rect>* rects);
+    void applyMoves(ShownWindow& s, const SDL_Rect& whole, std::vector<SDL_Rect>* rects);
+    bool coveredAbove(const ShownWindow& below, const SDL_Rect& r);
+    static void markStale(ShownWindow& s, const SDL_Rect& r);
+    static bool isStale(const ShownWindow& s, const SDL_Rect& r);
     static void pushOutside(const SDL_Rect& r, const SDL_Rect& cut, std::vector<SDL_Rect>* out);
 
     // sdlkeys.cpp: the keyboard and typed text.
@@ -120,6 +128,12 @@ private:
     Framebuffer fb_;
     std::vector<ShownWindow> shown_;
     std::vector<ShownWindow> spare_;  // hidden, for the next surface of their kind
+    // The framebuffer's moves since the last present, in order, for the windows to repeat.
+    struct Move {
+        PixelRect to;
+        int dx, dy;
+    };
+    std::vector<Move> moves_;
     std::deque<InputEvent> out_;
     uint32_t downChar_[SDL_NUM_SCANCODES] = {};  // the character each held key gave
     std::set<SDL_Keycode> heldBeforeStart_;      // keys down on the server before our first window

@@ -172,7 +172,8 @@ void SdlDisplay::surfaceMoved(ShownWindow* s) {
     const PixelRect now{x - originX_, y - originY_, w, h};
     PixelRect& was = s->surface.rect;
     if (now.x == was.x && now.y == was.y && now.width == was.width && now.height == was.height) return;
-    if (now.width != was.width || now.height != was.height) s->copyAll = true;
+    // Moves not yet repeated were told at the old place.
+    if (now.width != was.width || now.height != was.height || !moves_.empty()) s->copyAll = true;
     was = now;
     InputEvent ev;
     ev.type = InputEvent::SurfaceMoved;

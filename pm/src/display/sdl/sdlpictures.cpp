@@ -56,7 +56,9 @@ void SdlDisplay::present(const std::vector<PixelRect>& damaged) {
         std::vector<SDL_Rect> rects;
         if (s.copyAll) {
             rects.push_back(whole);
+            s.stale.clear();
         } else {
+            applyMoves(s, whole, &rects);
             for (const PixelRect& d : damaged) {
                 SDL_Rect local{d.x - r.x, d.y - r.y, d.width, d.height}, cut;
                 if (SDL_IntersectRect(&local, &whole, &cut)) rects.push_back(cut);
@@ -69,15 +71,94 @@ void SdlDisplay::present(const std::vector<PixelRect>& damaged) {
         for (const SDL_Rect& at : rects) {
             SDL_Rect cut;
             if (!SDL_IntersectRect(&at, &inFramebuffer, &cut)) continue;
-            if (!s.copyAll && !changedRows(fb_, cut.x + r.x, cut.y + r.y, target, &cut)) continue;
+            if (!s.copyAll && !isStale(s, cut) && !changedRows(fb_, cut.x + r.x, cut.y + r.y, target, &cut)) continue;
             if (sent.empty()) willChange(s);
             copyPixels(fb_, cut.x + r.x, cut.y + r.y, target, cut);
             sent.push_back(cut);
+            s.stale.erase(std::remove_if(s.stale.begin(), s.stale.end(),
+                                         [&](const SDL_Rect& st) {
+                                             SDL_Rect u;
+                                             SDL_UnionRect(&st, &cut, &u);
+                                             return SDL_RectEquals(&u, &cut);
+                                         }),
+                          s.stale.end());
         }
         doneChanging(s);
         send(s, sent);
         s.copyAll = false;
     }
+    moves_.clear();
+}
+
+// Taken while some window has a picture on an X server, which can move its pixels there; a few
+// at a time, which is all that scrolling between two presents makes.
+bool SdlDisplay::moved(const PixelRect& to, int dx, int dy) {
+    if (moves_.size() >= 32) return false;
+    if (std::none_of(shown_.begin(), shown_.end(), [](const ShownWindow& s) { return s.picture != nullptr; }))
+        return false;
+    moves_.push_back(Move{to, dx, dy});
+    return true;
+}
+
+// The moves since the last present, repeated on the server in the window's pixels where their
+// source and their place both lie in it and under no window of its own; rects gets the parts of
+// the window that the moves changed and that are to be sent instead, carried along by the moves
+// that follow. Before the damage is sent, which is what the framebuffer holds after the moves.
+void SdlDisplay::applyMoves(ShownWindow& s, const SDL_Rect& whole, std::vector<SDL_Rect>* rects) {
+    const PixelRect& r = s.surface.rect;
+    std::vector<XPictureMove> copies;
+    for (const Move& m : moves_) {
+        const SDL_Rect to{m.to.x - r.x, m.to.y - r.y, m.to.width, m.to.height};
+        SDL_Rect inside, copied;
+        if (!SDL_IntersectRect(&to, &whole, &inside)) continue;  // nothing of this window moved
+        const SDL_Rect sourceInside{whole.x + m.dx, whole.y + m.dy, whole.w, whole.h};
+        const SDL_Rect source{inside.x - m.dx, inside.y - m.dy, inside.w, inside.h};
+        if (!s.picture || !SDL_IntersectRect(&inside, &sourceInside, &copied) || coveredAbove(s, inside) ||
+            coveredAbove(s, source)) {
+            rects->push_back(inside);
+            continue;
+        }
+        // What was to be sent from the old place is now to be sent from the new one as well.
+        const size_t before = rects->size();
+        for (size_t i = 0; i < before; ++i) {
+            const SDL_Rect there{(*rects)[i].x + m.dx, (*rects)[i].y + m.dy, (*rects)[i].w, (*rects)[i].h};
+            SDL_Rect cut;
+            if (SDL_IntersectRect(&there, &copied, &cut)) rects->push_back(cut);
+        }
+        pushOutside(inside, copied, rects);  // whose source lay outside the window
+        copies.push_back(XPictureMove{XPictureRect{copied.x, copied.y, copied.w, copied.h}, m.dx, m.dy});
+        markStale(s, copied);
+    }
+    if (copies.empty()) return;
+    std::vector<XPictureRect> exposed;
+    movePicture(s.picture, copies.data(), int(copies.size()), &exposed);
+    for (const XPictureRect& e : exposed) rects->push_back(SDL_Rect{e.x, e.y, e.width, e.height});
+}
+
+// Whether a window that belongs to this one covers a part of r (in this one's pixels), where the
+// framebuffer holds the other's picture.
+bool SdlDisplay::coveredAbove(const ShownWindow& below, const SDL_Rect& r) {
+    for (const ShownWindow& above : shown_) {
+        if (&above == &below || !ownedBy(above, below.surface.id)) continue;
+        const PixelRect& a = above.surface.drawn.width > 0 ? above.surface.drawn : above.surface.rect;
+        const SDL_Rect cover{a.x - below.surface.rect.x, a.y - below.surface.rect.y, a.width, a.height};
+        if (SDL_HasIntersection(&r, &cover)) return true;
+    }
+    return false;
+}
+
+void SdlDisplay::markStale(ShownWindow& s, const SDL_Rect& r) {
+    for (const SDL_Rect& st : s.stale) {
+        SDL_Rect u;
+        SDL_UnionRect(&st, &r, &u);
+        if (SDL_RectEquals(&u, &st)) return;  // already stale
+    }
+    s.stale.push_back(r);
+}
+
+bool SdlDisplay::isStale(const ShownWindow& s, const SDL_Rect& r) {
+    return std::any_of(s.stale.begin(), s.stale.end(),
+                       [&](const SDL_Rect& st) { return SDL_HasIntersection(&st, &r); });
 }
 
 // The window's pixels: a picture of ours on an X server, made again when the window's size
@@ -130,8 +211,14 @@ void SdlDisplay::send(ShownWindow& s, const std::vector<SDL_Rect>& rects) {
     sendPicture(s.picture, xRects.data(), int(xRects.size()));
 }
 
-// The picture that the window already has, sent again (the desktop lost what it showed).
+// The picture that the window already has, sent again (the desktop lost what it showed); where
+// the server moved pixels that the picture was not moved with, the framebuffer's.
 void SdlDisplay::sendAgain(ShownWindow& s) {
+    if (!s.stale.empty()) {
+        s.copyAll = true;
+        present({});
+        return;
+    }
     if (!s.picture) {
         SDL_UpdateWindowSurface(s.window);
         return;

@@ -45,6 +45,8 @@ void SdlDisplay::showSurface(const Surface& s) {
         if (placed) SDL_SetWindowSize(win, s.rect.width, s.rect.height);
         shown->copyAll = true;
     }
+    // Moves not yet repeated were told at the old place.
+    if ((s.rect.x != was.rect.x || s.rect.y != was.rect.y) && !moves_.empty()) shown->copyAll = true;
     if (s.title != was.title) {
         SDL_SetWindowTitle(win, s.title.c_str());
         x11SetTitle(win, s.title);

@@ -376,6 +376,23 @@ void sendPicture(XPicture* p, const XPictureRect* rects, int count) {
     p->sent = p->sent || count > 0;
 }
 
+void movePicture(XPicture* p, const XPictureMove* moves, int count, std::vector<XPictureRect>* exposed) {
+    if (count <= 0) return;
+    // The window's own GC asks for graphics exposures: the server names what it could not copy.
+    for (int i = 0; i < count; ++i) {
+        const XPictureRect& to = moves[i].to;
+        XCopyArea(p->display, p->window, p->window, p->gc, to.x - moves[i].dx, to.y - moves[i].dy, unsigned(to.width),
+                  unsigned(to.height), to.x, to.y);
+    }
+    XSync(p->display, False);
+    p->sent = false;  // the server has read everything sent before, the picture's pixels too
+    XEvent ev;
+    while (XCheckTypedWindowEvent(p->display, p->window, GraphicsExpose, &ev))
+        exposed->push_back(XPictureRect{ev.xgraphicsexpose.x, ev.xgraphicsexpose.y, ev.xgraphicsexpose.width,
+                                        ev.xgraphicsexpose.height});
+    while (XCheckTypedWindowEvent(p->display, p->window, NoExpose, &ev)) continue;  // all was moved
+}
+
 #else
 
 void markModal(SDL_Window*) {}
@@ -399,6 +416,7 @@ int picturePitch(const XPicture*) { return 0; }
 uint8_t* picturePixels(XPicture*) { return nullptr; }
 void pictureWillChange(XPicture*) {}
 void sendPicture(XPicture*, const XPictureRect*, int) {}
+void movePicture(XPicture*, const XPictureMove*, int, std::vector<XPictureRect>*) {}
 
 #endif
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -89,6 +90,15 @@ int picturePitch(const XPicture* picture);  // bytes from one row to the next
 uint8_t* picturePixels(XPicture* picture);
 void pictureWillChange(XPicture* picture);  // before anything is written into its pixels
 void sendPicture(XPicture* picture, const XPictureRect* rects, int count);
+// Moves what the window shows at each rectangle's place there from (x - dx, y - dy), in order,
+// on the server, which copies the pixels itself: the picture is left as it was. Waits until the
+// server has done so, and adds to exposed the parts whose pixels it did not have to move (they
+// lay outside the window, or under another one).
+struct XPictureMove {
+    XPictureRect to;
+    int dx, dy;
+};
+void movePicture(XPicture* picture, const XPictureMove* moves, int count, std::vector<XPictureRect>* exposed);
 
 // Xlib reads the whole table of compose sequences of a UTF-8 locale when SDL opens the input
 // method, some 9 ms at every start, unless it may keep what it read in a folder of the user's:
