@@ -48,6 +48,7 @@ public:
         return true;
     }
     bool waitEvent(pm::InputEvent& ev) override { return real_->waitEvent(ev); }
+    bool waitEventFor(pm::InputEvent& ev, int timeoutMs) override { return real_->waitEventFor(ev, timeoutMs); }
     bool pollEvent(pm::InputEvent& ev) override { return real_->pollEvent(ev); }
     void setTitle(const std::string& t) override { real_->setTitle(t); }
     void setIcon(const uint32_t* argb, int w, int h) override { real_->setIcon(argb, w, h); }
@@ -171,7 +172,9 @@ TEST_F(ScrollCopy, WhatTheDisplayShowsAfterAPresentIsTheFramebuffer) {
         settle();
         EXPECT_EQ(shows->moves.size(), c.takesMoves ? c.scrolls.size() : 0u);
         EXPECT_TRUE(shows->showsFramebuffer());
-        if (!c.takesMoves) EXPECT_GE(damagedArea(), 200L * (200 - 17)) << "the moved pixels are sent";
+        if (!c.takesMoves) {
+            EXPECT_GE(damagedArea(), 200L * (200 - 17)) << "the moved pixels are sent";
+        }
     }
 }
 
