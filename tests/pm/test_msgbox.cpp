@@ -160,6 +160,10 @@ TEST_F(MessageBox, KeysAnswerIt) {
         {MB_YESNOCANCEL, "key N", MBID_NO},
         {MB_YESNOCANCEL, "key alt+c", MBID_CANCEL},
         {MB_YESNOCANCEL, "key y", MBID_YES},
+        {MB_OK, "key alt+o", MBID_OK},
+        {MB_YESNO | MB_DEFBUTTON2, "key Y", MBID_YES},
+        {MB_YESNOCANCEL, "key alt+n", MBID_NO},
+        {MB_YESNOCANCEL, "key C", MBID_CANCEL},
         {MB_YESNO, "key c o ctrl+n Escape", MBID_NO},  // no such button, and Ctrl does not count
     };
     for (const Case& c : cases) {

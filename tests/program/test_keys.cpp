@@ -1,7 +1,9 @@
 // The main window's keys as the operator presses them: Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Q and F1,
-// Enter in the configuration dialogs, and the title that names the file that Save writes.
+// Enter in the configuration dialogs, the letters that answer its questions, and the title that
+// names the file that Save writes.
 #include "program/main_window_session.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -68,6 +70,54 @@ TEST_F(Keys, CtrlOOpensAFileAndTheTitleNamesIt) {
     EXPECT_EQ(title(), titled("other.cfg"));
 }
 
+// File > Open of a board's own file, changed in a dialog and written back by Save, the title saying
+// each step; then another file opened over the change not saved: asked, and only Yes reads its
+// settings. Either way the file opened is the one that Save writes now, and the title names it.
+TEST_F(Keys, FileOpenOfABoardFileThenAChangeAndSave) {
+    const std::string board = dir + "/board1.cfg", other = dir + "/board2.cfg";
+    const std::string fixture = contents(KIV_FIXTURES "/startup.cfg");
+    ASSERT_FALSE(fixture.empty());
+    write(board, fixture);
+    write(other, fixture);
+    press("key alt+f o\ntype " + board + "\nkey Return");
+    EXPECT_TRUE(shownBoxes().empty()) << "the board's file reads without a word";
+    EXPECT_EQ(title(), titled("board1.cfg"));
+    press("key alt+c 1\nkey space\nkey Return");
+    EXPECT_EQ(title(), titled("*board1.cfg"));
+    press("key alt+f s");
+    EXPECT_TRUE(shownBoxes().empty());
+    EXPECT_EQ(title(), titled("board1.cfg (saved)"));
+    const std::string saved = contents(board);
+    EXPECT_NE(saved.find("\r\nEnableBrthCheck                    =YES\r\n"), std::string::npos);
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), std::count(fixture.begin(), fixture.end(), '\n'));
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\r'), std::count(saved.begin(), saved.end(), '\n'))
+        << "CR LF, as the board writes";
+
+    press("key alt+c 2\nkey End\ntype 9\nkey Return");
+    EXPECT_EQ(title(), titled("*board1.cfg"));
+    struct Case {
+        const char* answer;
+        const char* title;
+    } cases[] = {
+        {"key n", "*board2.cfg"},
+        {"key alt+n", "*board2.cfg"},
+        {"key Return", "*board2.cfg"},  // No is the default
+        {"key y", "board2.cfg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        shownBoxes().clear();
+        press("key ctrl+o\ntype " + other + "\nkey Return\n" + c.answer);
+        ASSERT_EQ(shownBoxes().size(), 1u);
+        EXPECT_EQ(shownBoxes()[0].text, "Replace your unsaved changes with the settings of " + other + "?");
+        EXPECT_EQ(title(), titled(c.title));
+        EXPECT_STREQ(filename, other.c_str());
+        EXPECT_EQ(std::strchr(test.DateFormat, '9') != nullptr, c.title[0] == '*') << "the change is kept";
+    }
+    EXPECT_EQ(test.EnableBrthCheck, 0) << "the other file's settings";
+    EXPECT_EQ(contents(board), saved) << "the change dropped was never written";
+}
+
 TEST_F(Keys, SaveAsAsksForTheFileThenWritesIt) {
     const std::string first = dir + "/first.cfg", second = dir + "/second.cfg";
     std::strcpy(filename, first.c_str());
@@ -90,15 +140,18 @@ TEST_F(Keys, CtrlQAsksAsClosingDoes) {
         bool changed;
         const char* answer;
         bool quits;
+        bool writes;
     } cases[] = {
-        {false, "", true},
-        {true, "key c", false},
-        {true, "key n", true},
+        {false, "", true, false},        {true, "key c", false, false},     {true, "key n", true, false},
+        {true, "key y", true, true},     {true, "key alt+c", false, false}, {true, "key alt+n", true, false},
+        {true, "key alt+y", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         std::strcpy(filename, (dir + "/kiv.cfg").c_str());
+        unlink(filename);
         std::memset(&test, 0, sizeof test);
+        std::memset(&savedConfig, 0, sizeof savedConfig);  // as at start: a Yes before saved it
         test.MaxNameTries = c.changed ? 3 : 0;
         shownBoxes().clear();
         script(std::string("key ctrl+q\n") + c.answer);
@@ -108,6 +161,8 @@ TEST_F(Keys, CtrlQAsksAsClosingDoes) {
             EXPECT_EQ(shownBoxes()[0].text, "Save the changes to " + dir + "/kiv.cfg?");
         }
         EXPECT_EQ(quits, c.quits);
+        EXPECT_EQ(contents(dir + "/kiv.cfg").find("\r\nMaxNameTries                       =3\r\n") != std::string::npos,
+                  c.writes);
     }
 }
 

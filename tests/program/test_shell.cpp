@@ -2,6 +2,8 @@
 // and main from start to the end of the message loop.
 #include "tests/support/session.h"
 
+#include <cctype>
+#include <cstring>
 #include <fstream>
 #include <unistd.h>
 
@@ -115,6 +117,23 @@ TEST_F(MainMenu, EveryItemSendsItsCommandByKeyboard) {
     for (const MenuEntry& e : kMenu) {
         SCOPED_TRACE(e.text);
         EXPECT_EQ(commandsAfter(std::string("key ") + e.keys), (std::vector<USHORT>{e.id}));
+    }
+}
+
+// The letter after "~" in each text, the bar's with Alt and then the item's alone: every item by
+// its own letters, so that no two items of a menu, nor two menus, share one.
+TEST_F(MainMenu, EveryItemSendsItsCommandByItsUnderlinedLetters) {
+    enableCopy();
+    const auto letter = [](const char* text) {
+        const char* tilde = std::strchr(text, '~');
+        EXPECT_TRUE(tilde && tilde[1]) << text;
+        return tilde && tilde[1] ? std::string(1, (char)std::tolower((unsigned char)tilde[1])) : std::string();
+    };
+    for (const MenuEntry& e : kMenu) {
+        SCOPED_TRACE(e.text);
+        EXPECT_EQ(commandsAfter("key alt+" + letter(e.topText) + " " + letter(e.text)), (std::vector<USHORT>{e.id}));
+        // F10 takes the bar as Alt alone does; then the bar's letter opens its menu.
+        EXPECT_EQ(commandsAfter("key F10 " + letter(e.topText) + " " + letter(e.text)), (std::vector<USHORT>{e.id}));
     }
 }
 
