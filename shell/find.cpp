@@ -159,11 +159,10 @@ size_t FindBetween(const char* text, size_t size, const char* what, size_t cbWha
 // The state of the search: its text, and where it was found last in which view.
 std::string findText;
 size_t foundAt = SIZE_MAX;
-const char* foundIn = nullptr;  // the view's text then
-size_t foundInSize = 0;
+uint64_t foundIn = 0;  // the version of the view's text then
 std::string note;
 
-bool FoundHere() { return foundAt != SIZE_MAX && foundIn == infobuffer.data() && foundInSize == infobuffer.size(); }
+bool FoundHere() { return foundAt != SIZE_MAX && foundIn == infobuffer.version(); }
 
 // Finds the text from the occurrence found last, or from the top of the view, going round the
 // end of the file; the view is brought to it and the title says how it went.
@@ -191,8 +190,7 @@ void Find(HWND hwnd, bool backward) {
     }
     if (wrapped) note = backward ? "wrapped to the end" : "wrapped to the top";
     foundAt = at;
-    foundIn = infobuffer.data();
-    foundInSize = size;
+    foundIn = infobuffer.version();
     const LONG line = infobuffer.lineOf(at);
     const LINE piece = infobuffer.line(line);
     ViewShowFound(hwnd, line, (size_t)(infobuffer.data() + at - piece.text), findText.size());
@@ -250,10 +248,9 @@ void FindAgain(HWND hwnd, BOOL backward) {
 
 LONG FoundLine(void) { return FoundHere() ? infobuffer.lineOf(foundAt) : -1; }
 
-void FindTextGrew(const char* oldText, size_t oldSize, size_t kept) {
-    if (foundAt == SIZE_MAX || foundIn != oldText || foundInSize != oldSize || foundAt + findText.size() > kept) return;
-    foundIn = infobuffer.data();
-    foundInSize = infobuffer.size();
+void FindTextGrew(uint64_t oldVersion, size_t kept) {
+    if (foundAt == SIZE_MAX || foundIn != oldVersion || foundAt + findText.size() > kept) return;
+    foundIn = infobuffer.version();
 }
 
 const char* FindNote(void) { return note.c_str(); }

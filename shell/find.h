@@ -4,6 +4,7 @@
 #define KIV_SHELL_FIND_H
 
 #include <cstddef>
+#include <cstdint>
 
 #include "pm.h"
 
@@ -18,9 +19,9 @@ void FindAgain(HWND hwnd, BOOL backward);
 // in; -1 otherwise.
 LONG FoundLine(void);
 
-// The view's text, which was oldSize bytes at oldText, has kept its first kept bytes and grown:
-// an occurrence found among those stays found.
-void FindTextGrew(const char* oldText, size_t oldSize, size_t kept);
+// The view's text, of version oldVersion before, has kept its first kept bytes and grown: an
+// occurrence found among those stays found.
+void FindTextGrew(uint64_t oldVersion, size_t kept);
 
 // What the last search has to say, for the title ("wrapped to the top", "not found"): empty
 // when it found the text without going round, and once another command has run.

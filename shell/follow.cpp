@@ -80,14 +80,14 @@ void FollowNothing(HWND hwnd) {
 void FollowTimer(HWND hwnd) {
     if (followed.empty() || (!news() && !again)) return;
     const bool atEnd = iVscrollPos >= iVscrollMax;
-    const char* const oldText = infobuffer.data();
-    const size_t oldSize = infobuffer.size(), kept = source.textLastLineAt;
+    const uint64_t oldVersion = infobuffer.version();
+    const size_t kept = source.textLastLineAt;
     LONG lines = TotalLines;
     again = false;
     switch (load_more(followed.c_str(), &source, &lines)) {
     case LOADMORE_NOTHING: return;
     case LOADMORE_FAILED: again = true; return;
-    case LOADMORE_ADDED: FindTextGrew(oldText, oldSize, kept); break;
+    case LOADMORE_ADDED: FindTextGrew(oldVersion, kept); break;
     case LOADMORE_AGAIN: {
         TEXTSOURCE fresh;
         CHAR szReason[CCHMAXREASON];

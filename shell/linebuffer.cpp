@@ -12,6 +12,9 @@
 namespace {
 
 constexpr size_t kHugePage = 2u << 20;
+
+// Versions are numbered across all buffers, so that no other text ever has one that was seen.
+uint64_t textChanges = 0;
 constexpr size_t kHugeFrom = 8u << 20;  // smaller buffers are not worth a huge page
 
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) & ~(to - 1); }
@@ -168,6 +171,7 @@ void LINEBUFFER::assign(TextBytes&& text, LineIndexer& indexer) noexcept {
     marks_.swap(indexer.marks());
     lines_ = (LONG)indexer.lines();
     lastLine_ = -1;
+    version_ = ++textChanges;
 }
 
 bool LINEBUFFER::copyFirstLines(LONG keep, size_t room, TextBytes* out) const {
@@ -221,5 +225,6 @@ bool LINEBUFFER::replaceTail(size_t from, const char* text, size_t size) {
     marks_.swap(indexer.marks());
     lines_ = (LONG)indexer.lines();
     lastLine_ = -1;
+    version_ = ++textChanges;
     return true;
 }

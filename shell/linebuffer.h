@@ -126,6 +126,9 @@ public:
     // the lines found anew from there: what a file that grows adds to its last line and after it.
     // False when memory runs out; then nothing changed.
     bool replaceTail(size_t from, const char* text, size_t size);
+    // Another number at every change of the text, in any buffer: what was found in it holds while
+    // this stays the same.
+    uint64_t version() const { return version_; }
     // The whole text that the lines are cut from, for a search through all of it at once.
     const char* data() const { return text_.data(); }
     size_t size() const { return text_.size(); }
@@ -137,6 +140,7 @@ private:
     TextBytes text_;
     std::deque<uint64_t> marks_;
     LONG lines_ = 0;
+    uint64_t version_ = 0;
     // The line asked for last, and where the one after it starts.
     mutable LONG lastLine_ = -1;
     mutable const char* afterLast_ = nullptr;

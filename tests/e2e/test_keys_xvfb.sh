@@ -188,8 +188,8 @@ keys ctrl+q
 check "Ctrl+Q asks about the changes; c answers Cancel" answer c
 check "and the program goes on" kill -0 "$pid"
 keys alt+f q
-check "File > Quit asks as well; c answers Cancel" answer c
-check "and the program goes on again" kill -0 "$pid"
+check "File > Quit asks as well; Alt+C answers Cancel" answer alt+c
+check "and the program goes on again, its menu bar not taken by the Alt let go" kill -0 "$pid"
 keys ctrl+q
 box=$(dialog_up) && keys n
 xvfb_wait_program

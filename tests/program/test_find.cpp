@@ -195,3 +195,20 @@ TEST_F(Find, HomeEndAndWithCtrlTheFilesStartAndEnd) {
 }
 
 }  // namespace
+
+// What was found in a text is not carried into another that the view shows, however alike: the
+// search starts again from the top of the view.
+TEST_F(Find, AFileShownAgainIsSearchedFromTheView) {
+    int at[3] = {10, 60, -1};
+    const std::string text = numbered(100, at);
+    show(text);
+    press("key ctrl+f\ntype needle\nkey Return");
+    ASSERT_EQ(FoundLine(), 10);
+    for (int again = 0; again < 3; ++again) {
+        SCOPED_TRACE(again);
+        show(text);  // the same size, and maybe the same place in memory
+        EXPECT_EQ(FoundLine(), -1);
+        press("key F3");
+        EXPECT_EQ(FoundLine(), 10) << "from the top of the view, not from the line found before";
+    }
+}

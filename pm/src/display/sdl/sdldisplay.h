@@ -136,7 +136,9 @@ private:
     std::vector<Move> moves_;
     std::deque<InputEvent> out_;
     uint32_t downChar_[SDL_NUM_SCANCODES] = {};  // the character each held key gave
-    std::set<SDL_Keycode> heldBeforeStart_;      // keys down on the server before our first window
+    // Keys down before our first window, and modifiers down before a window of ours had the
+    // keyboard: not presses of ours until they have been let go.
+    std::set<SDL_Keycode> heldBeforeStart_;
     bool keysAtStartRead_ = false;
 };
 

@@ -240,10 +240,18 @@ void SdlDisplay::windowEvent(const SDL_WindowEvent& e) {
         ev.type = InputEvent::CloseRequest;
         out_.push_back(ev);
         break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_GAINED: {
+        // SDL presses the modifiers held as the keyboard comes once more in this window: the Alt
+        // of an Alt+Tab, or of the letter that answered a box that has gone. They were pressed
+        // elsewhere, and run nothing here: let go, Alt would open the menu bar.
+        const Uint8* down = SDL_GetKeyboardState(nullptr);
+        for (SDL_Scancode sc : {SDL_SCANCODE_LALT, SDL_SCANCODE_RALT, SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL,
+                                SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT})
+            if (down[sc]) heldBeforeStart_.insert(SDL_GetKeyFromScancode(sc));
         ev.type = InputEvent::Activate;
         out_.push_back(ev);
         break;
+    }
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // Between integrated windows the next one's gain follows; only the one desktop window
         // of the virtual desktop losing it means that another program has the keyboard.
