@@ -79,9 +79,16 @@ void ViewSetScrollRanges(void) {
     WinEnableWindow(hwndVscroll, iVscrollMax ? TRUE : FALSE);
 }
 
+// How far right anything has been drawn in the view since it was last painted whole: past it the
+// view is background, which a scroll need not move.
+static LONG cxInked;
+
 void ViewPaint(HWND hwnd) {
     RECTL rclInvalid;
     HPS hps = WinBeginPaint(hwnd, NULLHANDLE, &rclInvalid);
+    if (rclInvalid.xLeft <= 0 && rclInvalid.yBottom <= 0 && rclInvalid.xRight >= cxClient &&
+        rclInvalid.yTop >= cyClient)
+        cxInked = 0;
     GpiErase(hps);
     SelectViewFont(hps);
     cLinesPainted = 0;
@@ -103,6 +110,10 @@ void ViewPaint(HWND hwnd) {
             }
             GpiCharStringAt(hps, &ptl, (LONG)line.length, line.text);
             if (marked) GpiSetColor(hps, CLR_DEFAULT);
+            // A glyph may reach a little past where the next would start.
+            POINTL after;
+            GpiQueryCurrentPosition(hps, &after);
+            cxInked = std::max(cxInked, marked ? cxClient : after.x + cxCaps);
             ++cLinesPainted;
         }
     }
@@ -137,10 +148,22 @@ static void ScrollByLines(HWND hwnd, LONG iVscrollInc) {
         // A jump of a whole view or more keeps nothing of the picture, and its distance in pixels
         // may not fit a LONG.
         const int64_t cyScroll = (int64_t)cyChar * iVscrollInc;
-        if (cyScroll < cyClient && -cyScroll < cyClient)
-            WinScrollWindow(hwnd, 0, (LONG)cyScroll, NULL, NULL, NULLHANDLE, NULL, SW_INVALIDATERGN);
-        else
+        RECTL rclPending;
+        if (cyScroll >= cyClient || -cyScroll >= cyClient) {
             WinInvalidateRect(hwnd, NULL, FALSE);
+        } else if (WinQueryUpdateRect(hwnd, &rclPending) || cxInked >= cxClient) {
+            // What waits to be painted moves with the pixels only where they move.
+            WinScrollWindow(hwnd, 0, (LONG)cyScroll, NULL, NULL, NULLHANDLE, NULL, SW_INVALIDATERGN);
+        } else {
+            // Only what has been drawn moves; what the scroll uncovers is painted across the width,
+            // as the lines that come into view may reach further.
+            const RECTL rclInked = {0, 0, std::max<LONG>(cxInked, 0), cyClient};
+            if (rclInked.xRight > 0)
+                WinScrollWindow(hwnd, 0, (LONG)cyScroll, &rclInked, NULL, NULLHANDLE, NULL, SW_INVALIDATERGN);
+            const RECTL rclUncovered = cyScroll > 0 ? RECTL{0, 0, cxClient, (LONG)cyScroll}
+                                                    : RECTL{0, cyClient + (LONG)cyScroll, cxClient, cyClient};
+            WinInvalidateRect(hwnd, &rclUncovered, FALSE);
+        }
         WinUpdateWindow(hwnd);
     }
     WinSendMsg(hwndVscroll, SBM_SETPOS, MPFROMSHORT(ToBar(iVscrollPos, iVscrollMax)), 0);
@@ -172,6 +195,7 @@ void ViewHScroll(HWND hwnd, MPARAM mp2) {
     iHscrollInc = std::max(-iHscrollPos, std::min(iHscrollInc, iHscrollMax - iHscrollPos));
     if (iHscrollInc != 0) {
         iHscrollPos += iHscrollInc;
+        cxInked = cxClient;  // the picture moves sideways: what was drawn may be anywhere
         WinScrollWindow(hwnd, -iHscrollInc, 0, NULL, NULL, NULLHANDLE, NULL, SW_INVALIDATERGN);
         WinSendMsg(hwndHscroll, SBM_SETPOS, MPFROMSHORT(iHscrollPos), 0);
     }

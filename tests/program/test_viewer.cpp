@@ -292,3 +292,44 @@ TEST_F(Viewer, InstructionsThatAreMissingSayWhyAndChangeNothing) {
 }
 
 }  // namespace
+
+// A scroll moves only the part of the view that has been drawn in, and paints what it uncovers
+// across the width: whatever the lines' widths, the picture is then the one that painting the
+// whole view gives, after every kind of scroll, with lines marked or not.
+TEST_F(Viewer, ScrollingShowsWhatPaintingItWholeShows) {
+    {
+        std::ofstream out("kiv-help.doc", std::ios::binary);
+        for (int i = 0; i < 300; ++i) {
+            const int width = i % 37 == 0 ? 88 : i % 11 == 0 ? 60 : 1 + i % 13;
+            out << std::string((size_t)width, (char)('a' + i % 26)) << (i % 17 == 0 ? " \xE6\xBC\xA2\xE5\xAD\x97" : "")
+                << "\r\n";
+        }
+    }
+    WinSendMsg(hWndClient, WM_COMMAND, MPFROMSHORT(IDM_INSTRUCTIONS), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    settle();
+    SWP swp;
+    WinQueryWindowPos(hWndClient, &swp);
+    POINTL origin{0, 0};
+    WinMapWindowPoints(hWndClient, HWND_DESKTOP, &origin, 1);
+    auto picture = [&] {
+        std::vector<uint32_t> p;
+        for (LONG y = 0; y < swp.cy; ++y)
+            for (LONG x = 0; x < swp.cx; ++x) p.push_back(pixel(origin.x + x, origin.y + y));
+        return p;
+    };
+    const char* steps[] = {"key Down",       "key Down Down Down", "key Up",          "key Page_Down", "key Page_Up",
+                           "key shift+Down", "key Down Down",      "key Escape Down", "key ctrl+End",  "key Up Up",
+                           "key Right",      "key Down",           "key Left Up",     "key ctrl+Home"};
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        script(step);
+        pump();
+        const std::vector<uint32_t> scrolled = picture();
+        WinInvalidateRect(hWndClient, NULL, FALSE);
+        WinUpdateWindow(hWndClient);
+        if (scrolled != picture()) {
+            ADD_FAILURE() << "the picture after the scroll is not the whole view painted, at line " << iVscrollPos;
+            break;
+        }
+    }
+}
