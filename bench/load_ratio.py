@@ -6,7 +6,8 @@
 Each PROGRAM opens FILE from its command line, the script closes the About box, goes to the
 file's last line and ends; `wc -l FILE` is the yardstick. All of them run interleaved, round after
 round, each round in another order, so that a change in the machine's load falls on all alike.
-Prints the median wall time of each and its ratio to `wc -l`'s.
+Prints the median wall time of each and its ratio to `wc -l`'s. bench/board_log.py writes a log
+as the board writes it to try it on.
 """
 import argparse
 import os

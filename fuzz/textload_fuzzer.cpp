@@ -11,7 +11,8 @@
 //
 // Input: a mode byte, a parameter byte, then the content. Mode bits 0-1, when set, make the read
 // limit the parameter plus one (no limit of the program is zero); bit 2 loads twice, the second
-// time appending after the first mode >> 3 lines.
+// time appending after the first mode >> 3 lines; bit 3 reads the file in pieces of 1 to 16 bytes
+// (mode >> 4, plus one), on a thread of its own when there are four pieces or more.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 #include "fuzz/tempfolder.h"
+#include "shell/textdecode.h"
 #include "shell/textload.h"
 
 namespace {
@@ -245,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                               size - std::min<size_t>(size, 2));
     writeFile(content, O_TRUNC);
     cbMaxText = (mode & 3) ? param + 1u : CBMAXTEXT;
+    cbReadPiece = (mode & 8) ? (mode >> 4) + 1u : CBREADPIECE;
     const Expected e = expect(content, cbMaxText);
     char reason[CCHMAXREASON];
 
@@ -263,6 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (second[i] != first[i]) fail("appending changed a line before it", i);
     }
     cbMaxText = CBMAXTEXT;
+    cbReadPiece = CBREADPIECE;
     if (!(mode & 3)) checkGrowth(content, content.size() * param / 256);
     return 0;
 }

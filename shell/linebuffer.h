@@ -75,12 +75,40 @@ public:
         }
         lineStart_ = at + 1;
     }
+    // The line feeds among the 64 bytes from offset base on: bit i stands for byte base + i. block:
+    // those bytes, where they are at hand (the text may still be on its way there).
+    void lineEnds(uint64_t lineFeeds, size_t base, const char* block) {
+        // In registers while the lines are plain ASCII, and a mark is not due.
+        size_t start = lineStart_;
+        uint64_t lines = lines_;
+        for (; lineFeeds; lineFeeds &= lineFeeds - 1) {
+            const unsigned i = (unsigned)__builtin_ctzll(lineFeeds);
+            const size_t at = base + i;
+            const size_t end = at > start && (i > 0 ? block[i - 1] : text_[at - 1]) == '\r' ? at - 1 : at;
+            // A byte a character: the line's pieces are counted, and only a mark is placed.
+            const uint64_t pieces = (end - start) / CCHLINEPIECE + 1;
+            if (start < wideBefore_ || ((lines + LINESPERMARK - 1) & ~(uint64_t)(LINESPERMARK - 1)) < lines + pieces) {
+                lineStart_ = start;
+                lines_ = lines;
+                lineEnd(at);
+                start = lineStart_;
+                lines = lines_;
+                continue;
+            }
+            lines += pieces;
+            start = at + 1;
+        }
+        lineStart_ = start;
+        lines_ = lines;
+    }
     // The text ends at offset end.
     void finish(size_t end);
     // For whoever finds the line feeds and sees every byte above 0x7F on the way: from offset at
     // on the text is ASCII, until a byte above 0x7F at offset wide says otherwise.
     void asciiFrom(size_t at) { wideBefore_ = at; }
     void wideAt(size_t wide) { wideBefore_ = wide + 1; }
+    // The text, as it is so far, moved to text (the offsets stay).
+    void moved(const char* text) { text_ = text; }
     uint64_t lines() const { return lines_; }
     std::deque<uint64_t>& marks() { return marks_; }
     // Goes on after the first lines lines, with their marks, the next one starting at lineStart.

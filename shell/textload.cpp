@@ -28,17 +28,21 @@ void say(char* szReason, const char* format, const char* filename, const char* d
     std::snprintf(szReason, CCHMAXREASON, format, name.c_str(), detail ? detail : "");
 }
 
-// Reads the file: all of it, or its first cbMaxText bytes when it is larger (*cut). A file that
-// tells no size, as those of /proc do, is read to its end. 0, or an errno.
-int readFile(int fd, const struct stat& st, TextBytes* raw, bool* cut) {
+// Reads the file into in: all of it, or its first cbMaxText bytes when it is larger (*cut), or up
+// to a Ctrl-Z. A file that tells no size, as those of /proc do, is read to its end. 0, or an errno.
+int readFile(int fd, const struct stat& st, TextIntake* in, bool* cut) {
     const bool sized = st.st_size > 0;
     *cut = sized && (uint64_t)st.st_size > cbMaxText;
     const size_t want = (size_t)(sized ? std::min<uint64_t>((uint64_t)st.st_size, cbMaxText) : cbMaxText);
-    if (!raw->reserve(sized ? want : std::min<size_t>(want, 64 * 1024))) return ENOMEM;
+    if (!in->begin(sized ? want : std::min<size_t>(want, 64 * 1024), *cut || !sized)) return ENOMEM;
+    // A large file is read on a thread of its own while what is read is looked at.
+    if (sized && want >= 4 * cbReadPiece) return in->readAll(fd, want);
     size_t got = 0;
-    while (got < want) {
-        if (got == raw->capacity() && !raw->reserve(std::min(want, 2 * got))) return ENOMEM;
-        ssize_t n = read(fd, raw->data() + got, std::min(want, raw->capacity()) - got);
+    while (got < want && !in->ended()) {
+        size_t room;
+        char* into = in->space(want - got, &room);
+        if (!into) return ENOMEM;
+        ssize_t n = read(fd, into, room);
         if (n < 0) {
             if (errno == EINTR) continue;
             if (errno == EAGAIN) break;  // a file of the system's that waits for more: what there is
@@ -46,9 +50,9 @@ int readFile(int fd, const struct stat& st, TextBytes* raw, bool* cut) {
         }
         if (n == 0) break;  // the end, or a file that got shorter meanwhile
         got += (size_t)n;
+        if (!in->took((size_t)n)) return ENOMEM;
     }
-    raw->resize(got);
-    if (!sized && got == want) {
+    if (!sized && got == want && !in->ended()) {
         char more;
         ssize_t n;
         while ((n = read(fd, &more, 1)) < 0 && errno == EINTR) {}  // EAGAIN: nothing more yet
@@ -57,7 +61,7 @@ int readFile(int fd, const struct stat& st, TextBytes* raw, bool* cut) {
     return 0;
 }
 
-// Makes the bytes read the view's lines after its first *pTotalLines. False when memory runs out;
+// Makes the text read the view's lines after its first *pTotalLines. False when memory runs out;
 // then the view is as it was. *cut: false when the text ended of itself before the limit.
 // Where the last line starts: after the last line feed of the first size bytes, or at 0.
 size_t lastLineStart(const char* text, size_t size) {
@@ -65,34 +69,29 @@ size_t lastLineStart(const char* text, size_t size) {
     return nl ? (size_t)(static_cast<const char*>(nl) - text) + 1 : 0;
 }
 
-bool showText(TextBytes& raw, bool* cut, LONG* pTotalLines, TEXTSOURCE* source) {
-    if (*cut && raw.size() > 0) {
-        // Only whole lines, so that the last one shown is not a fragment.
-        if (const void* nl = memrchr(raw.data(), '\n', raw.size()))
-            raw.resize((size_t)(static_cast<const char*>(nl) - raw.data()) + 1);
-    }
-    LineIndexer lines(raw.data());
-    const TEXTSURVEY survey = SurveyText(raw.data(), raw.size(), *cut, lines);
-    if (survey.endMark) *cut = false;
+bool showText(TextIntake& in, bool* cut, LONG* pTotalLines, TEXTSOURCE* source) {
+    TextBytes text;
+    LineIndexer lines(nullptr);
+    if (!in.finish(*cut, &text, &lines)) return false;
+    if (in.ended()) *cut = false;
     if (source) {
-        source->bytesRead = raw.size();
-        source->lastLineAt = lastLineStart(raw.data(), survey.end);
-        source->utf8 = survey.utf8;
-        source->ended = survey.endMark || *cut;
+        source->bytesRead = in.fileBytes();
+        source->lastLineAt = in.fileLineStart();
+        source->utf8 = in.utf8();
+        source->ended = in.ended() || *cut;
     }
-    if (!DecodeText(raw, survey, &lines)) return false;
 
     const LONG keep = std::max<LONG>(0, std::min<LONG>(*pTotalLines, infobuffer.lines()));
     if (keep > 0) {
         TextBytes joined;
-        if (!infobuffer.copyFirstLines(keep, raw.size(), &joined)) return false;
-        std::memcpy(joined.data() + joined.size(), raw.data(), raw.size());
-        joined.resize(joined.size() + raw.size());
-        raw = std::move(joined);
-        lines = LineIndexer(raw.data());
-        IndexLines(lines, raw.data(), raw.size());
+        if (!infobuffer.copyFirstLines(keep, text.size(), &joined)) return false;
+        std::memcpy(joined.data() + joined.size(), text.data(), text.size());
+        joined.resize(joined.size() + text.size());
+        text = std::move(joined);
+        lines = LineIndexer(text.data());
+        IndexLines(lines, text.data(), text.size());
     }
-    infobuffer.assign(std::move(raw), lines);
+    infobuffer.assign(std::move(text), lines);
     *pTotalLines = infobuffer.lines();
     if (source) source->textLastLineAt = lastLineStart(infobuffer.data(), infobuffer.size());
     return true;
@@ -131,17 +130,16 @@ BOOL load_file(const char* filename, LONG* pTotalLines, char* szReason, TEXTSOUR
         source->inode = st.st_ino;
     }
 
-    TextBytes raw;
+    TextIntake in;
     bool cut;
-    int error = readFile(fd, st, &raw, &cut);
-    close(fd);
-    if (!error) {
-        try {
-            if (!showText(raw, &cut, pTotalLines, source)) error = ENOMEM;
-        } catch (const std::bad_alloc&) {
-            error = ENOMEM;
-        }
+    int error;
+    try {
+        error = readFile(fd, st, &in, &cut);
+        if (!error && !showText(in, &cut, pTotalLines, source)) error = ENOMEM;
+    } catch (const std::bad_alloc&) {
+        error = ENOMEM;
     }
+    close(fd);
     if (error) {
         say(szReason, "Cannot read \"%s\": %s", filename, std::strerror(error));
         return FALSE;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,23 +21,38 @@ struct Fd {
 };
 
 // The bytes from offset from to offset to of the file; false when they cannot all be read.
-bool readRange(int fd, uint64_t from, uint64_t to, TextBytes* raw) {
-    const size_t want = (size_t)(to - from);
-    if (!raw->reserve(std::max<size_t>(want, 1))) return false;
+bool readRange(int fd, uint64_t from, uint64_t to, std::string* raw) {
+    raw->resize((size_t)(to - from));
     size_t got = 0;
-    while (got < want) {
-        ssize_t n = pread(fd, raw->data() + got, want - got, (off_t)(from + got));
+    while (got < raw->size()) {
+        ssize_t n = pread(fd, &(*raw)[got], raw->size() - got, (off_t)(from + got));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // an error, or a file that got shorter meanwhile
         got += (size_t)n;
     }
-    raw->resize(got);
-    return got == want;
+    return got == raw->size();
 }
 
 size_t afterLastLineFeed(const char* text, size_t size) {
     const void* nl = size ? memrchr(text, '\n', size) : nullptr;
     return nl ? (size_t)(static_cast<const char*>(nl) - text) + 1 : 0;
+}
+
+// How many bytes at the end begin a UTF-8 character and are too few for it, all of them as its
+// bytes may start: the writer has not written the rest yet.
+size_t characterCutShort(const std::string& s) {
+    for (size_t back = 1; back <= 3 && back <= s.size(); ++back) {
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + s.size() - back;
+        const unsigned char b = p[0];
+        if ((b & 0xC0) == 0x80) continue;  // a continuation: the lead is further back
+        const size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+        if (length <= back) return 0;
+        // The second byte's range, narrower after some leads (no overlong forms, no surrogates).
+        const unsigned char lo = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+        const unsigned char hi = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+        return back == 1 || (p[1] >= lo && p[1] <= hi) ? back : 0;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -52,23 +68,30 @@ LOADMORE load_more(const char* filename, TEXTSOURCE* source, LONG* pTotalLines) 
     if (source->ended || end <= source->bytesRead) return LOADMORE_NOTHING;
 
     // The last line again, as it may have been cut short, and all that came after it.
-    TextBytes raw;
+    std::string raw;
     try {
         if (!readRange(file.fd, source->lastLineAt, end, &raw)) return LOADMORE_FAILED;
-        LineIndexer lines(raw.data());
-        // More may be on its way: a UTF-8 character that is cut short ends the text for now.
-        TEXTSURVEY survey = SurveyText(raw.data(), raw.size(), source->utf8, lines);
-        if (source->utf8 && !survey.utf8) return LOADMORE_AGAIN;  // the whole file is code page 437 now
-        if (!source->utf8) survey.utf8 = false;                   // as the rest of the file was read
-        const size_t lastLine = afterLastLineFeed(raw.data(), survey.end);
-        const bool endMark = survey.endMark;
-        const uint64_t read = raw.size();
-        if (!DecodeText(raw, survey, &lines)) return LOADMORE_FAILED;
-        if (!infobuffer.replaceTail(source->textLastLineAt, raw.data(), raw.size())) return LOADMORE_FAILED;
-        source->textLastLineAt += afterLastLineFeed(raw.data(), raw.size());
-        source->bytesRead = source->lastLineAt + read;
-        source->lastLineAt += lastLine;
-        source->ended = endMark || (uint64_t)st.st_size > cbMaxText;
+        // A UTF-8 character cut short waits for its rest; code page 437 has a character a byte.
+        const size_t shown = raw.size() - (source->utf8 ? characterCutShort(raw) : 0);
+        TextIntake in;
+        if (!in.begin(shown, false) || (!source->utf8 && !in.asCodePage437())) return LOADMORE_FAILED;
+        for (size_t at = 0; at < shown && !in.ended();) {
+            size_t room;
+            char* into = in.space(shown - at, &room);
+            if (!into) return LOADMORE_FAILED;
+            std::memcpy(into, raw.data() + at, room);
+            at += room;
+            if (!in.took(room)) return LOADMORE_FAILED;
+        }
+        TextBytes text;
+        LineIndexer lines(nullptr);
+        if (!in.finish(false, &text, &lines)) return LOADMORE_FAILED;
+        if (source->utf8 && !in.utf8()) return LOADMORE_AGAIN;  // the whole file is code page 437 now
+        if (!infobuffer.replaceTail(source->textLastLineAt, text.data(), text.size())) return LOADMORE_FAILED;
+        source->textLastLineAt += afterLastLineFeed(text.data(), text.size());
+        source->bytesRead = source->lastLineAt + raw.size();
+        source->lastLineAt += in.fileLineStart();
+        source->ended = in.ended() || (uint64_t)st.st_size > cbMaxText;
     } catch (const std::bad_alloc&) {
         return LOADMORE_FAILED;
     }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "shell/textdecode.h"
 #include "shell/textload.h"
 
 namespace {
@@ -45,6 +46,7 @@ protected:
     }
     void TearDown() override {
         cbMaxText = CBMAXTEXT;
+        cbReadPiece = CBREADPIECE;
         std::system(("chmod -R u+rwx " + dir + " 2>/dev/null; rm -rf " + dir).c_str());
     }
     // Loads as the commands do: from line 0.
@@ -188,6 +190,55 @@ TEST_F(Loader, FindsEveryLineInAnyOrder) {
         for (LONG i = TotalLines - 1; i >= 0; i -= 3) {
             LINE line = infobuffer.line(i);
             ASSERT_EQ(std::string(line.text, line.length), expected[(size_t)i]) << "line " << i;
+        }
+    }
+}
+
+// However the file is read, a byte at a time or in pieces that end anywhere (between a carriage
+// return and its line feed, inside a character, on a Ctrl-Z, just before the limit), on a thread
+// of its own or not, the text and its lines are those of the file read at once.
+TEST_F(Loader, ReadsInPiecesAsAtOnce) {
+    std::string utf8, boxes;
+    for (int i = 0; i < 120; ++i) {
+        utf8 += "line " + std::to_string(i) + (i % 3 ? " caf\xC3\xA9 \xE2\x94\x80\xF0\x9F\x98\x80" : "") + "\r\n";
+        boxes += std::string((size_t)i % 7, '\xC4') + "\xB3 " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+    }
+    const std::string longLine = std::string(95, 'l') + "\xC3\xA9" + std::string(95, 'm') + "\r\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8 with CR LF", utf8},
+        {"lines longer than a piece of the view", longLine + utf8 + longLine},
+        {"a lone carriage return far in", utf8 + "x\ry\r\n" + utf8},
+        {"code page 437 found far in", utf8 + "\x82t\x82\r\n" + utf8},
+        // Each byte above 0x7F takes two bytes more, far more than the room made for them at first.
+        {"code page 437 throughout", boxes + boxes + boxes},
+        {"a Ctrl-Z far in", utf8 + "\x1A" + utf8},
+        {"a Ctrl-Z far in code page 437", boxes + "\x1A" + boxes},
+        {"no line end before the limit", std::string(900, 'n') + "\xC3\xA9\xC3\xA9\xC3\xA9" + utf8},
+    };
+    // No limit, and limits that cut the file here and there.
+    const uint64_t limits[] = {CBMAXTEXT, 901, 902, 903, 1500, 1501, 1502};
+    const size_t pieces[] = {1, 2, 3, 5, 64, 65, 333, CBREADPIECE};
+    for (const Case& c : cases) {
+        const std::string path = writeFile(dir, "pieces.txt", c.bytes);
+        for (uint64_t limit : limits) {
+            SCOPED_TRACE(std::string(c.what) + ", limit " + std::to_string(limit));
+            cbMaxText = limit;
+            cbReadPiece = CBREADPIECE;
+            ASSERT_TRUE(load(path)) << reason;
+            const std::vector<std::string> atOnce = shownLines();
+            const std::string text(infobuffer.data(), infobuffer.size()), said = reason;
+            ASSERT_GT(atOnce.size(), 5u);
+            for (size_t piece : pieces) {
+                SCOPED_TRACE(piece);
+                cbReadPiece = piece;
+                ASSERT_TRUE(load(path)) << reason;
+                EXPECT_EQ(shownLines(), atOnce);
+                EXPECT_EQ(std::string(infobuffer.data(), infobuffer.size()), text);
+                EXPECT_EQ(reason, said);
+            }
         }
     }
 }
