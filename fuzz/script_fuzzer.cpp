@@ -46,6 +46,10 @@ void checkActions(const std::vector<ScriptAction>& actions) {
             if (a.shotFile.empty()) fail("a shot without a file name");
             continue;
         }
+        if (a.kind == ScriptAction::Wait) {
+            if (a.waitMs < 0 || a.waitMs > 9999999) fail("a wait of no time a script can say");
+            continue;
+        }
         const InputEvent& e = a.event;
         switch (e.type) {
         case InputEvent::KeyPress: {
