@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 #include "dialogs/dialogs.h"
 #include "dialogs/fields.h"
@@ -105,6 +108,31 @@ struct Needle {
         return true;
     }
 
+#if defined(__x86_64__)
+    static bool wide() {
+        static const bool avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
+        return avx2;
+    }
+    // The places from *s on where the two bytes match, compared whole; *s ends where fewer than a
+    // vector's places are left before limit. The first place where it occurs, or SIZE_MAX.
+    __attribute__((target("avx2"))) size_t scanAvx2(const unsigned char* t, size_t size, size_t* s,
+                                                    size_t limit) const {
+        const __m256i o1 = _mm256_set1_epi8((char)orFirst), v1 = _mm256_set1_epi8((char)first8);
+        const __m256i o2 = _mm256_set1_epi8((char)orLast), v2 = _mm256_set1_epi8((char)last8);
+        for (size_t i = *s; i + 32 <= limit; i += 32) {
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i + first));
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + i + last));
+            uint32_t hits = (uint32_t)_mm256_movemask_epi8(
+                _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(a, o1), v1),
+                                 _mm256_cmpeq_epi8(_mm256_or_si256(b, o2), v2)));
+            for (; hits; hits &= hits - 1)
+                if (at(t + i + (size_t)__builtin_ctz(hits), t + size)) return i + (size_t)__builtin_ctz(hits);
+            *s = i + 32;
+        }
+        return SIZE_MAX;
+    }
+#endif
+
     // The first place in [from, limit) where it occurs in t[0, size); SIZE_MAX when none.
     size_t forward(const unsigned char* t, size_t size, size_t from, size_t limit) const {
         const size_t n = folded.size();
@@ -112,6 +140,13 @@ struct Needle {
         limit = std::min(limit, size - n + 1);
         size_t s = from;
         if (ascii) {
+#if defined(__x86_64__)
+            // Most searches end here, 32 places at a time, where the processor can.
+            if (wide()) {
+                const size_t k = scanAvx2(t, size, &s, limit);
+                if (k != SIZE_MAX) return k;
+            }
+#endif
             const Bytes16 zero = {};
             const Bytes16 o1 = zero + orFirst, v1 = zero + first8, o2 = zero + orLast, v2 = zero + last8;
             for (; s + 16 <= limit; s += 16) {

@@ -151,6 +151,14 @@ TEST_F(Find, TheScanFindsPlacesOnBothSidesOfItsBlocks) {
         SCOPED_TRACE(std::string(c.what) + " from " + std::to_string(c.from));
         EXPECT_EQ(FindInText(text.data(), text.size(), c.what, strlen(c.what), c.from, c.backward), c.at);
     }
+    // At every place of a text longer than the widest block, from before it and from after it.
+    for (size_t at = 0; at + 3 <= 200; ++at) {
+        std::string dots(200, '.');
+        dots.replace(at, 3, "aBc");
+        ASSERT_EQ(FindInText(dots.data(), dots.size(), "abc", 3, 0, false), at);
+        ASSERT_EQ(FindInText(dots.data(), dots.size(), "abc", 3, at + 1, false), SIZE_MAX);
+        ASSERT_EQ(FindInText(dots.data(), dots.size(), "abc", 3, dots.size(), true), at);
+    }
     const std::string greek = std::string(40, 'x') + "\xCE\xA3\xCE\xA9" + std::string(40, 'x');
     EXPECT_EQ(FindInText(greek.data(), greek.size(), "\xCF\x83\xCF\x89", 4, 0, false), 40u);
 }
