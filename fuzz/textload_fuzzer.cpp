@@ -94,6 +94,25 @@ std::vector<uint32_t> codePoints(const std::string& s) {
     return out;
 }
 
+// A UTF-8 text that ends inside a character ends before that character: true when it did so.
+bool endBeforeCharacterCutShort(std::string* text) {
+    for (size_t back = 1; back <= 3 && back <= text->size(); ++back) {
+        const size_t lead = text->size() - back;
+        if (startsSequence(text->substr(lead)) && validUtf8(text->substr(0, lead))) {
+            text->resize(lead);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string withoutCarriageReturns(const std::string& s) {
+    std::string kept;
+    for (char c : s)
+        if (c != '\r') kept += c;
+    return kept;
+}
+
 struct Expected {
     std::string text;  // the content as the loader must take it
     bool utf8;
@@ -116,19 +135,8 @@ Expected expect(const std::string& content, uint64_t limit) {
     // The file's bytes decide, carriage returns and all: a return inside a sequence breaks it.
     e.utf8 = validUtf8(e.text);
     // A UTF-8 text that the limit cut inside a character ends before that character.
-    if (e.cut && !e.utf8)
-        for (size_t back = 1; back <= 3 && back <= e.text.size(); ++back) {
-            const size_t lead = e.text.size() - back;
-            if (startsSequence(e.text.substr(lead)) && validUtf8(e.text.substr(0, lead))) {
-                e.text.resize(lead);
-                e.utf8 = true;
-                break;
-            }
-        }
-    std::string kept;
-    for (char c : e.text)
-        if (c != '\r') kept += c;
-    e.text = kept;
+    if (e.cut && !e.utf8) e.utf8 = endBeforeCharacterCutShort(&e.text);
+    e.text = withoutCarriageReturns(e.text);
     return e;
 }
 
@@ -184,18 +192,8 @@ void check(const Expected& e, const std::vector<std::string>& lines, size_t from
 // not: a character cut short at the end waits for its rest.
 Expected grown(const std::string& content, bool utf8) {
     Expected e{content.substr(0, content.find('\x1A')), utf8, false};
-    if (utf8 && !validUtf8(e.text))
-        for (size_t back = 1; back <= 3 && back <= e.text.size(); ++back) {
-            const size_t lead = e.text.size() - back;
-            if (startsSequence(e.text.substr(lead)) && validUtf8(e.text.substr(0, lead))) {
-                e.text.resize(lead);
-                break;
-            }
-        }
-    std::string kept;
-    for (char c : e.text)
-        if (c != '\r') kept += c;
-    e.text = kept;
+    if (utf8 && !validUtf8(e.text)) endBeforeCharacterCutShort(&e.text);
+    e.text = withoutCarriageReturns(e.text);
     return e;
 }
 

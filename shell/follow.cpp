@@ -104,6 +104,6 @@ void FollowTimer(HWND hwnd) {
     }
     TotalLines = lines;
     ViewSetScrollRanges();
-    if (atEnd) ViewScrollToEnd(hwnd);
     WinInvalidateRect(hwnd, NULL, FALSE);
+    if (atEnd) ViewScrollToEnd(hwnd);
 }

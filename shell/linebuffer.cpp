@@ -215,16 +215,25 @@ bool LINEBUFFER::replaceTail(size_t from, const char* text, size_t size) {
     marks_.resize(((size_t)keep + LINESPERMARK - 1) / LINESPERMARK);
     LineIndexer indexer(text_.data());
     indexer.resume(from, (uint64_t)keep, std::move(marks_));
-    const auto* p = reinterpret_cast<const unsigned char*>(text_.data());
-    size_t i = from;
-    for (; i + SCANBLOCK <= need; i += SCANBLOCK)
-        for (uint64_t b = LineFeedsOfBlock(p + i); b; b &= b - 1) indexer.lineEnd(i + LowestBit(b));
-    for (; i < need; ++i)
-        if (p[i] == '\n') indexer.lineEnd(i);
-    indexer.finish(need);
+    IndexLines(indexer, text_.data(), need, from);
     marks_.swap(indexer.marks());
     lines_ = (LONG)indexer.lines();
     lastLine_ = -1;
     version_ = ++textChanges;
     return true;
+}
+
+void IndexLines(LineIndexer& lines, const char* text, size_t size, size_t from) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    size_t i = from;
+    for (; i + SCANBLOCK <= size; i += SCANBLOCK)
+        for (uint64_t b = LineFeedsOfBlock(p + i); b; b &= b - 1) lines.lineEnd(i + LowestBit(b));
+    for (; i < size; ++i)
+        if (p[i] == '\n') lines.lineEnd(i);
+    lines.finish(size);
+}
+
+size_t AfterLastLineFeed(const char* text, size_t size) {
+    const void* nl = size ? memrchr(text, '\n', size) : nullptr;
+    return nl ? (size_t)(static_cast<const char*>(nl) - text) + 1 : 0;
 }

@@ -134,6 +134,13 @@ private:
     std::deque<uint64_t> marks_;
 };
 
+// Gives every line feed of text[from, size) to lines, whose next line starts at from, and the
+// text's end.
+void IndexLines(LineIndexer& lines, const char* text, size_t size, size_t from = 0);
+
+// Where the last line of text[0, size) starts: after its last line feed, or at 0.
+size_t AfterLastLineFeed(const char* text, size_t size);
+
 struct LINE {
     const char* text;
     ULONG length;

@@ -561,13 +561,3 @@ bool TextIntake::convert(size_t n, bool final) {
     consumed_ += n;
     return true;
 }
-
-void IndexLines(LineIndexer& lines, const char* text, size_t size) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    size_t i = 0;
-    for (; i + SCANBLOCK <= size; i += SCANBLOCK)
-        for (uint64_t b = LineFeedsOfBlock(p + i); b; b &= b - 1) lines.lineEnd(i + LowestBit(b));
-    for (; i < size; ++i)
-        if (p[i] == '\n') lines.lineEnd(i);
-    lines.finish(size);
-}

@@ -105,7 +105,4 @@ private:
 #define CBREADPIECE (2u << 20)
 extern size_t cbReadPiece;
 
-// Gives every line feed of a text to lines, and its end.
-void IndexLines(LineIndexer& lines, const char* text, size_t size);
-
 #endif

@@ -63,12 +63,6 @@ int readFile(int fd, const struct stat& st, TextIntake* in, bool* cut) {
 
 // Makes the text read the view's lines after its first *pTotalLines. False when memory runs out;
 // then the view is as it was. *cut: false when the text ended of itself before the limit.
-// Where the last line starts: after the last line feed of the first size bytes, or at 0.
-size_t lastLineStart(const char* text, size_t size) {
-    const void* nl = size ? memrchr(text, '\n', size) : nullptr;
-    return nl ? (size_t)(static_cast<const char*>(nl) - text) + 1 : 0;
-}
-
 bool showText(TextIntake& in, bool* cut, LONG* pTotalLines, TEXTSOURCE* source) {
     TextBytes text;
     LineIndexer lines(nullptr);
@@ -93,7 +87,7 @@ bool showText(TextIntake& in, bool* cut, LONG* pTotalLines, TEXTSOURCE* source) 
     }
     infobuffer.assign(std::move(text), lines);
     *pTotalLines = infobuffer.lines();
-    if (source) source->textLastLineAt = lastLineStart(infobuffer.data(), infobuffer.size());
+    if (source) source->textLastLineAt = AfterLastLineFeed(infobuffer.data(), infobuffer.size());
     return true;
 }
 

@@ -33,11 +33,6 @@ bool readRange(int fd, uint64_t from, uint64_t to, std::string* raw) {
     return got == raw->size();
 }
 
-size_t afterLastLineFeed(const char* text, size_t size) {
-    const void* nl = size ? memrchr(text, '\n', size) : nullptr;
-    return nl ? (size_t)(static_cast<const char*>(nl) - text) + 1 : 0;
-}
-
 // How many bytes at the end begin a UTF-8 character and are too few for it, all of them as its
 // bytes may start: the writer has not written the rest yet.
 size_t characterCutShort(const std::string& s) {
@@ -88,7 +83,7 @@ LOADMORE load_more(const char* filename, TEXTSOURCE* source, LONG* pTotalLines) 
         if (!in.finish(false, &text, &lines)) return LOADMORE_FAILED;
         if (source->utf8 && !in.utf8()) return LOADMORE_AGAIN;  // the whole file is code page 437 now
         if (!infobuffer.replaceTail(source->textLastLineAt, text.data(), text.size())) return LOADMORE_FAILED;
-        source->textLastLineAt += afterLastLineFeed(text.data(), text.size());
+        source->textLastLineAt += AfterLastLineFeed(text.data(), text.size());
         source->bytesRead = source->lastLineAt + raw.size();
         source->lastLineAt += in.fileLineStart();
         source->ended = in.ended() || (uint64_t)st.st_size > cbMaxText;

@@ -140,6 +140,13 @@ ULONG ViewQueryText(PCH buffer, ULONG cb) {
     return (ULONG)text.size() + 1;
 }
 
+// Nothing of the picture needs moving when all of it is to be painted anyway.
+static bool AllToBePainted(HWND hwnd) {
+    RECTL rcl;
+    return WinQueryUpdateRect(hwnd, &rcl) && rcl.xLeft <= 0 && rcl.yBottom <= 0 && rcl.xRight >= cxClient &&
+           rcl.yTop >= cyClient;
+}
+
 // The view moved by lines, as far as it goes; the bar follows.
 static void ScrollByLines(HWND hwnd, LONG iVscrollInc) {
     iVscrollInc = std::max(-iVscrollPos, std::min(iVscrollInc, iVscrollMax - iVscrollPos));
@@ -149,7 +156,7 @@ static void ScrollByLines(HWND hwnd, LONG iVscrollInc) {
         // may not fit a LONG.
         const int64_t cyScroll = (int64_t)cyChar * iVscrollInc;
         RECTL rclPending;
-        if (cyScroll >= cyClient || -cyScroll >= cyClient) {
+        if (cyScroll >= cyClient || -cyScroll >= cyClient || AllToBePainted(hwnd)) {
             WinInvalidateRect(hwnd, NULL, FALSE);
         } else if (WinQueryUpdateRect(hwnd, &rclPending) || cxInked >= cxClient) {
             // What waits to be painted moves with the pixels only where they move.
@@ -196,7 +203,8 @@ void ViewHScroll(HWND hwnd, MPARAM mp2) {
     if (iHscrollInc != 0) {
         iHscrollPos += iHscrollInc;
         cxInked = cxClient;  // the picture moves sideways: what was drawn may be anywhere
-        WinScrollWindow(hwnd, -iHscrollInc, 0, NULL, NULL, NULLHANDLE, NULL, SW_INVALIDATERGN);
+        if (!AllToBePainted(hwnd))
+            WinScrollWindow(hwnd, -iHscrollInc, 0, NULL, NULL, NULLHANDLE, NULL, SW_INVALIDATERGN);
         WinSendMsg(hwndHscroll, SBM_SETPOS, MPFROMSHORT(iHscrollPos), 0);
     }
 }
@@ -230,6 +238,8 @@ static LONG LinesEnd(void) {
 }
 
 void ViewShowFound(HWND hwnd, LONG iLine, size_t byteInLine, size_t cbFound) {
+    // The line found is marked: all of the view is painted again, where it comes to stand.
+    WinInvalidateRect(hwnd, NULL, FALSE);
     const LONG cyLines = cyChar > 0 ? std::max<LONG>(1, cyClient / cyChar) : 1;
     // A few lines of what is around it stay in view above and below.
     const LONG margin = std::min<LONG>(3, (cyLines - 1) / 2);
@@ -243,7 +253,6 @@ void ViewShowFound(HWND hwnd, LONG iLine, size_t byteInLine, size_t cbFound) {
         ScrollToPixel(hwnd, xFrom - cxCaps);
     else if (xTo > iHscrollPos + cxClient)
         ScrollToPixel(hwnd, xTo + cxCaps - cxClient);
-    WinInvalidateRect(hwnd, NULL, FALSE);
 }
 
 BOOL ViewKey(HWND hwnd, MPARAM mp1, MPARAM mp2, MRESULT* pResult) {

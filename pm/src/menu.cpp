@@ -648,8 +648,10 @@ static MRESULT EXPENTRY MenuWndProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
             if (it.mi.id == SHORT1FROMMP(mp1)) {
                 if (msg == MM_QUERYITEMATTR) return MRFROMSHORT(it.mi.afAttribute & SHORT1FROMMP(mp2));
                 USHORT mask = SHORT1FROMMP(mp2), value = SHORT2FROMMP(mp2);
+                const USHORT was = it.mi.afAttribute;
                 it.mi.afAttribute = (USHORT)((it.mi.afAttribute & ~mask) | (value & mask));
-                WinInvalidateRect(hwnd, &it.rc, FALSE);
+                // Set as it was, it shows as it did.
+                if (it.mi.afAttribute != was) WinInvalidateRect(hwnd, &it.rc, FALSE);
                 return MRFROMSHORT(TRUE);
             }
             if (SHORT2FROMMP(mp1) && it.mi.hwndSubMenu)

@@ -61,8 +61,7 @@ xvfb_release_keys || exit 1
 
 env -u PM_DISPLAY -u PM_SCRIPT timeout 90 "$DIR/kivconfig" 2> stderr.txt &
 pid=$!
-about=$(xvfb_wait_window "$PROGRAM" 20) && focus "$about" && keys Return && gone "$about"
-main=$(xvfb_wait_window "$PROGRAM" 20 "$about")
+main=$(xvfb_past_about "$PROGRAM")
 check "the main window opens, past the About box" test -n "$main"
 [ -n "$main" ] || { finish; exit 1; }
 focus "$main"

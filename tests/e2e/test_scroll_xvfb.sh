@@ -2,7 +2,8 @@
 # The text view scrolled line by line and by a page in a real window, where the X server moves the
 # window's pixels itself and is sent only the lines uncovered: the window then shows what the
 # headless screen shows after the same keys, with shared memory and without, at scale 1 and 2. In
-# windows of their own, what a line showed before the scroll shows that many lines higher after it.
+# windows of their own, on the bare server and under openbox, what a line showed before the scroll
+# shows that many lines higher after it.
 . "$(dirname "$0")/common.sh"
 . "$E2E_DIR/xvfb.sh"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
@@ -77,19 +78,6 @@ for case in "shared memory|" "no shared memory|-extension MIT-SHM" "scale 2|" ; 
     xvfb_stop
 done
 
-# Integrated: the main window is an X window of its own. The rows of its view before ten presses
-# of Down show, by then, ten lines higher (the copy on the server lands where it should in the
-# window), and ten more Down and ten Up come back to the same picture.
-xvfb_start 1280x1024 || exit 1
-start
-check "integrated: the window shows" test -n "$win"
-timeout 20 import -window "$win" "PNG24:$DIR/before.png"
-# shellcheck disable=SC2046
-keys $(printf 'Down %.0s' $(seq 10))
-timeout 20 import -window "$win" "PNG24:$DIR/after.png"
-# shellcheck disable=SC2046
-keys $(printf 'Down %.0s' $(seq 10)) $(printf 'Up %.0s' $(seq 10))
-timeout 20 import -window "$win" "PNG24:$DIR/again.png"
 # moved_by BEFORE AFTER: prints the rise in pixels at which the view's middle rows of BEFORE show in
 # AFTER (the view's columns left of the scroll bar), or nothing.
 moved_by() {
@@ -107,11 +95,30 @@ for rise in range(1, h // 2 - 150):
         break
 PYTHON
 }
-rise=$(moved_by before.png after.png)
-check "integrated: ten lines down, the view's rows rose by ten lines (${rise:-none} pixels)" \
-    test -n "$rise" -a $((${rise:-1} % 10)) -eq 0
-check "integrated: the picture after Down, Down and Up is the one after Down" $PNG same after.png again.png
-stop
-check "integrated: Alt+F4 ends it with status 0 (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
-xvfb_stop
+
+# Integrated, on the bare server and under openbox: the main window is an X window of its own. The
+# rows of its view before ten presses of Down show, by then, ten lines higher (the copy on the
+# server lands where it should in the window), and ten more Down and ten Up come back to the same
+# picture.
+for on in "integrated" "integrated under openbox"; do
+    xvfb_start 1280x1024 || exit 1
+    if [ "$on" != integrated ]; then xvfb_start_wm || exit 1; fi
+    xvfb_release_keys
+    start
+    check "$on: the window shows" test -n "$win"
+    timeout 20 import -window "$win" "PNG24:$DIR/before.png"
+    # shellcheck disable=SC2046
+    keys $(printf 'Down %.0s' $(seq 10))
+    timeout 20 import -window "$win" "PNG24:$DIR/after.png"
+    # shellcheck disable=SC2046
+    keys $(printf 'Down %.0s' $(seq 10)) $(printf 'Up %.0s' $(seq 10))
+    timeout 20 import -window "$win" "PNG24:$DIR/again.png"
+    rise=$(moved_by before.png after.png)
+    check "$on: ten lines down, the view's rows rose by ten lines (${rise:-none} pixels)" \
+        test -n "$rise" -a $((${rise:-1} % 10)) -eq 0
+    check "$on: the picture after Down, Down and Up is the one after Down" $PNG same after.png again.png
+    stop
+    check "$on: Alt+F4 ends it with status 0 (got $rc: $(cat stderr.txt))" test "$rc" -eq 0
+    xvfb_stop
+done
 finish

@@ -228,6 +228,16 @@ xvfb_wait_window() {
     echo "$id"
 }
 
+# xvfb_past_about NAME: prints the id of the program's main window (title NAME, as for
+# xvfb_wait_window) once the About box of the same title that greets the operator has been answered
+# with Return and has gone; waits up to 20 s for each.
+xvfb_past_about() {
+    local about
+    about=$(xvfb_wait_window "$1" 20) && focus "$about" && xdotool key --delay 20 Return 2>/dev/null &&
+        xvfb_gone "$about"
+    xvfb_wait_window "$1" 20 "$about"
+}
+
 # xvfb_wait_program: waits (at most 20 s) for the program started in the background as $pid to
 # end; sets rc to its status, or kills it and sets 124.
 xvfb_wait_program() { wait_or_kill "$pid"; }
